@@ -1,0 +1,47 @@
+#pragma once
+// The game's preferences and rule variations: program-wide values that the
+// whole game reads, stored in five text files under resource/settings/.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace carrowby {
+
+inline constexpr int32_t TrumpsUnsorted = 0;
+inline constexpr int32_t TrumpsLeft = 1;
+inline constexpr int32_t TrumpsRight = 2;
+
+// Seat names, index = seat.
+inline std::array<std::string, 4> PlayerNames = {"Marten", "Odile", "Runa", "Tobin"};
+inline std::string TableFile = "felt.jpg";
+inline std::string BackFile = "1logo.gif";
+inline int32_t TrumpPosition = TrumpsRight;
+inline bool AlternateColours = false;
+inline bool SoundEnabled = false;
+inline bool Windowed = true;
+inline bool Shadows = true;
+inline bool UniqueBacks = false;
+// Index 0 is unused: seats 1-3 have their own backs.
+inline std::array<std::string, 4> SeatBackFiles = {"", "buf_oru.gif", "buf_welt.gif", "buf_numa.gif"};
+inline bool MulliganRule = true;
+inline int32_t NonBidderLimit = 460;
+inline bool MisereAllowed = true;
+// Never stored; toggled with F11.
+inline bool ShowAllHands = false;
+
+// Sets PlayerNames to the four defaults.
+void DefaultNames();
+// Puts every setting back to its value at program start.
+void DefaultSettings();
+// Reads the settings files that exist under resource/settings/ of the
+// program's directory.
+void LoadSettings();
+// Writes all five files; raises std::filesystem::filesystem_error when a file
+// cannot be written.
+void SaveSettings();
+// resource/settings/ of the program's directory.
+std::filesystem::path SettingsDirectory();
+
+} // namespace carrowby
