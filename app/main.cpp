@@ -1,4 +1,63 @@
+// The program's entry: starts the units in their fixed order, seeds the
+// random generator, creates the game object and runs it.
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "game/flow/MainGame.h"
+#include "game/rules/Random.h"
+#include "game/settings/Settings.h"
+#include "lib/core/Units.h"
+
+namespace {
+
+using namespace carrowby;
+
+void StartSettingsUnit()
+{
+    DefaultNames();
+}
+
+void StopSettingsUnit()
+{
+    for (std::string& name : PlayerNames)
+        name.clear();
+}
+
+// The units in start order; they stop in reverse, the library core last.
+constexpr qz7::TUNIT Units[] = {
+    {"settings", StartSettingsUnit, StopSettingsUnit},
+    {"game", StartGameUnit, StopGameUnit},
+};
+
+// The millisecond tick, or CARROWBY_SEED from the environment so that a game
+// can be replayed.
+uint64_t StartSeed()
+{
+    if (const char* text = std::getenv("CARROWBY_SEED")) {
+        char* end = nullptr;
+        const unsigned long long seed = std::strtoull(text, &end, 10);
+        if (end != text && *end == '\0')
+            return seed;
+        std::cerr << "carrowby: CARROWBY_SEED is not a number, seeding from the clock\n";
+    }
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+} // namespace
+
 int main()
 {
+    qz7::TUNITSEQUENCE units(Units);
+    SeedProgramRandom(StartSeed());
+    auto game = std::make_unique<TMAINGAME>();
+    TheGame = game.get();
+    // Until the table and the menu exist, the game deals one hand and ends.
+    TheGame->ShuffleAndDeal();
+    TheGame = nullptr;
     return 0;
 }

@@ -1,8 +1,199 @@
 #include "game/settings/Settings.h"
 
+#include <cerrno>
+#include <fstream>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "lib/core/Helpers.h"
 #include "lib/core/ProgramDir.h"
 
 namespace carrowby {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t MaxFileNameLength = 254;
+const std::array<std::string, 4> DefaultSeatBacks = {"", "buf_oru.gif", "buf_welt.gif", "buf_numa.gif"};
+
+fs::path ResourceDirectory()
+{
+    return qz7::ProgramDirectory() / "resource";
+}
+
+[[noreturn]] void RaiseIoError(const std::string& what, const fs::path& path)
+{
+    const int code = errno != 0 ? errno : EIO;
+    throw fs::filesystem_error(what, path, std::error_code(code, std::generic_category()));
+}
+
+// The file's lines without their LF or CRLF ends; nothing when the file does
+// not exist. A file that exists but cannot be read raises an I/O error.
+std::optional<std::vector<std::string>> ReadLines(const fs::path& path)
+{
+    std::error_code error;
+    if (!fs::exists(path, error))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        RaiseIoError("cannot open settings file", path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    if (in.bad())
+        RaiseIoError("cannot read settings file", path);
+    return lines;
+}
+
+std::string LineAt(const std::vector<std::string>& lines, size_t index)
+{
+    return index < lines.size() ? lines[index] : std::string();
+}
+
+// A picture name from a settings file must name a file inside its resource
+// folder: no separators, no parent step, nothing absolute.
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != ".." && name != "." &&
+           !fs::path(name).is_absolute();
+}
+
+bool IsPictureIn(const char* folder, const std::string& name)
+{
+    std::error_code error;
+    return IsPlainFileName(name) && fs::is_regular_file(ResourceDirectory() / folder / name, error);
+}
+
+void LoadPlayers(const std::vector<std::string>& lines)
+{
+    for (size_t i = 0; i < PlayerNames.size(); ++i) {
+        const std::string line = LineAt(lines, i);
+        if (!line.empty())
+            PlayerNames[i] = qz7::TextLeft(line, 9);
+    }
+}
+
+void LoadGraphics(const std::vector<std::string>& lines)
+{
+    const std::string table = qz7::TextLeft(LineAt(lines, 0), MaxFileNameLength);
+    if (IsPictureIn("tables", table))
+        TableFile = table;
+    const std::string back = qz7::TextLeft(LineAt(lines, 1), MaxFileNameLength);
+    if (IsPictureIn("cardsets", back))
+        BackFile = back;
+}
+
+bool ParseBoolWord(const std::string& word, bool& value)
+{
+    if (word == "true" || word == "false") {
+        value = word == "true";
+        return true;
+    }
+    return false;
+}
+
+void LoadMiscPref(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        const std::string key = qz7::TextUntilAny(line, "=");
+        const std::string value = qz7::TextBetween(line, '"');
+        bool flag = false;
+        if (key == "view_trumps") {
+            if (value == "right")
+                TrumpPosition = TrumpsRight;
+            else if (value == "left")
+                TrumpPosition = TrumpsLeft;
+            else if (value == "unsorted")
+                TrumpPosition = TrumpsUnsorted;
+        } else if (!ParseBoolWord(value, flag)) {
+            continue;
+        } else if (key == "alternate_colour") {
+            AlternateColours = flag;
+        } else if (key == "sound_enabled") {
+            SoundEnabled = flag;
+        } else if (key == "full_screen") {
+            Windowed = !flag;
+        } else if (key == "gfx_shadows") {
+            Shadows = flag;
+        }
+    }
+}
+
+void LoadCustomBacks(const std::vector<std::string>& lines)
+{
+    UniqueBacks = LineAt(lines, 0) == "true";
+    for (size_t seat = 1; seat <= 3; ++seat) {
+        const std::string name = qz7::TextLeft(LineAt(lines, seat), MaxFileNameLength);
+        // An empty line is kept as the file states; a name that would reach
+        // outside the card-set folder is refused.
+        const bool unsafe = !name.empty() && !IsPlainFileName(name);
+        SeatBackFiles[seat] = unsafe ? DefaultSeatBacks[seat] : name;
+    }
+}
+
+void LoadVariants(const std::vector<std::string>& lines)
+{
+    MulliganRule = LineAt(lines, 0) == "true";
+    NonBidderLimit = qz7::TextToInt(LineAt(lines, 1));
+    MisereAllowed = LineAt(lines, 2) == "true";
+}
+
+const char* BoolWord(bool value)
+{
+    return value ? "true" : "false";
+}
+
+const char* TrumpWord(int32_t position)
+{
+    switch (position) {
+    case TrumpsRight:
+        return "right";
+    case TrumpsLeft:
+        return "left";
+    default:
+        return "unsorted";
+    }
+}
+
+std::string MiscPrefLine(const char* key, const char* value)
+{
+    return std::string(key) + "=\"" + value + "\"";
+}
+
+// Writes the lines to a temporary file beside the target, then renames it
+// over the old file, so an interrupted save never leaves a truncated file.
+void WriteLines(const fs::path& path, const std::vector<std::string>& lines)
+{
+    fs::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            RaiseIoError("cannot write settings file", path);
+        for (const std::string& line : lines)
+            out << line << '\n';
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            RaiseIoError("cannot write settings file", path);
+        }
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw fs::filesystem_error("cannot replace settings file", path, error);
+    }
+}
+
+} // namespace
 
 void DefaultNames()
 {
@@ -20,19 +211,45 @@ void DefaultSettings()
     Windowed = true;
     Shadows = true;
     UniqueBacks = false;
-    SeatBackFiles = {"", "buf_oru.gif", "buf_welt.gif", "buf_numa.gif"};
+    SeatBackFiles = DefaultSeatBacks;
     MulliganRule = true;
     NonBidderLimit = 460;
     MisereAllowed = true;
     ShowAllHands = false;
 }
 
-std::filesystem::path SettingsDirectory()
+fs::path SettingsDirectory()
 {
-    return qz7::ProgramDirectory() / "resource" / "settings";
+    return ResourceDirectory() / "settings";
 }
 
-void LoadSettings() {}
-void SaveSettings() {}
+void LoadSettings()
+{
+    const fs::path dir = SettingsDirectory();
+    if (auto lines = ReadLines(dir / "players.txt"))
+        LoadPlayers(*lines);
+    if (auto lines = ReadLines(dir / "graphics.txt"))
+        LoadGraphics(*lines);
+    if (auto lines = ReadLines(dir / "miscpref.txt"))
+        LoadMiscPref(*lines);
+    if (auto lines = ReadLines(dir / "cusbacks.txt"))
+        LoadCustomBacks(*lines);
+    if (auto lines = ReadLines(dir / "variants.txt"))
+        LoadVariants(*lines);
+}
+
+void SaveSettings()
+{
+    const fs::path dir = SettingsDirectory();
+    WriteLines(dir / "players.txt", {PlayerNames.begin(), PlayerNames.end()});
+    WriteLines(dir / "graphics.txt", {TableFile, BackFile});
+    WriteLines(dir / "miscpref.txt", {MiscPrefLine("view_trumps", TrumpWord(TrumpPosition)),
+                                      MiscPrefLine("alternate_colour", BoolWord(AlternateColours)),
+                                      MiscPrefLine("sound_enabled", BoolWord(SoundEnabled)),
+                                      MiscPrefLine("full_screen", BoolWord(!Windowed)),
+                                      MiscPrefLine("gfx_shadows", BoolWord(Shadows))});
+    WriteLines(dir / "cusbacks.txt", {BoolWord(UniqueBacks), SeatBackFiles[1], SeatBackFiles[2], SeatBackFiles[3]});
+    WriteLines(dir / "variants.txt", {BoolWord(MulliganRule), qz7::IntToText(NonBidderLimit), BoolWord(MisereAllowed)});
+}
 
 } // namespace carrowby
