@@ -1,0 +1,248 @@
+#include "game/settings/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "lib/core/ProgramDir.h"
+
+namespace carrowby {
+namespace {
+namespace fs = std::filesystem;
+
+// Each test works in a program directory of its own with an empty resource
+// tree, and starts from the defaults.
+class SettingsFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() /
+               ("carrowby-settings-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        for (const char* dir : {"settings", "tables", "cardsets"})
+            fs::create_directories(root / "resource" / dir);
+        qz7::SetProgramDirectory(root);
+        DefaultSettings();
+    }
+    void TearDown() override
+    {
+        qz7::SetProgramDirectory({});
+        fs::remove_all(root);
+        DefaultSettings();
+    }
+    void Write(const char* name, const std::string& text)
+    {
+        std::ofstream(root / "resource" / "settings" / name, std::ios::binary) << text;
+    }
+    std::string Read(const char* name)
+    {
+        std::ifstream in(root / "resource" / "settings" / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Touch(const char* folder, const char* name) { std::ofstream(root / "resource" / folder / name) << "x"; }
+
+    fs::path root;
+};
+
+TEST_F(SettingsFiles, NoFilesKeepTheDefaults)
+{
+    LoadSettings();
+    EXPECT_EQ(PlayerNames, (std::array<std::string, 4>{"Marten", "Odile", "Runa", "Tobin"}));
+    EXPECT_EQ(TableFile, "felt.jpg");
+    EXPECT_EQ(BackFile, "1logo.gif");
+    EXPECT_EQ(TrumpPosition, TrumpsRight);
+    EXPECT_FALSE(AlternateColours);
+    EXPECT_FALSE(SoundEnabled);
+    EXPECT_TRUE(Windowed);
+    EXPECT_TRUE(Shadows);
+    EXPECT_FALSE(UniqueBacks);
+    EXPECT_EQ(SeatBackFiles[1], "buf_oru.gif");
+    EXPECT_EQ(SeatBackFiles[3], "buf_numa.gif");
+    EXPECT_TRUE(MulliganRule);
+    EXPECT_EQ(NonBidderLimit, 460);
+    EXPECT_TRUE(MisereAllowed);
+}
+
+TEST_F(SettingsFiles, PlayersAreCutToNineLettersAndEmptyLinesKeepDefaults)
+{
+    Write("players.txt", "Bartholomew\n");
+    LoadSettings();
+    EXPECT_EQ(PlayerNames, (std::array<std::string, 4>{"Bartholom", "Odile", "Runa", "Tobin"}));
+    Write("players.txt", "Ann\r\n\r\nCy\r\nDee\r\n");
+    LoadSettings();
+    EXPECT_EQ(PlayerNames, (std::array<std::string, 4>{"Ann", "Odile", "Cy", "Dee"}));
+}
+
+TEST_F(SettingsFiles, MiscPrefLines)
+{
+    struct Case {
+        const char* text;
+        bool windowed;
+        int32_t trumps;
+        bool shadows;
+    };
+    const Case cases[] = {
+        {"full_screen=\"true\"\n", false, TrumpsRight, true},
+        {"full_screen=\"TRUE\"\n", true, TrumpsRight, true},      // values are case-sensitive
+        {"full_screen =\"true\"\n", true, TrumpsRight, true},     // a space before "=" is another key
+        {"full_screen=true\n", true, TrumpsRight, true},          // no quotes
+        {"Full_screen=\"true\"\n", true, TrumpsRight, true},      // keys are case-sensitive too
+        {"view_trumps=\"left\"\r\ngfx_shadows=\"false\"\r\n", true, TrumpsLeft, false},
+        {"view_trumps=\"unsorted\"\nview_trumps=\"middle\"\n", true, TrumpsUnsorted, true}, // last valid wins
+        {"view_trumps=\"left\"\nview_trumps=\"right\"\n", true, TrumpsRight, true},
+        {"nonsense\n=\"true\"\n", true, TrumpsRight, true},
+    };
+    for (const Case& c : cases) {
+        DefaultSettings();
+        Write("miscpref.txt", c.text);
+        LoadSettings();
+        EXPECT_EQ(Windowed, c.windowed) << c.text;
+        EXPECT_EQ(TrumpPosition, c.trumps) << c.text;
+        EXPECT_EQ(Shadows, c.shadows) << c.text;
+    }
+}
+
+TEST_F(SettingsFiles, GraphicsNamesMustExistInTheirFolders)
+{
+    Touch("tables", "green.jpg");
+    Write("graphics.txt", "green.jpg\nmissing.gif\n");
+    LoadSettings();
+    EXPECT_EQ(TableFile, "green.jpg");
+    EXPECT_EQ(BackFile, "1logo.gif");
+    DefaultSettings();
+    Write("graphics.txt", "nothere.jpg\n");
+    LoadSettings();
+    EXPECT_EQ(TableFile, "felt.jpg");
+}
+
+TEST_F(SettingsFiles, PictureNamesCannotLeaveTheResourceFolders)
+{
+    // Files that do exist, reached through a path: every form is refused.
+    Touch("settings", "x.gif");
+    std::ofstream(root / "outside.jpg") << "x";
+    const char* names[] = {"../settings/x.gif", "..\\settings\\x.gif", "../../outside.jpg", "..",
+                           "/etc/passwd"};
+    for (const char* name : names) {
+        DefaultSettings();
+        Write("graphics.txt", std::string(name) + "\n" + name + "\n");
+        Write("cusbacks.txt", std::string("true\n") + name + "\nok.gif\n" + name + "\n");
+        LoadSettings();
+        EXPECT_EQ(TableFile, "felt.jpg") << name;
+        EXPECT_EQ(BackFile, "1logo.gif") << name;
+        EXPECT_EQ(SeatBackFiles[1], "buf_oru.gif") << name;
+        EXPECT_EQ(SeatBackFiles[2], "ok.gif") << name;
+        EXPECT_EQ(SeatBackFiles[3], "buf_numa.gif") << name;
+        EXPECT_TRUE(UniqueBacks);
+    }
+}
+
+TEST_F(SettingsFiles, CustomBacksAreTakenAsWrittenAndMissingLinesReadEmpty)
+{
+    Write("cusbacks.txt", "true\nnot_checked.gif\n");
+    LoadSettings();
+    EXPECT_TRUE(UniqueBacks);
+    EXPECT_EQ(SeatBackFiles[1], "not_checked.gif");
+    EXPECT_EQ(SeatBackFiles[2], "");
+    Write("cusbacks.txt", "yes\n" + std::string(300, 'a') + "\n");
+    LoadSettings();
+    EXPECT_FALSE(UniqueBacks);
+    EXPECT_EQ(SeatBackFiles[1].size(), 254u);
+}
+
+TEST_F(SettingsFiles, Variants)
+{
+    Write("variants.txt", "false\nabc\ntrue\n");
+    LoadSettings();
+    EXPECT_FALSE(MulliganRule);
+    EXPECT_EQ(NonBidderLimit, 0);
+    EXPECT_TRUE(MisereAllowed);
+    Write("variants.txt", "true\n500\r\n");
+    LoadSettings();
+    EXPECT_TRUE(MulliganRule);
+    EXPECT_EQ(NonBidderLimit, 500);
+    EXPECT_FALSE(MisereAllowed); // a missing line clears the flag
+}
+
+TEST_F(SettingsFiles, SaveWritesTheFormatsAndLoadReproducesEveryValue)
+{
+    Touch("tables", "wood.jpg");
+    Touch("cardsets", "2back.gif");
+    PlayerNames = {"Ann", "Bo", "Cy", "Dee"};
+    TableFile = "wood.jpg";
+    BackFile = "2back.gif";
+    TrumpPosition = TrumpsLeft;
+    AlternateColours = true;
+    SoundEnabled = true;
+    Windowed = false;
+    Shadows = false;
+    UniqueBacks = true;
+    SeatBackFiles = {"", "a.gif", "b.gif", "c.gif"};
+    MulliganRule = false;
+    NonBidderLimit = 490;
+    MisereAllowed = false;
+    ShowAllHands = true;
+    SaveSettings();
+    EXPECT_EQ(Read("players.txt"), "Ann\nBo\nCy\nDee\n");
+    EXPECT_EQ(Read("graphics.txt"), "wood.jpg\n2back.gif\n");
+    EXPECT_EQ(Read("miscpref.txt"), "view_trumps=\"left\"\nalternate_colour=\"true\"\nsound_enabled=\"true\"\n"
+                                    "full_screen=\"true\"\ngfx_shadows=\"false\"\n");
+    EXPECT_EQ(Read("cusbacks.txt"), "true\na.gif\nb.gif\nc.gif\n");
+    EXPECT_EQ(Read("variants.txt"), "false\n490\nfalse\n");
+
+    DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(PlayerNames, (std::array<std::string, 4>{"Ann", "Bo", "Cy", "Dee"}));
+    EXPECT_EQ(TableFile, "wood.jpg");
+    EXPECT_EQ(BackFile, "2back.gif");
+    EXPECT_EQ(TrumpPosition, TrumpsLeft);
+    EXPECT_TRUE(AlternateColours);
+    EXPECT_TRUE(SoundEnabled);
+    EXPECT_FALSE(Windowed);
+    EXPECT_FALSE(Shadows);
+    EXPECT_TRUE(UniqueBacks);
+    EXPECT_EQ(SeatBackFiles[3], "c.gif");
+    EXPECT_FALSE(MulliganRule);
+    EXPECT_EQ(NonBidderLimit, 490);
+    EXPECT_FALSE(MisereAllowed);
+    EXPECT_FALSE(ShowAllHands); // never stored
+}
+
+TEST_F(SettingsFiles, SaveReplacesWholeFilesAndLeavesNoTemporaries)
+{
+    Write("players.txt", "Old\nOld\nOld\nOld\nExtra line that must go\n");
+    SaveSettings();
+    EXPECT_EQ(Read("players.txt"), "Marten\nOdile\nRuna\nTobin\n");
+    for (const auto& entry : fs::directory_iterator(root / "resource" / "settings"))
+        EXPECT_EQ(entry.path().extension(), ".txt") << entry.path();
+}
+
+TEST_F(SettingsFiles, SaveIntoAMissingDirectoryRaisesAnIoError)
+{
+    fs::remove_all(root / "resource" / "settings");
+    EXPECT_THROW(SaveSettings(), fs::filesystem_error);
+    EXPECT_FALSE(fs::exists(root / "resource" / "settings"));
+}
+
+TEST_F(SettingsFiles, UnreadableFileRaisesAnIoError)
+{
+    // A directory where a file is expected exists but cannot be read as one.
+    fs::create_directory(root / "resource" / "settings" / "players.txt");
+    EXPECT_THROW(LoadSettings(), fs::filesystem_error);
+}
+
+TEST(SettingsDirectory, FollowsTheProgramNotTheCurrentDirectory)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(fs::temp_directory_path());
+    EXPECT_EQ(SettingsDirectory(), qz7::ProgramDirectory() / "resource" / "settings");
+    EXPECT_NE(qz7::ProgramDirectory(), fs::temp_directory_path());
+    fs::current_path(before);
+}
+
+} // namespace
+} // namespace carrowby
