@@ -49,8 +49,14 @@ inline int32_t Partner(int32_t seat)
     constexpr int32_t partners[4] = {2, 3, 0, 1};
     return partners[seat & 3];
 }
-inline int32_t NextSeat(int32_t seat) { return (seat + 1) & 3; }
-inline int32_t SideOf(int32_t seat) { return seat & 1; }
+inline int32_t NextSeat(int32_t seat)
+{
+    return (seat + 1) & 3;
+}
+inline int32_t SideOf(int32_t seat)
+{
+    return seat & 1;
+}
 
 struct Hand {
     std::array<int32_t, HandSlots> Cards;

@@ -24,6 +24,9 @@ private:
 // random choices both draw from it.
 TRANDOM& ProgramRandom();
 void SeedProgramRandom(uint64_t seed);
-inline int32_t RandomBelow(int32_t n) { return ProgramRandom().Below(n); }
+inline int32_t RandomBelow(int32_t n)
+{
+    return ProgramRandom().Below(n);
+}
 
 } // namespace carrowby

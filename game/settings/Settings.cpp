@@ -248,8 +248,10 @@ void SaveSettings()
                                       MiscPrefLine("sound_enabled", BoolWord(SoundEnabled)),
                                       MiscPrefLine("full_screen", BoolWord(!Windowed)),
                                       MiscPrefLine("gfx_shadows", BoolWord(Shadows))});
-    WriteLines(dir / "cusbacks.txt", {BoolWord(UniqueBacks), SeatBackFiles[1], SeatBackFiles[2], SeatBackFiles[3]});
-    WriteLines(dir / "variants.txt", {BoolWord(MulliganRule), qz7::IntToText(NonBidderLimit), BoolWord(MisereAllowed)});
+    WriteLines(dir / "cusbacks.txt",
+               {BoolWord(UniqueBacks), SeatBackFiles[1], SeatBackFiles[2], SeatBackFiles[3]});
+    WriteLines(dir / "variants.txt",
+               {BoolWord(MulliganRule), qz7::IntToText(NonBidderLimit), BoolWord(MisereAllowed)});
 }
 
 } // namespace carrowby

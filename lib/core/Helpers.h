@@ -10,8 +10,14 @@
 
 namespace qz7 {
 
-inline int32_t MaxInt(int32_t a, int32_t b) { return b > a ? b : a; }
-inline int32_t MinInt(int32_t a, int32_t b) { return b < a ? b : a; }
+inline int32_t MaxInt(int32_t a, int32_t b)
+{
+    return b > a ? b : a;
+}
+inline int32_t MinInt(int32_t a, int32_t b)
+{
+    return b < a ? b : a;
+}
 // Limits to hi first, then raises to lo, so lo wins when lo > hi.
 inline int32_t ClampInt(int32_t lo, int32_t v, int32_t hi)
 {
@@ -21,11 +27,20 @@ inline int32_t ClampInt(int32_t lo, int32_t v, int32_t hi)
         v = lo;
     return v;
 }
-inline void SwapInt(int32_t& a, int32_t& b) { std::swap(a, b); }
-inline int32_t SignOf(int32_t v) { return (v > 0) - (v < 0); }
+inline void SwapInt(int32_t& a, int32_t& b)
+{
+    std::swap(a, b);
+}
+inline int32_t SignOf(int32_t v)
+{
+    return (v > 0) - (v < 0);
+}
 int32_t LowestSetBit(uint32_t v);
 int32_t BitLength(uint32_t v);
-inline float MaxSingle(float a, float b) { return b > a ? b : a; }
+inline float MaxSingle(float a, float b)
+{
+    return b > a ? b : a;
+}
 float Distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 inline std::string ChooseText(bool flag, std::string_view whenTrue, std::string_view whenFalse)

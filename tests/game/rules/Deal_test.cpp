@@ -46,7 +46,8 @@ TEST(Deal, GivesEveryCardOnceAndResetsTheHand)
     EXPECT_EQ(table.Trick.LedSuit, NoSuit);
     EXPECT_EQ(table.Trick.ToPlay, table.Trick.Leader);
     EXPECT_EQ(table.Trick.Cards, (std::array<int32_t, 4>{-1, -1, -1, -1}));
-    EXPECT_TRUE(std::none_of(table.TrumpRankPlayed.begin(), table.TrumpRankPlayed.end(), [](bool b) { return b; }));
+    EXPECT_TRUE(
+        std::none_of(table.TrumpRankPlayed.begin(), table.TrumpRankPlayed.end(), [](bool b) { return b; }));
 }
 
 TEST(Deal, DealsThePackInBlocksOfTen)
@@ -115,9 +116,9 @@ TEST(Cards, Names)
         int32_t card;
         const char* name;
     };
-    const Case cases[] = {{42, "Joker"},       {6, "11 Spades"},    {0, "5 Spades"},    {9, "14 Spades"},
-                          {10, "5 Clubs"},     {19, "14 Clubs"},    {20, "4 Diamon"},   {30, "14 Diamon"},
-                          {31, "4 Hearts"},    {41, "14 Hearts"},   {43, "Unknown"},    {-2, "Unknown"},
+    const Case cases[] = {{42, "Joker"},    {6, "11 Spades"},  {0, "5 Spades"},  {9, "14 Spades"},
+                          {10, "5 Clubs"},  {19, "14 Clubs"},  {20, "4 Diamon"}, {30, "14 Diamon"},
+                          {31, "4 Hearts"}, {41, "14 Hearts"}, {43, "Unknown"},  {-2, "Unknown"},
                           {-1, "Unknown"}};
     for (const Case& c : cases)
         EXPECT_EQ(CardName(c.card), c.name) << c.card;

@@ -18,9 +18,8 @@ class SettingsFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() /
-               ("carrowby-settings-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / ("carrowby-settings-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         for (const char* dir : {"settings", "tables", "cardsets"})
             fs::create_directories(root / "resource" / dir);
@@ -44,7 +43,10 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    void Touch(const char* folder, const char* name) { std::ofstream(root / "resource" / folder / name) << "x"; }
+    void Touch(const char* folder, const char* name)
+    {
+        std::ofstream(root / "resource" / folder / name) << "x";
+    }
 
     fs::path root;
 };
@@ -88,10 +90,10 @@ TEST_F(SettingsFiles, MiscPrefLines)
     };
     const Case cases[] = {
         {"full_screen=\"true\"\n", false, TrumpsRight, true},
-        {"full_screen=\"TRUE\"\n", true, TrumpsRight, true},      // values are case-sensitive
-        {"full_screen =\"true\"\n", true, TrumpsRight, true},     // a space before "=" is another key
-        {"full_screen=true\n", true, TrumpsRight, true},          // no quotes
-        {"Full_screen=\"true\"\n", true, TrumpsRight, true},      // keys are case-sensitive too
+        {"full_screen=\"TRUE\"\n", true, TrumpsRight, true},  // values are case-sensitive
+        {"full_screen =\"true\"\n", true, TrumpsRight, true}, // a space before "=" is another key
+        {"full_screen=true\n", true, TrumpsRight, true},      // no quotes
+        {"Full_screen=\"true\"\n", true, TrumpsRight, true},  // keys are case-sensitive too
         {"view_trumps=\"left\"\r\ngfx_shadows=\"false\"\r\n", true, TrumpsLeft, false},
         {"view_trumps=\"unsorted\"\nview_trumps=\"middle\"\n", true, TrumpsUnsorted, true}, // last valid wins
         {"view_trumps=\"left\"\nview_trumps=\"right\"\n", true, TrumpsRight, true},
@@ -189,8 +191,9 @@ TEST_F(SettingsFiles, SaveWritesTheFormatsAndLoadReproducesEveryValue)
     SaveSettings();
     EXPECT_EQ(Read("players.txt"), "Ann\nBo\nCy\nDee\n");
     EXPECT_EQ(Read("graphics.txt"), "wood.jpg\n2back.gif\n");
-    EXPECT_EQ(Read("miscpref.txt"), "view_trumps=\"left\"\nalternate_colour=\"true\"\nsound_enabled=\"true\"\n"
-                                    "full_screen=\"true\"\ngfx_shadows=\"false\"\n");
+    EXPECT_EQ(Read("miscpref.txt"),
+              "view_trumps=\"left\"\nalternate_colour=\"true\"\nsound_enabled=\"true\"\n"
+              "full_screen=\"true\"\ngfx_shadows=\"false\"\n");
     EXPECT_EQ(Read("cusbacks.txt"), "true\na.gif\nb.gif\nc.gif\n");
     EXPECT_EQ(Read("variants.txt"), "false\n490\nfalse\n");
 

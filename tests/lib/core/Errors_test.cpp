@@ -37,9 +37,10 @@ TEST(ErrorTable, HasTwentyFourDistinctCodesInFixedOrder)
     EXPECT_EQ(ErrorTable()[0].Code, errUnknown);
     EXPECT_EQ(ErrorTable()[11].Code, errGraphicsUnknown); // listed before 0x00040003
     EXPECT_EQ(ErrorTable()[12].Code, errWindowedModeUnavailable);
-    EXPECT_EQ(std::string(ErrorTable()[17].Description).rfind("The specified URI (Uniform Resource Locator) is "
-                                                              "invalid.\nEnsure the URI is a full address (e.g. ",
-                                                              0),
+    EXPECT_EQ(std::string(ErrorTable()[17].Description)
+                  .rfind("The specified URI (Uniform Resource Locator) is "
+                         "invalid.\nEnsure the URI is a full address (e.g. ",
+                         0),
               0u);
     EXPECT_EQ(std::string(ErrorTable()[17].Description).back(), ')');
 }

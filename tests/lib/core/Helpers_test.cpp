@@ -76,9 +76,9 @@ TEST(TextHelpers, ApplyEditKey)
         const char* result;
     };
     const Case cases[] = {
-        {"", 8, false, ""},         {"abc", 8, false, "ab"},    {"abc", 13, false, "abc"},
-        {"abc", 9, false, "abc"},   {"abc", 27, false, "abc"},  {"abc", 'd', false, "abcd"},
-        {"abc", 0x53, true, "ab"},  {"", 0x53, true, ""},       {"abc", 0x48, true, "abc"},
+        {"", 8, false, ""},        {"abc", 8, false, "ab"},   {"abc", 13, false, "abc"},
+        {"abc", 9, false, "abc"},  {"abc", 27, false, "abc"}, {"abc", 'd', false, "abcd"},
+        {"abc", 0x53, true, "ab"}, {"", 0x53, true, ""},      {"abc", 0x48, true, "abc"},
         {"abc", 'd', true, "abc"},
     };
     for (const Case& c : cases)
@@ -101,8 +101,9 @@ TEST(TextHelpers, IntConversions)
         const char* text;
         int32_t value;
     };
-    const Case cases[] = {{"460", 460}, {"-500", -500}, {"+7", 7}, {"abc", 0}, {"", 0},
-                          {"12x", 0},   {" 5", 0},      {"+-5", 0}, {"2147483647", 2147483647},
+    const Case cases[] = {{"460", 460},     {"-500", -500}, {"+7", 7},
+                          {"abc", 0},       {"", 0},        {"12x", 0},
+                          {" 5", 0},        {"+-5", 0},     {"2147483647", 2147483647},
                           {"2147483648", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(TextToInt(c.text), c.value) << c.text;

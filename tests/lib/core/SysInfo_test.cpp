@@ -14,10 +14,10 @@ TEST(OsName, WindowsVersionTable)
         const char* name;
     };
     const Case cases[] = {
-        {{0, 3, 10}, "Windows 3.x"},     {{1, 4, 10}, "Windows 98"},      {{1, 4, 90}, "Windows ME"},
-        {{1, 4, 0}, "Windows 95"},       {{2, 4, 0}, "Windows NT 4.0"},   {{2, 3, 51}, "Windows NT 3.51"},
-        {{2, 5, 0}, "Windows 2000"},     {{2, 5, 1}, "Windows XP"},       {{2, 5, 2}, "Windows NT 5.2"},
-        {{2, 6, 1}, "Windows NT 6.1"},   {{3, 1, 0}, "Windows NT 1.0"},
+        {{0, 3, 10}, "Windows 3.x"},   {{1, 4, 10}, "Windows 98"},    {{1, 4, 90}, "Windows ME"},
+        {{1, 4, 0}, "Windows 95"},     {{2, 4, 0}, "Windows NT 4.0"}, {{2, 3, 51}, "Windows NT 3.51"},
+        {{2, 5, 0}, "Windows 2000"},   {{2, 5, 1}, "Windows XP"},     {{2, 5, 2}, "Windows NT 5.2"},
+        {{2, 6, 1}, "Windows NT 6.1"}, {{3, 1, 0}, "Windows NT 1.0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OsNameFromVersion(c.version), c.name);
