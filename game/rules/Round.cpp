@@ -1,0 +1,128 @@
+#include "game/rules/Round.h"
+
+#include "game/rules/TrickRules.h"
+
+namespace carrowby {
+
+namespace {
+
+constexpr int32_t VacantTrumpRank = 7;
+constexpr int32_t MisereTricks = 10;
+
+void SettleBidContract(TableState& table, const Bid& bid, int32_t declarer)
+{
+    table.Trump = bid.Suit;
+    table.ContractTricks = bid.Tricks;
+    table.Declarer = declarer;
+    table.Misere = bid.Misere;
+    if (table.Misere) {
+        table.Trump = NoSuit;
+        table.ContractTricks = MisereTricks;
+        ClearHand(table.Hands[Partner(declarer)]);
+    }
+    // The trump suit has no rank 7: its jack is the right bower.
+    if (table.Trump >= Spades && table.Trump <= Hearts)
+        table.TrumpRankPlayed[VacantTrumpRank] = true;
+    Hand& hand = table.Hands[declarer];
+    for (int32_t k = 0; k < KittySize; ++k)
+        hand.Cards[HandSize + k] = table.Kitty[k];
+    hand.Count = HandSize + KittySize;
+    table.Trick.Leader = declarer;
+}
+
+} // namespace
+
+void ResetBids(SeatBids& bids)
+{
+    for (Bid& bid : bids)
+        bid = Bid{};
+}
+
+int32_t ResetForBidding(TableState& table, SeatBids& bids, int32_t& nextOpener)
+{
+    for (Hand& hand : table.Hands)
+        SortForDisplay(hand, NoSuit);
+    ResetBids(bids);
+    const int32_t opener = nextOpener & 3;
+    nextOpener = NextSeat(opener);
+    return opener;
+}
+
+int32_t NextBidder(int32_t turn)
+{
+    return NextSeat(turn);
+}
+
+bool BiddingOver(const SeatBids& bids)
+{
+    const int32_t passes = CountPasses(bids);
+    return passes == 4 || (passes == 3 && BidValue(bids[HighestBid(bids)]) > 0);
+}
+
+int32_t SettleContract(TableState& table, const SeatBids& bids, int32_t nextOpener)
+{
+    const int32_t winner = HighestBid(bids);
+    if (IsValidBid(bids[winner])) {
+        SettleBidContract(table, bids[winner], winner);
+    } else {
+        table.Trump = NoSuit;
+        table.ContractTricks = 0;
+        table.Declarer = nextOpener & 3;
+        table.Misere = false;
+    }
+    ResetTrick(table);
+    return table.Declarer;
+}
+
+void ResetTrick(TableState& table)
+{
+    table.Trick.Cards.fill(NoCard);
+    table.Trick.LedSuit = NoSuit;
+    table.Trick.ToPlay = table.Trick.Leader;
+}
+
+bool TakesPart(int32_t seat, const TableState& table)
+{
+    return !(table.Misere && seat == Partner(table.Declarer));
+}
+
+void SortHandsForTrick(TableState& table)
+{
+    for (Hand& hand : table.Hands)
+        SortForDisplay(hand, table.Trump);
+}
+
+int32_t PlayCardToTrick(TableState& table, int32_t seat, int32_t slot)
+{
+    Hand& hand = table.Hands[seat];
+    const int32_t card = hand.Cards[slot];
+    table.Trick.Cards[seat] = card;
+    hand.Cards[slot] = NoCard;
+    if (IsCard(card) && EffectiveSuit(card, table.Trump) == table.Trump)
+        table.TrumpRankPlayed[CardRank(card, table.Trump)] = true;
+    if (seat == table.Trick.Leader)
+        table.Trick.LedSuit = EffectiveSuit(card, table.Trump);
+    int32_t next = NextSeat(seat);
+    if (!TakesPart(next, table))
+        next = NextSeat(next);
+    table.Trick.ToPlay = next;
+    return card;
+}
+
+bool TrickComplete(const TableState& table)
+{
+    for (int32_t seat = 0; seat < 4; ++seat)
+        if (TakesPart(seat, table) && !HasPlayedToTrick(seat, table))
+            return false;
+    return true;
+}
+
+int32_t FinishTrick(TableState& table)
+{
+    const int32_t winner = TrickWinner(table);
+    ++table.TricksWon[SideOf(winner)];
+    table.Trick.Leader = winner;
+    return winner;
+}
+
+} // namespace carrowby

@@ -1,0 +1,53 @@
+#pragma once
+// The rules of a round of the game as pure steps over the table and the bids:
+// who bids next, when the bidding is over, how the contract is settled, how a
+// card is played to the trick, who takes it, and the start of the next trick.
+// The game flow and the headless simulator both go through these.
+
+#include <array>
+#include <cstdint>
+
+#include "game/rules/Cards.h"
+#include "game/rules/Contracts.h"
+
+namespace carrowby {
+
+// Every seat's bid back to no bid: suit 4, no tricks, not passed, not misère.
+void ResetBids(SeatBids& bids);
+// The fresh hands sorted as if there were no trumps, the bids cleared; returns
+// the seat that opens and moves nextOpener on by one seat.
+int32_t ResetForBidding(TableState& table, SeatBids& bids, int32_t& nextOpener);
+// Bidding passes round the table; a seat that has passed is skipped silently
+// when its turn comes.
+int32_t NextBidder(int32_t turn);
+// All four passed, or three passed while a bid stands.
+bool BiddingOver(const SeatBids& bids);
+
+// Writes the contract into the table once the bidding is over and returns the
+// declarer. A bid contract: trump, tricks, declarer, misère (no trumps, ten
+// tricks, the declarer's partner sitting out with an empty hand), the rank-7
+// flag of a suit contract, the kitty into the declarer's slots 10-12 and the
+// declarer to lead. A passed-out hand: no trumps, no tricks, the seat after the
+// opener (nextOpener, already moved on) as nominal declarer, the dealt leader
+// kept. The trick is reset in both cases.
+int32_t SettleContract(TableState& table, const SeatBids& bids, int32_t nextOpener);
+
+// The four trick slots emptied, nothing led, the leader to play.
+void ResetTrick(TableState& table);
+// Whether the seat plays in this hand (the misère declarer's partner does not).
+bool TakesPart(int32_t seat, const TableState& table);
+// Sorts every seat's hand for display under the contract's trump, as before
+// each trick; this also closes the holes left by played cards.
+void SortHandsForTrick(TableState& table);
+// Plays the card in the seat's hand slot: into the seat's trick slot, the hand
+// slot emptied (Count unchanged), the led suit set by the leader's card, the
+// trump-rank flag set for a trump, and the turn passed to the next seat that
+// takes part. Returns the card.
+int32_t PlayCardToTrick(TableState& table, int32_t seat, int32_t slot);
+// Every seat that takes part has played to the trick.
+bool TrickComplete(const TableState& table);
+// Credits the trick to the winner's side and makes the winner the next
+// leader; returns the winner. The trick's cards stay until ResetTrick.
+int32_t FinishTrick(TableState& table);
+
+} // namespace carrowby
