@@ -1,0 +1,292 @@
+#include "tools/sim/Checks.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "game/rules/Round.h"
+#include "game/rules/TrickRules.h"
+
+namespace carrowby::sim {
+
+namespace {
+
+// The contract values as the scoring table lists them, kept apart from the
+// formula in the rules so that each checks the other.
+constexpr int32_t ContractTable[5][5] = {
+    {40, 60, 80, 100, 120},    {140, 160, 180, 200, 220}, {240, 260, 280, 300, 320},
+    {340, 360, 380, 400, 420}, {440, 460, 480, 500, 520},
+};
+
+int32_t PlainBidValue(const Bid& bid)
+{
+    if (bid.Suit < 0 || bid.Suit > 4)
+        return 0;
+    if (bid.Misere)
+        return 250;
+    return bid.Tricks >= 6 && bid.Tricks <= 10 ? ContractTable[bid.Tricks - 6][bid.Suit] : 0;
+}
+
+int32_t PlainHighestValue(const SeatBids& bids)
+{
+    int32_t best = 0;
+    for (const Bid& bid : bids)
+        best = std::max(best, PlainBidValue(bid));
+    return best;
+}
+
+// The suit a card follows: the jack of the same colour and the joker belong to the trump.
+int32_t PlainSuit(int32_t card, int32_t trump)
+{
+    constexpr int32_t sameColourJack[4] = {16, 6, 38, 27};
+    if (card == Joker || (trump < 4 && card == sameColourJack[trump]))
+        return trump;
+    return card < 10 ? 0 : card < 20 ? 1 : card < 31 ? 2 : 3;
+}
+
+struct PlainScores {
+    int32_t Us;
+    int32_t Them;
+};
+
+PlainScores PlainScore(const TableState& table, int32_t us, int32_t them, int32_t limit)
+{
+    int32_t scores[2] = {us, them};
+    const int32_t d = table.Declarer & 1;
+    const int32_t o = 1 - d;
+    const int32_t taken = table.TricksWon[d];
+    auto nonBidder = [&](int32_t side) {
+        scores[side] = std::min(scores[side] + 10 * table.TricksWon[side], limit);
+    };
+    if (!table.Misere && table.ContractTricks == 0) {
+        nonBidder(d);
+        nonBidder(o);
+    } else if (table.Misere) {
+        if (taken == 0) {
+            scores[d] += 250;
+        } else {
+            nonBidder(o);
+            scores[d] -= 250;
+        }
+    } else {
+        nonBidder(o);
+        int32_t value = ContractTable[table.ContractTricks - 6][table.Trump];
+        if (taken == 10)
+            value = std::max(value, 250);
+        scores[d] += taken >= table.ContractTricks ? value : -value;
+    }
+    return {scores[0], scores[1]};
+}
+
+void WriteCards(std::ostream& out, const int32_t* cards, int32_t count)
+{
+    out << '[';
+    for (int32_t i = 0; i < count; ++i)
+        out << (i ? "," : "") << cards[i];
+    out << ']';
+}
+
+void WriteBid(std::ostream& out, const Bid& bid)
+{
+    out << "{\"suit\":" << bid.Suit << ",\"tricks\":" << bid.Tricks
+        << ",\"passed\":" << (bid.Passed ? "true" : "false")
+        << ",\"misere\":" << (bid.Misere ? "true" : "false") << '}';
+}
+
+bool SameBid(const Bid& a, const Bid& b)
+{
+    return a.Suit == b.Suit && a.Tricks == b.Tricks && a.Passed == b.Passed && a.Misere == b.Misere;
+}
+
+} // namespace
+
+void CheckedHand::Broken(const std::string& what) const
+{
+    std::ostringstream text;
+    text << what << " (game " << Place.Game << ", hand " << Place.Hand << ")";
+    throw BrokenRule(text.str());
+}
+
+std::string CheckedHand::Head(const char* event) const
+{
+    std::ostringstream text;
+    text << "{\"event\":\"" << event << "\",\"game\":" << Place.Game << ",\"hand\":" << Place.Hand;
+    return text.str();
+}
+
+void CheckedHand::CheckCardsAccounted(const TableState& table) const
+{
+    std::array<int32_t, CardCount> seen{};
+    auto count = [&](int32_t card) {
+        if (!IsCard(card))
+            Broken("a slot holds the value " + std::to_string(card) + ", which is no card");
+        ++seen[card];
+    };
+    for (const Hand& hand : table.Hands)
+        for (int32_t i = 0; i < HandSlots; ++i)
+            if (hand.Cards[i] != NoCard)
+                count(hand.Cards[i]);
+    for (int32_t card : OutOfPlay)
+        count(card);
+    for (int32_t card = 0; card < CardCount; ++card)
+        if (seen[card] != 1)
+            Broken("card " + std::to_string(card) + (seen[card] ? " is duplicated" : " is lost"));
+}
+
+void CheckedHand::Dealt(const TableState& table, int32_t opener)
+{
+    OutOfPlay.assign(table.Kitty.begin(), table.Kitty.end());
+    DealtHands = table.Hands;
+    for (int32_t seat = 0; seat < 4; ++seat)
+        if (table.Hands[seat].Count != HandSize)
+            Broken("seat " + std::to_string(seat) + " was dealt " + std::to_string(table.Hands[seat].Count) +
+                   " cards");
+    CheckCardsAccounted(table);
+    if (!Trace)
+        return;
+    *Trace << Head("deal") << ",\"opener\":" << opener << ",\"hands\":[";
+    for (int32_t seat = 0; seat < 4; ++seat) {
+        *Trace << (seat ? "," : "");
+        WriteCards(*Trace, table.Hands[seat].Cards.data(), table.Hands[seat].Count);
+    }
+    *Trace << "],\"kitty\":";
+    WriteCards(*Trace, table.Kitty.data(), KittySize);
+    *Trace << "}\n";
+}
+
+void CheckedHand::BidTurn(int32_t seat, const SeatBids& before, const SeatBids& after)
+{
+    for (int32_t other = 0; other < 4; ++other)
+        if (other != seat && !SameBid(before[other], after[other]))
+            Broken("seat " + std::to_string(seat) + "'s turn changed the bid of seat " +
+                   std::to_string(other));
+    const Bid& bid = after[seat];
+    if (bid.Misere)
+        Broken("a computer bid misère");
+    if (bid.Passed) {
+        if (bid.Suit != before[seat].Suit || bid.Tricks != before[seat].Tricks)
+            Broken("seat " + std::to_string(seat) + " passed and withdrew its earlier bid");
+    } else {
+        if (bid.Suit < 0 || bid.Suit > 3 || bid.Tricks < 6 || bid.Tricks > 10)
+            Broken("seat " + std::to_string(seat) + " made a bid that no computer may make");
+        if (PlainBidValue(bid) <= PlainHighestValue(before))
+            Broken("seat " + std::to_string(seat) + " bid " + std::to_string(PlainBidValue(bid)) +
+                   ", not above the highest bid " + std::to_string(PlainHighestValue(before)));
+    }
+    if (!Trace)
+        return;
+    *Trace << Head("bid") << ",\"seat\":" << seat << ",\"bids\":[";
+    for (int32_t s = 0; s < 4; ++s) {
+        *Trace << (s ? "," : "");
+        WriteBid(*Trace, after[s]);
+    }
+    *Trace << "]}\n";
+}
+
+void CheckedHand::Settled(const TableState& table, const SeatBids& bids)
+{
+    const int32_t highest = PlainHighestValue(bids);
+    if (highest == 0) {
+        if (!IsPassedOut(table) || table.Trump != NoSuit)
+            Broken("a hand without a bid was not passed out at no trumps");
+        if (Trace)
+            *Trace << Head("passout") << ",\"declarer\":" << table.Declarer << "}\n";
+        return;
+    }
+    if (PlainBidValue(bids[table.Declarer]) != highest)
+        Broken("seat " + std::to_string(table.Declarer) + " declares without the highest bid");
+    const Hand& hand = table.Hands[table.Declarer];
+    if (hand.Count != HandSize + KittySize)
+        Broken("the declarer holds " + std::to_string(hand.Count) + " cards with the kitty");
+    if (table.Trump < 4 && !table.TrumpRankPlayed[7])
+        Broken("the vacant trump rank 7 is not marked");
+    // The kitty is in the declarer's hand now; a misère partner's cards sit out.
+    OutOfPlay.clear();
+    if (table.Misere) {
+        const Hand& idle = DealtHands[Partner(table.Declarer)];
+        OutOfPlay.assign(idle.Cards.begin(), idle.Cards.begin() + idle.Count);
+    }
+    CheckCardsAccounted(table);
+    if (Trace)
+        *Trace << Head("contract") << ",\"trump\":" << table.Trump << ",\"tricks\":" << table.ContractTricks
+               << ",\"declarer\":" << table.Declarer << ",\"misere\":" << (table.Misere ? "true" : "false")
+               << "}\n";
+}
+
+void CheckedHand::Discarded(int32_t seat, const std::array<int32_t, KittySize>& cards,
+                            const TableState& table)
+{
+    OutOfPlay.insert(OutOfPlay.end(), cards.begin(), cards.end());
+    if (table.Hands[seat].Count != HandSize)
+        Broken("the declarer kept " + std::to_string(table.Hands[seat].Count) + " cards after the discard");
+    CheckCardsAccounted(table);
+    if (!Trace)
+        return;
+    *Trace << Head("discard") << ",\"seat\":" << seat << ",\"cards\":";
+    WriteCards(*Trace, cards.data(), KittySize);
+    *Trace << "}\n";
+}
+
+void CheckedHand::CardChosen(int32_t seat, int32_t slot, const TableState& table)
+{
+    const Hand& hand = table.Hands[seat];
+    if (seat != table.Trick.ToPlay || !TakesPart(seat, table) || HasPlayedToTrick(seat, table))
+        Broken("seat " + std::to_string(seat) + " plays out of turn");
+    if (slot < 0 || slot >= hand.Count || !IsCard(hand.Cards[slot]))
+        Broken("seat " + std::to_string(seat) + " chose slot " + std::to_string(slot) +
+               ", which holds no card");
+    const int32_t card = hand.Cards[slot];
+    if (seat != table.Trick.Leader) {
+        const int32_t led = table.Trick.LedSuit;
+        bool holdsLed = false;
+        for (int32_t i = 0; i < hand.Count; ++i)
+            holdsLed |= IsCard(hand.Cards[i]) && PlainSuit(hand.Cards[i], table.Trump) == led;
+        if (holdsLed && PlainSuit(card, table.Trump) != led)
+            Broken("seat " + std::to_string(seat) + " played card " + std::to_string(card) +
+                   " without following the led suit " + std::to_string(led));
+    }
+    TrickPlays.emplace_back(seat, card);
+    OutOfPlay.push_back(card);
+}
+
+void CheckedHand::TrickTaken(const TableState& table, int32_t winner)
+{
+    CheckCardsAccounted(table);
+    if (!HasPlayedToTrick(winner, table))
+        Broken("seat " + std::to_string(winner) + " took a trick it did not play to");
+    const int32_t side = SideOf(winner);
+    if (table.TricksWon[side] != TricksBefore[side] + 1 ||
+        table.TricksWon[1 - side] != TricksBefore[1 - side])
+        Broken("the trick was not credited to the winner's side alone");
+    TricksBefore = table.TricksWon;
+    ++TricksDone;
+    if (Trace) {
+        *Trace << Head("trick") << ",\"trick\":" << TricksDone << ",\"leader\":" << TrickPlays.front().first
+               << ",\"plays\":[";
+        for (size_t i = 0; i < TrickPlays.size(); ++i)
+            *Trace << (i ? "," : "") << "{\"seat\":" << TrickPlays[i].first
+                   << ",\"card\":" << TrickPlays[i].second << '}';
+        *Trace << "],\"winner\":" << winner << "}\n";
+    }
+    TrickPlays.clear();
+}
+
+void CheckedHand::Scored(const TableState& table, const HandScore& score)
+{
+    if (TricksDone != 10 || table.TricksWon[0] + table.TricksWon[1] != 10)
+        Broken("the tricks won sum to " + std::to_string(table.TricksWon[0] + table.TricksWon[1]));
+    for (const Hand& hand : table.Hands)
+        if (std::any_of(hand.Cards.begin(), hand.Cards.end(), [](int32_t c) { return c != NoCard; }))
+            Broken("a card is left in a hand after ten tricks");
+    const PlainScores expected = PlainScore(table, Place.ScoreUs, Place.ScoreThem, Place.Limit);
+    if (expected.Us != score.ScoreUs || expected.Them != score.ScoreThem)
+        Broken("the hand scored " + std::to_string(score.ScoreUs) + "/" + std::to_string(score.ScoreThem) +
+               " where the scoring rules give " + std::to_string(expected.Us) + "/" +
+               std::to_string(expected.Them));
+    if (!Trace)
+        return;
+    *Trace << Head("score") << ",\"tricks_won\":[" << table.TricksWon[0] << ',' << table.TricksWon[1]
+           << "],\"made\":" << (score.Made ? "true" : "false") << ",\"score_us\":" << score.ScoreUs
+           << ",\"score_them\":" << score.ScoreThem << "}\n";
+}
+
+} // namespace carrowby::sim

@@ -1,0 +1,60 @@
+#pragma once
+// The simulator's watch over a hand: it checks every step against the rules
+// with its own plain versions of them, and writes the trace when asked.
+
+#include <cstdint>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "game/rules/ComputerHand.h"
+
+namespace carrowby::sim {
+
+// A step that broke a rule; the simulator reports it and stops with status 2.
+class BrokenRule : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where the hand stands in the run, for the trace and for error messages.
+struct HandPlace {
+    int64_t Game = 0;
+    int64_t Hand = 0;
+    int32_t ScoreUs = 0;
+    int32_t ScoreThem = 0;
+    int32_t Limit = 460;
+};
+
+class CheckedHand : public HandWatcher {
+public:
+    // trace may be null: nothing is written then.
+    CheckedHand(const HandPlace& place, std::ostream* trace) : Place(place), Trace(trace) {}
+
+    void Dealt(const TableState& table, int32_t opener) override;
+    void BidTurn(int32_t seat, const SeatBids& before, const SeatBids& after) override;
+    void Settled(const TableState& table, const SeatBids& bids) override;
+    void Discarded(int32_t seat, const std::array<int32_t, KittySize>& cards,
+                   const TableState& table) override;
+    void CardChosen(int32_t seat, int32_t slot, const TableState& table) override;
+    void TrickTaken(const TableState& table, int32_t winner) override;
+    void Scored(const TableState& table, const HandScore& score) override;
+
+private:
+    [[noreturn]] void Broken(const std::string& what) const;
+    void CheckCardsAccounted(const TableState& table) const;
+    std::string Head(const char* event) const;
+
+    HandPlace Place;
+    std::ostream* Trace;
+    // Cards out of play: the unused kitty or the declarer's discards, and
+    // every card played to a finished or current trick.
+    std::vector<int32_t> OutOfPlay;
+    std::vector<std::pair<int32_t, int32_t>> TrickPlays;
+    std::array<Hand, 4> DealtHands{};
+    std::array<int32_t, 2> TricksBefore{};
+    int32_t TricksDone = 0;
+};
+
+} // namespace carrowby::sim

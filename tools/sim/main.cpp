@@ -1,0 +1,229 @@
+// carrowby-sim: plays whole games headless with the computer rules in all
+// four seats, checks every step against the rules and prints a summary.
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "game/rules/Contracts.h"
+#include "game/rules/Random.h"
+#include "tools/sim/Checks.h"
+
+namespace carrowby::sim {
+
+namespace {
+
+constexpr int64_t HandsBeforeGivingUp = 1000;
+constexpr int ExitUsage = 1;
+constexpr int ExitBrokenRule = 2;
+
+struct Options {
+    int64_t Games = 1000;
+    uint64_t Seed = 1;
+    int32_t Limit = 460;
+    bool Trace = false;
+};
+
+struct Tally {
+    int64_t Games = 0;
+    int64_t Hands = 0;
+    int64_t PassedOut = 0;
+    int64_t Won = 0;
+    int64_t Lost = 0;
+    int64_t Unfinished = 0;
+    // [tricks - 6][suit]; misère in its own pair.
+    int64_t Contracts[5][5] = {};
+    int64_t Made[5][5] = {};
+    int64_t Miseres = 0;
+    int64_t MiseresMade = 0;
+};
+
+const char* const Usage =
+    "usage: carrowby-sim [--games N] [--seed S] [--limit 460|490|500] [--trace] [--help]\n"
+    "  --games N   games to play (default 1000)\n"
+    "  --seed S    seed of the random generator (default 1)\n"
+    "  --limit L   the non-bidding side's limit: 460, 490 or 500 (default 460)\n"
+    "  --trace     write every step as one JSON object per line to standard output;\n"
+    "              the summary then goes to standard error\n";
+
+template <typename T> bool ParseNumber(std::string_view text, T& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+// Returns false on a bad command line, with the reason written to standard error.
+bool ParseOptions(int argc, char** argv, Options& options, bool& help)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            help = true;
+            return true;
+        }
+        if (arg == "--trace") {
+            options.Trace = true;
+            continue;
+        }
+        if (arg != "--games" && arg != "--seed" && arg != "--limit") {
+            std::cerr << "carrowby-sim: unknown option " << arg << '\n';
+            return false;
+        }
+        if (i + 1 >= argc) {
+            std::cerr << "carrowby-sim: " << arg << " needs a value\n";
+            return false;
+        }
+        const std::string_view value = argv[++i];
+        bool ok = true;
+        if (arg == "--games")
+            ok = ParseNumber(value, options.Games) && options.Games >= 1;
+        else if (arg == "--seed")
+            ok = ParseNumber(value, options.Seed);
+        else
+            ok = ParseNumber(value, options.Limit) &&
+                 (options.Limit == 460 || options.Limit == 490 || options.Limit == 500);
+        if (!ok) {
+            std::cerr << "carrowby-sim: bad value for " << arg << ": " << value << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+void CountHand(const TableState& table, const HandScore& score, Tally& tally)
+{
+    ++tally.Hands;
+    if (score.PassedOut) {
+        ++tally.PassedOut;
+    } else if (table.Misere) {
+        ++tally.Miseres;
+        tally.MiseresMade += score.Made;
+    } else {
+        ++tally.Contracts[table.ContractTricks - 6][table.Trump];
+        tally.Made[table.ContractTricks - 6][table.Trump] += score.Made;
+    }
+}
+
+const char* OutcomeName(Outcome outcome)
+{
+    return outcome == Outcome::Won ? "won" : outcome == Outcome::Lost ? "lost" : "unfinished";
+}
+
+void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* trace)
+{
+    TableState table{};
+    SeatBids bids{};
+    HandPlace place;
+    place.Game = game;
+    place.Limit = options.Limit;
+    int32_t nextOpener = 0;
+    Outcome outcome = Outcome::None;
+    if (trace)
+        *trace << "{\"event\":\"game\",\"game\":" << game << ",\"seed\":" << options.Seed
+               << ",\"limit\":" << options.Limit << "}\n";
+    while (outcome == Outcome::None && place.Hand < HandsBeforeGivingUp) {
+        ++place.Hand;
+        CheckedHand watch(place, trace);
+        const HandScore score =
+            PlayComputerHand(table, bids, nextOpener, place.ScoreUs, place.ScoreThem, options.Limit, &watch);
+        CountHand(table, score, tally);
+        place.ScoreUs = score.ScoreUs;
+        place.ScoreThem = score.ScoreThem;
+        outcome = GameOutcome(score.ScoreUs, score.ScoreThem, table.Declarer, score.PassedOut);
+    }
+    ++tally.Games;
+    tally.Won += outcome == Outcome::Won;
+    tally.Lost += outcome == Outcome::Lost;
+    tally.Unfinished += outcome == Outcome::None;
+    if (trace)
+        *trace << "{\"event\":\"end\",\"game\":" << game << ",\"hands\":" << place.Hand << ",\"result\":\""
+               << OutcomeName(outcome) << "\",\"score_us\":" << place.ScoreUs
+               << ",\"score_them\":" << place.ScoreThem << "}\n";
+}
+
+std::string Share(int64_t part, int64_t whole)
+{
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << (whole ? 100.0 * part / whole : 0.0) << '%';
+    return text.str();
+}
+
+void PrintSummary(std::ostream& out, const Options& options, const Tally& tally, double seconds)
+{
+    static const char* const suits[5] = {"Spades", "Clubs", "Diamonds", "Hearts", "NoTrumps"};
+    out << "carrowby-sim: seed " << options.Seed << ", non-bidding limit " << options.Limit << '\n'
+        << "games            " << tally.Games << '\n'
+        << "hands            " << tally.Hands << '\n'
+        << "passed out       " << tally.PassedOut << " (" << Share(tally.PassedOut, tally.Hands)
+        << " of hands)\n"
+        << "hands per game   " << std::fixed << std::setprecision(2)
+        << (tally.Games ? double(tally.Hands) / tally.Games : 0.0) << '\n'
+        << "won by us        " << tally.Won << " (" << Share(tally.Won, tally.Games) << ")\n"
+        << "won by them      " << tally.Lost << " (" << Share(tally.Lost, tally.Games) << ")\n"
+        << "unfinished       " << tally.Unfinished << '\n'
+        << "contracts (count, share made)\n"
+        << "  tricks";
+    for (const char* suit : suits)
+        out << std::setw(18) << suit;
+    out << '\n';
+    for (int32_t level = 0; level < 5; ++level) {
+        out << "  " << std::setw(6) << level + 6;
+        for (int32_t suit = 0; suit < 5; ++suit) {
+            const std::string cell = std::to_string(tally.Contracts[level][suit]) + " " +
+                                     Share(tally.Made[level][suit], tally.Contracts[level][suit]);
+            out << std::setw(18) << cell;
+        }
+        out << '\n';
+    }
+    out << "  misere " << tally.Miseres << " " << Share(tally.MiseresMade, tally.Miseres) << '\n';
+    out << "hands per second " << std::setprecision(0) << (seconds > 0 ? tally.Hands / seconds : 0.0) << '\n';
+}
+
+int Run(const Options& options)
+{
+    SeedProgramRandom(options.Seed);
+    Tally tally;
+    std::ostream* trace = options.Trace ? &std::cout : nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t game = 1; game <= options.Games; ++game) {
+        try {
+            PlayGame(options, game, tally, trace);
+        } catch (const BrokenRule& broken) {
+            std::cout.flush();
+            std::cerr << "carrowby-sim: broken rule: " << broken.what() << ", seed " << options.Seed << '\n';
+            return ExitBrokenRule;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout.flush();
+    PrintSummary(options.Trace ? std::cerr : std::cout, options, tally, seconds);
+    return 0;
+}
+
+} // namespace
+
+} // namespace carrowby::sim
+
+int main(int argc, char** argv)
+{
+    using namespace carrowby::sim;
+    Options options;
+    bool help = false;
+    if (!ParseOptions(argc, argv, options, help)) {
+        std::cerr << Usage;
+        return ExitUsage;
+    }
+    if (help) {
+        std::cout << Usage;
+        return 0;
+    }
+    std::ios::sync_with_stdio(false);
+    return Run(options);
+}
