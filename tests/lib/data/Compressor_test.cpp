@@ -1,0 +1,275 @@
+#include "lib/data/Compressor.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/lib/data/DataTestUtil.h"
+
+namespace qz7 {
+namespace {
+
+using TBYTES = std::vector<uint8_t>;
+
+TBYTES Header(int32_t plainSize)
+{
+    TBYTES h = {'Q', 'Z', '7', '_', 'L', 'Z', 'R', 'W', 0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k)
+        h.push_back(static_cast<uint8_t>(uint32_t(plainSize) >> (8 * k)));
+    return h;
+}
+
+TBYTES Concat(TBYTES a, const TBYTES& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A match item naming window position p and length n.
+TBYTES MatchItem(int p, int n)
+{
+    return {static_cast<uint8_t>(p & 0xFF), static_cast<uint8_t>((p >> 4 & 0xF0) | (n - 3))};
+}
+
+struct TRESULT {
+    bool Ok;
+    TBYTES Bytes;
+};
+
+TRESULT RunCompress(const TBYTES& in)
+{
+    TMEMORY source, destination;
+    SetBytes(source, in);
+    TCOMPRESSOR compressor;
+    const bool ok = compressor.Compress(source, destination);
+    return {ok, BytesOf(destination)};
+}
+
+// Decodes with the fast decoder and with the reference, insisting that the two agree.
+TRESULT RunDecompress(const TBYTES& in)
+{
+    TMEMORY source, fast, reference;
+    SetBytes(source, in);
+    TCOMPRESSOR compressor;
+    const bool ok = compressor.Decompress(source, fast);
+    EXPECT_EQ(DecompressReference(source, reference), ok);
+    EXPECT_EQ(BytesOf(fast), BytesOf(reference));
+    EXPECT_EQ(fast.Position, 0);
+    return {ok, BytesOf(fast)};
+}
+
+void ExpectRoundTrip(const std::string& what, const TBYTES& data, bool compresses)
+{
+    const TRESULT packed = RunCompress(data);
+    EXPECT_EQ(packed.Ok, compresses) << what;
+    if (!packed.Ok) {
+        EXPECT_EQ(packed.Bytes, data) << what;
+        return;
+    }
+    EXPECT_LE(packed.Bytes.size(), data.size() + 16) << what;
+    const TRESULT back = RunDecompress(packed.Bytes);
+    EXPECT_TRUE(back.Ok) << what;
+    EXPECT_EQ(back.Bytes, data) << what;
+}
+
+TEST(Compressor, EmptySourceIsTheHeaderAlone)
+{
+    const TRESULT packed = RunCompress({});
+    EXPECT_TRUE(packed.Ok);
+    EXPECT_EQ(packed.Bytes, Header(0));
+    const TRESULT back = RunDecompress(packed.Bytes);
+    EXPECT_TRUE(back.Ok);
+    EXPECT_TRUE(back.Bytes.empty());
+    WriteSeed("decompress", "empty", packed.Bytes);
+}
+
+TEST(Compressor, EqualBytesCompressToAboutAnEighth)
+{
+    const TBYTES data(1000, 'A');
+    const TRESULT packed = RunCompress(data);
+    ASSERT_TRUE(packed.Ok);
+    EXPECT_LT(packed.Bytes.size(), 16 + 1000 / 8 + 16);
+    EXPECT_GT(packed.Bytes.size(), 16 + 1000 / 9);
+    EXPECT_EQ(RunDecompress(packed.Bytes).Bytes, data);
+    WriteSeed("decompress", "equal", packed.Bytes);
+}
+
+TEST(Compressor, RoundTrips)
+{
+    struct Case {
+        std::string what;
+        TBYTES data;
+        bool compresses;
+    };
+    TBYTES sorted; // counting lines: the strings of each tree arrive in rising order
+    for (int i = 100000; i < 110000; ++i) {
+        const std::string line = std::to_string(i) + "\n";
+        sorted.insert(sorted.end(), line.begin(), line.end());
+    }
+    TBYTES zeros(70000, 0);
+    TBYTES mixed = Concat(TextBytes(9000, 3), RandomBytes(3000, 4));
+    mixed = Concat(mixed, TextBytes(9000, 3));
+    const Case cases[] = {
+        {"one byte", {'x'}, false},
+        {"three bytes", {'a', 'b', 'c'}, false},
+        {"eighteen zeros", TBYTES(18, 0), true},
+        {"zeros", zeros, true},
+        {"text 100", TextBytes(100, 1), true},
+        {"text 5000", TextBytes(5000, 2), true},
+        {"text 200000", TextBytes(200000, 5), true},
+        {"mixed", mixed, true},
+        {"sorted", sorted, true},
+        {"random", RandomBytes(20000, 6), false},
+    };
+    for (const Case& c : cases)
+        ExpectRoundTrip(c.what, c.data, c.compresses);
+    WriteSeed("decompress", "text", RunCompress(TextBytes(3000, 9)).Bytes);
+}
+
+TEST(Compressor, RoundTripsOfEverySmallLength)
+{
+    const TBYTES text = TextBytes(300, 11);
+    for (size_t n = 0; n <= text.size(); n += 7) {
+        const TBYTES data(text.begin(), text.begin() + static_cast<long>(n));
+        const TRESULT packed = RunCompress(data);
+        if (packed.Ok)
+            EXPECT_EQ(RunDecompress(packed.Bytes).Bytes, data) << n;
+        else
+            EXPECT_EQ(packed.Bytes, data) << n;
+    }
+}
+
+TEST(Compressor, SourceAndDestinationMayBeOneBlock)
+{
+    const TBYTES data = TextBytes(4000, 12);
+    TMEMORY block;
+    SetBytes(block, data);
+    TCOMPRESSOR compressor;
+    ASSERT_TRUE(compressor.Compress(block, block));
+    EXPECT_TRUE(TCOMPRESSOR::IsCompressed(block));
+    ASSERT_TRUE(compressor.Decompress(block, block));
+    EXPECT_EQ(BytesOf(block), data);
+    EXPECT_FALSE(compressor.Decompress(block, block));
+    EXPECT_EQ(BytesOf(block), data);
+}
+
+// A stream no encoder of ours writes: a first match into the zeroed window,
+// overlapping matches, a match across the window's end and one into window
+// positions never written.
+TEST(Decompressor, HandMadeStreamWithOverlapsAndTheZeroedWindow)
+{
+    const TBYTES items =
+        Concat(Concat(Concat(MatchItem(0, 5), {'a'}), Concat(MatchItem(4083, 6), {'x', 'y'})),
+               Concat(Concat(MatchItem(4090, 5), MatchItem(4094, 3)), MatchItem(100, 3)));
+    const std::string expected = std::string(5, '\0') + "aaaaaaa" + "xyxyxyx" + "xyx" + std::string(3, '\0');
+    const TBYTES stream = Concat(Concat(Header(int32_t(expected.size())), {0x1A}), items);
+    const TRESULT back = RunDecompress(stream);
+    EXPECT_TRUE(back.Ok);
+    EXPECT_EQ(std::string(back.Bytes.begin(), back.Bytes.end()), expected);
+    WriteSeed("decompress", "handmade", stream);
+}
+
+// Random valid streams from a simple coder of the format: literals, and
+// matches anywhere in the window, checked against a direct simulation.
+TEST(Decompressor, ReadsRandomStreamsOfAnotherCoder)
+{
+    std::mt19937 random(77);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<TBYTES> items; // a literal is one byte, a match two
+        TBYTES expected;
+        uint8_t window[4096] = {};
+        int r = 4078;
+        auto put = [&](uint8_t c) {
+            expected.push_back(c);
+            window[r] = c;
+            r = (r + 1) & 4095;
+        };
+        const int count = 1 + int(random() % 3000);
+        for (int item = 0; item < count; ++item) {
+            if (random() % 3 == 0) {
+                const auto c = static_cast<uint8_t>(random() % 4);
+                items.push_back({c});
+                put(c);
+                continue;
+            }
+            // Near matches overlap what they produce; far ones reach anywhere.
+            const int p = random() % 2 == 0 ? (r - 1 - int(random() % 20)) & 4095 : int(random() % 4096);
+            const int n = 3 + int(random() % 16);
+            items.push_back(MatchItem(p, n));
+            for (int k = 0; k < n; ++k)
+                put(window[(p + k) & 4095]);
+        }
+        TBYTES stream = Header(int32_t(expected.size()));
+        for (size_t g = 0; g < items.size(); g += 8) {
+            uint8_t flags = 0;
+            for (size_t k = 0; k < 8 && g + k < items.size(); ++k)
+                flags |= items[g + k].size() == 1 ? uint8_t(1u << k) : 0;
+            stream.push_back(flags);
+            for (size_t k = 0; k < 8 && g + k < items.size(); ++k)
+                stream.insert(stream.end(), items[g + k].begin(), items[g + k].end());
+        }
+        const TRESULT back = RunDecompress(stream);
+        ASSERT_TRUE(back.Ok) << round;
+        ASSERT_EQ(back.Bytes, expected) << round;
+        if (round < 3)
+            WriteSeed("decompress", "random-stream-" + std::to_string(round), stream);
+    }
+}
+
+// Inputs that are not sound compressed data: each passes through unchanged
+// with a false result.
+TEST(Decompressor, MalformedInputPassesThrough)
+{
+    const TBYTES threeLiterals = {0x07, 'a', 'b', 'c'};
+    struct Case {
+        std::string what;
+        TBYTES data;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"not compressed", TextBytes(40, 1), false},
+        {"magic but shorter than the header", {'Q', 'Z', '7', '_', 'L', 'Z', 'R', 'W', 0, 0}, false},
+        {"negative size", Concat(Header(-1), threeLiterals), false},
+        {"size beyond any stream of that length", Concat(Header(INT32_MAX), threeLiterals), false},
+        {"stream cut short", Concat(Header(4), threeLiterals), false},
+        {"stream decodes past its size", Concat(Header(2), threeLiterals), false},
+        {"match runs past the size", Concat(Header(5), TBYTES{0x03, 'a', 'b', 0x00, 0x01}), false},
+        {"half a match at the end", Concat(Header(3), TBYTES{0x03, 'a', 'b', 0x00}), false},
+        {"exact size", Concat(Header(3), threeLiterals), true},
+        {"flag byte without items at the end", Concat(Header(3), TBYTES{0x07, 'a', 'b', 'c', 0xFF}), true},
+        {"no stream, size 0", Header(0), true},
+        {"no stream, size 1", Header(1), false},
+    };
+    for (const Case& c : cases) {
+        const TRESULT back = RunDecompress(c.data);
+        EXPECT_EQ(back.Ok, c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_EQ(back.Bytes, c.data) << c.what;
+        }
+        WriteSeed("decompress", "malformed-" + std::to_string(&c - cases), c.data);
+    }
+}
+
+TEST(Compressor, RecognisesCompressedBlocksAndFiles)
+{
+    TTEMPDIR dir;
+    const TBYTES packed = Concat(Header(3), {0x07, 'a', 'b', 'c'});
+    TMEMORY block;
+    SetBytes(block, packed);
+    EXPECT_TRUE(TCOMPRESSOR::IsCompressed(block));
+    SetBytes(block, TBYTES(packed.begin(), packed.begin() + 15));
+    EXPECT_FALSE(TCOMPRESSOR::IsCompressed(block));
+
+    WriteBytes(dir.File("packed"), packed);
+    WriteBytes(dir.File("short"), TBYTES(packed.begin(), packed.begin() + 7));
+    WriteBytes(dir.File("magic only"), TBYTES(packed.begin(), packed.begin() + 8));
+    EXPECT_TRUE(TCOMPRESSOR::IsCompressedFile(dir.File("packed")));
+    EXPECT_TRUE(TCOMPRESSOR::IsCompressedFile(dir.File("magic only")));
+    EXPECT_FALSE(TCOMPRESSOR::IsCompressedFile(dir.File("short")));
+    EXPECT_FALSE(TCOMPRESSOR::IsCompressedFile(dir.File("missing")));
+}
+
+} // namespace
+} // namespace qz7
