@@ -1,0 +1,202 @@
+// The qz7pack program, run as a real executable.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/lib/data/DataTestUtil.h"
+
+namespace qz7 {
+namespace {
+
+namespace fs = std::filesystem;
+using TBYTES = std::vector<uint8_t>;
+
+struct TRUN {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+class Qz7pack : public ::testing::Test {
+protected:
+    // Runs qz7pack with the given arguments in the temporary directory.
+    TRUN Run(const std::vector<std::string>& args)
+    {
+        const std::string outFile = Work.File("stdout.txt"), errFile = Work.File("stderr.txt");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, 1);
+            dup2(err, 2);
+            if (chdir(Dir.Path.c_str()) != 0)
+                _exit(126);
+            std::vector<char*> argv;
+            std::string program = QZ7PACK_PATH;
+            argv.push_back(program.data());
+            std::vector<std::string> copies = args;
+            for (std::string& a : copies)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const TBYTES out = ReadBytes(outFile), err = ReadBytes(errFile);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(out.begin(), out.end()),
+                std::string(err.begin(), err.end())};
+    }
+
+    void Write(const std::string& name, const std::string& content)
+    {
+        WriteBytes(Dir.File(name), TBYTES(content.begin(), content.end()));
+    }
+
+    std::string Read(const std::string& name)
+    {
+        const TBYTES b = ReadBytes(Dir.File(name));
+        return std::string(b.begin(), b.end());
+    }
+
+    // The names in the working directory, sorted.
+    std::vector<std::string> Listing(const fs::path& dir)
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // A refusal: status 1, one line on standard error, nothing on standard output.
+    void ExpectRefused(const TRUN& run, const std::string& part)
+    {
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_EQ(run.Err.rfind("qz7pack: ", 0), 0u) << run.Err;
+        EXPECT_NE(run.Err.find(part), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Out, "");
+    }
+
+    TTEMPDIR Dir;  // where qz7pack runs
+    TTEMPDIR Work; // its captured output
+};
+
+TEST_F(Qz7pack, CreatesListsAndExtractsAPackage)
+{
+    Write("ace.gif", "GIF89a ace");
+    Write("empty.txt", "");
+    fs::create_directory(Dir.Path / "sub");
+    Write("sub/king.gif", std::string(3000, 'k'));
+    ASSERT_EQ(Run({"create", "cards.qz7", "ace.gif", "empty.txt", "sub/king.gif"}).Status, 0);
+
+    const TRUN list = Run({"list", "cards.qz7"});
+    EXPECT_EQ(list.Status, 0);
+    EXPECT_EQ(list.Out, "ace.gif                112         10\n"
+                        "empty.txt              122          0\n"
+                        "king.gif               122       3000\n");
+
+    ASSERT_EQ(Run({"extract", "cards.qz7", "out"}).Status, 0);
+    EXPECT_EQ(Listing(Dir.Path / "out"), (std::vector<std::string>{"ace.gif", "empty.txt", "king.gif"}));
+    EXPECT_EQ(Read("out/ace.gif"), "GIF89a ace");
+    EXPECT_EQ(Read("out/empty.txt"), "");
+    EXPECT_EQ(Read("out/king.gif"), std::string(3000, 'k'));
+    WriteSeed("package", "qz7pack", ReadBytes(Dir.File("cards.qz7")));
+}
+
+TEST_F(Qz7pack, CompressesAndDecompressesFiles)
+{
+    const TBYTES text = TextBytes(20000, 21);
+    WriteBytes(Dir.File("text.txt"), text);
+    ASSERT_EQ(Run({"compress", "text.txt", "text.lz"}).Status, 0);
+    EXPECT_LT(ReadBytes(Dir.File("text.lz")).size(), text.size() / 2);
+    ASSERT_EQ(Run({"decompress", "text.lz", "back.txt"}).Status, 0);
+    EXPECT_EQ(ReadBytes(Dir.File("back.txt")), text);
+
+    const TBYTES noise = RandomBytes(5000, 22);
+    WriteBytes(Dir.File("noise"), noise);
+    const TRUN run = Run({"compress", "noise", "noise.lz"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Out.find("does not compress"), std::string::npos);
+    EXPECT_EQ(ReadBytes(Dir.File("noise.lz")), noise);
+}
+
+TEST_F(Qz7pack, RefusesBadInputWithOneLineAndLeavesNothingBehind)
+{
+    Write("plain.txt", "not compressed");
+    Write("sixteen_chars.gi", "x");
+    Write("bad.qz7", "qz7_package but far too short");
+    TBYTES damaged = {'Q', 'Z', '7', '_', 'L', 'Z', 'R', 'W', 0, 0, 0, 0, 9, 0, 0, 0, 0xFF, 'a'};
+    WriteBytes(Dir.File("damaged.lz"), damaged);
+    struct Case {
+        std::vector<std::string> args;
+        std::string part;
+    };
+    const Case cases[] = {
+        {{}, "no command"},
+        {{"frobnicate"}, "unknown command frobnicate"},
+        {{"create", "out.qz7"}, "at least one FILE"},
+        {{"create", "out.qz7", "sixteen_chars.gi"}, "longer than 15 characters"},
+        {{"create", "out.qz7", "missing.gif"}, "cannot read missing.gif"},
+        {{"create", "no/such/dir/out.qz7", "plain.txt"}, "cannot write no/such/dir/out.qz7"},
+        {{"list", "missing.qz7"}, "cannot read missing.qz7"},
+        {{"list", "bad.qz7"}, "FilePack bad.qz7"},
+        {{"list", "plain.txt"}, "Illegal FilePack header: not compress"},
+        {{"extract", "bad.qz7", "out"}, "FilePack bad.qz7"},
+        {{"decompress", "plain.txt", "out.txt"}, "plain.txt is not compressed data"},
+        {{"decompress", "damaged.lz", "out.txt"}, "damaged.lz is not compressed data"},
+        {{"compress", "plain.txt"}, "compress needs IN and OUT"},
+    };
+    const std::vector<std::string> before = Listing(Dir.Path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        ExpectRefused(Run(c.args), c.part);
+        EXPECT_EQ(Listing(Dir.Path), before);
+    }
+}
+
+TEST_F(Qz7pack, ExtractRefusesNamesThatLeaveTheDirectory)
+{
+    const char* names[] = {"../evil", "..", "a/b", "a\\b", ""};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string n = name;
+        TBYTES file(40, 0);
+        const std::string magic = "qz7_package ";
+        std::copy(magic.begin(), magic.end(), file.begin());
+        file[36] = 1;
+        TBYTES record(24, 0);
+        record[0] = static_cast<uint8_t>(n.size());
+        std::copy(n.begin(), n.end(), record.begin() + 1);
+        record[16] = 64;
+        record[20] = 1;
+        file.insert(file.end(), record.begin(), record.end());
+        file.push_back('!');
+        WriteBytes(Dir.File("evil.qz7"), file);
+        fs::create_directory(Dir.Path / "out");
+        ExpectRefused(Run({"extract", "evil.qz7", "out"}), "would leave the target directory");
+        EXPECT_TRUE(Listing(Dir.Path / "out").empty());
+        EXPECT_FALSE(fs::exists(Dir.Path / "evil"));
+        WriteSeed("package", "evil-" + std::to_string(&name - names), file);
+    }
+}
+
+TEST_F(Qz7pack, HelpGoesToStandardOutput)
+{
+    const TRUN run = Run({"--help"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Out.find("usage: qz7pack"), std::string::npos);
+    EXPECT_EQ(run.Err, "");
+}
+
+} // namespace
+} // namespace qz7

@@ -1,0 +1,221 @@
+// qz7pack: the command-line face of the data containers, for people who make
+// data packages and compressed files.
+//
+// Every output is written under a temporary name beside its target and
+// renamed into place once complete, so a failure never leaves a half-written
+// file behind. Errors are one line on standard error and exit status 1.
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#include "lib/core/Errors.h"
+#include "lib/data/Compressor.h"
+#include "lib/data/FilePackage.h"
+#include "lib/data/Memory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qz7;
+
+constexpr const char* Usage = R"(usage: qz7pack COMMAND ...
+  create OUT.qz7 FILE...   bundle the files into a package; entries are named
+                           by the files' base names (at most 15 characters)
+  list PKG                 show each entry's name, offset and size
+  extract PKG [DIR]        write every entry into DIR (default: .)
+  compress IN OUT          write IN compressed (a plain copy if it does not shrink)
+  decompress IN OUT        write the decompressed content of IN
+  --help                   show this text
+)";
+
+// A failure of the command: its text becomes the one line of the error report.
+struct TUSAGEERROR : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    throw TUSAGEERROR(message);
+}
+
+void RequireFile(const std::string& name)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(name, ec))
+        Fail("cannot read " + name + ": no such file");
+}
+
+// Writes to a temporary name in the target's directory, then renames it over
+// the target; on any failure the temporary file is removed.
+template <class TWRITER> void WriteAtomically(const fs::path& target, TWRITER write)
+{
+    const fs::path temp = target.string() + ".qz7pack-" + std::to_string(getpid()) + ".tmp";
+    std::error_code ec;
+    try {
+        write(temp.string());
+        fs::rename(temp, target, ec);
+    } catch (const EQZ7EXCEPTION&) {
+        ec = std::make_error_code(std::errc::io_error);
+    }
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        Fail("cannot write " + target.string());
+    }
+}
+
+// A name that stays inside the directory it is extracted to: one plain path
+// component.
+bool IsSafeEntryName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0')
+            return false;
+    return true;
+}
+
+void Create(const std::vector<std::string>& args)
+{
+    if (args.size() < 2)
+        Fail("create needs OUT.qz7 and at least one FILE");
+    if (args.size() - 1 > size_t(PackageMaxEntries))
+        Fail("a package holds at most " + std::to_string(PackageMaxEntries) + " entries, " +
+             std::to_string(args.size() - 1) + " files given");
+    TFILEPACKAGE package;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string name = fs::path(args[i]).filename().string();
+        if (name.empty())
+            Fail("no file name in " + args[i]);
+        if (name.size() > size_t(PackageNameLength))
+            Fail("entry name " + name + " is longer than " + std::to_string(PackageNameLength) +
+                 " characters");
+        RequireFile(args[i]);
+        package.AddFile(name, args[i]);
+    }
+    WriteAtomically(args[0], [&](const std::string& temp) { package.SaveToFile(temp); });
+}
+
+TFILEPACKAGE& Load(TFILEPACKAGE& package, const std::string& fileName)
+{
+    RequireFile(fileName);
+    package.LoadFromFile(fileName);
+    return package;
+}
+
+void List(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        Fail("list needs exactly one PKG");
+    TFILEPACKAGE package;
+    Load(package, args[0]);
+    for (int32_t i = 1; i <= package.Count(); ++i) {
+        const TPACKAGEENTRY& e = package.Entry(i);
+        std::printf("%-15s %10u %10u\n", e.NameText().c_str(), e.Offset, e.Size);
+    }
+}
+
+void Extract(const std::vector<std::string>& args)
+{
+    if (args.empty() || args.size() > 2)
+        Fail("extract needs PKG and at most one DIR");
+    TFILEPACKAGE package;
+    Load(package, args[0]);
+    for (int32_t i = 1; i <= package.Count(); ++i)
+        if (!IsSafeEntryName(package.Entry(i).NameText()))
+            Fail("entry " + std::to_string(i) + " has the name \"" + package.Entry(i).NameText() +
+                 "\", which would leave the target directory");
+    const fs::path dir = args.size() == 2 ? fs::path(args[1]) : fs::path(".");
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec))
+        Fail("cannot use " + dir.string() + " as a directory");
+    for (int32_t i = 1; i <= package.Count(); ++i)
+        WriteAtomically(dir / package.Entry(i).NameText(),
+                        [&](const std::string& temp) { package.Blocks(i)->SaveToFile(temp); });
+}
+
+void LoadRaw(TMEMORY& block, const std::string& fileName)
+{
+    RequireFile(fileName);
+    block.AutoDecompress = 0;
+    if (!block.LoadFromFile(fileName))
+        Fail("cannot read " + fileName);
+}
+
+void Compress(const std::vector<std::string>& args)
+{
+    if (args.size() != 2)
+        Fail("compress needs IN and OUT");
+    TMEMORY source, packed;
+    LoadRaw(source, args[0]);
+    TCOMPRESSOR compressor;
+    if (!compressor.Compress(source, packed))
+        std::printf("%s does not compress; stored as a plain copy\n", args[0].c_str());
+    WriteAtomically(args[1], [&](const std::string& temp) { packed.SaveToFile(temp); });
+}
+
+void Decompress(const std::vector<std::string>& args)
+{
+    if (args.size() != 2)
+        Fail("decompress needs IN and OUT");
+    TMEMORY source, plain;
+    LoadRaw(source, args[0]);
+    TCOMPRESSOR compressor;
+    if (!compressor.Decompress(source, plain))
+        Fail(args[0] + " is not compressed data, or its stream is damaged");
+    WriteAtomically(args[1], [&](const std::string& temp) { plain.SaveToFile(temp); });
+}
+
+int Run(const std::vector<std::string>& argv)
+{
+    if (argv.empty())
+        Fail("no command given (see qz7pack --help)");
+    const std::string& command = argv[0];
+    const std::vector<std::string> args(argv.begin() + 1, argv.end());
+    if (command == "--help" || command == "-h") {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (command == "create")
+        Create(args);
+    else if (command == "list")
+        List(args);
+    else if (command == "extract")
+        Extract(args);
+    else if (command == "compress")
+        Compress(args);
+    else if (command == "decompress")
+        Decompress(args);
+    else
+        Fail("unknown command " + command + " (see qz7pack --help)");
+    return 0;
+}
+
+// The error report stays one line whatever the names in it hold.
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qz7pack: %s\n", OneLine(e.what()).c_str());
+        return 1;
+    }
+}
