@@ -1,0 +1,79 @@
+#pragma once
+// The mouse: position, buttons and wheel as the window shell last reported
+// them, and named rectangular zones that the program tests by id.
+
+#include <cstdint>
+#include <vector>
+
+#include "lib/core/Qz7Class.h"
+
+namespace qz7 {
+
+inline constexpr int32_t MouseLeft = 1;
+inline constexpr int32_t MouseRight = 2;
+inline constexpr int32_t MouseMiddle = 4;
+
+// A zone; its rectangle includes its edges.
+struct MouseZone {
+    int32_t Id;
+    int32_t X1, Y1, X2, Y2;
+};
+
+class TMOUSE : public TQZCLASS {
+public:
+    TMOUSE();
+    ~TMOUSE() override;
+
+    virtual void ResetMouse();
+    virtual void SetMousePosition(int32_t x, int32_t y);
+    virtual void SetMouseRange(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    virtual void SetMouseState(int32_t x, int32_t y, int32_t buttons);
+    virtual void AddWheel(int32_t delta);
+    virtual void PollMouse();
+
+    bool TakeWheelMoved();
+    int32_t X();
+    int32_t Y();
+    int32_t Buttons();
+    bool LeftDown() { return (Buttons() & MouseLeft) != 0; }
+    bool RightDown() { return (Buttons() & MouseRight) != 0; }
+    bool MiddleDown() { return (Buttons() & MouseMiddle) != 0; }
+    void GetState(int32_t& x, int32_t& y, int32_t& buttons);
+
+    bool InRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void AddZone(int32_t id, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void RemoveZones(int32_t id);
+    bool InZoneId(int32_t id);
+    void ClearZones();
+    int ZoneCount() const { return static_cast<int>(Zones.size()); }
+
+    void SetMouseLimits(int32_t x, int32_t y);
+    int32_t LimitX() const { return LimitXValue; }
+    int32_t LimitY() const { return LimitYValue; }
+    int32_t WheelTotal() const { return WheelTotalValue; }
+
+protected:
+    std::vector<MouseZone> Zones;
+    int32_t PosX = 0, PosY = 0, ButtonState = 0;
+    int32_t WheelTotalValue = 0;
+    int32_t LimitXValue = 2560, LimitYValue = 2048;
+    bool WheelMoved = false;
+};
+
+// The mouse on the window system: moving it warps the platform pointer, and a
+// range confines the pointer to the window's frame area.
+class TMOUSE_WINMOUSE : public TMOUSE {
+public:
+    ~TMOUSE_WINMOUSE() override;
+    void SetMousePosition(int32_t x, int32_t y) override;
+    void SetMouseRange(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+
+    // The rectangle (frame coordinates, right and bottom exclusive) the pointer
+    // was last confined to; empty (all zero) when it is free.
+    int32_t ConfineX1 = 0, ConfineY1 = 0, ConfineX2 = 0, ConfineY2 = 0;
+};
+
+// The program's mouse, created on first use and registered for automatic release.
+TMOUSE& GetMouse();
+
+} // namespace qz7

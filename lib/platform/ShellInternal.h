@@ -1,0 +1,56 @@
+#pragma once
+// What the platform layer's own sources share about the window: the SDL
+// window, the frame's placement inside it, and the shell's private hooks.
+// Only lib/platform/ sources and the platform tests include this header; it
+// brings SDL's declarations with it.
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace qz7 {
+
+// Initialises SDL's video (and event) part once; false when there is no
+// usable video driver.
+bool EnsureSdlVideo();
+// The window, or null before it is created.
+SDL_Window* ShellWindow();
+// True when the video driver draws nowhere a person could see (offscreen,
+// dummy): message boxes then go to standard error.
+bool HeadlessDisplay();
+
+// Where the frame sits in the window: its size in pixels and the window
+// rectangle it is shown in (scaled, aspect kept, in full screen). Without a
+// placement, frame and window coordinates are the same.
+void SetFramePlacement(int32_t frameWidth, int32_t frameHeight, const SDL_Rect& windowRect);
+void ClearFramePlacement();
+void WindowToFrame(int32_t& x, int32_t& y);
+void FrameToWindow(int32_t& x, int32_t& y);
+void WarpPointerToFrame(int32_t x, int32_t y);
+// Confines the pointer to the frame rectangle [x1, x2) x [y1, y2).
+void ConfinePointerToFrame(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// The video layer's part in the window procedure: a repaint of the window
+// from the last frame, and the restart after the desktop's format changed.
+// Both are null while video is off.
+extern void (*RepaintFromFrame)();
+extern void (*RestartVideoForDisplayChange)();
+
+// The window procedure for one event (exposed so that the tests can hand it
+// events directly; PumpMessages is the usual caller).
+void DispatchShellEvent(const SDL_Event& event);
+
+// The desktop depth reported instead of the real one when not 0 (tests).
+extern int32_t DesktopBitsOverride;
+
+// The SDL event type of the shell's private messages.
+uint32_t UserMessageEventType();
+
+// Key code of a key-down event, or -1 when the key gives none (a key pressed
+// with Alt is a system key). text is the text that the same key press typed,
+// or null when none came with it.
+int32_t KeyCodeFromEvent(const SDL_KeyboardEvent& key, const char* text);
+// The PC keyboard scan code of an SDL scan code (0 where it has none).
+int32_t PcScanCode(SDL_Scancode code);
+
+} // namespace qz7

@@ -1,0 +1,69 @@
+#pragma once
+// The stopwatch of the program's pauses and animations, on the platform's
+// high-resolution performance counter or the processor's time-stamp counter.
+
+#include <cstdint>
+
+#include "lib/core/Qz7Class.h"
+
+namespace qz7 {
+
+inline constexpr int32_t TimerSourceCounter = 0;
+inline constexpr int32_t TimerSourceTsc = 1;
+
+// Ticks per second of the performance counter (its low 32 bits).
+extern uint32_t CounterFrequency;
+// Whether the processor has a time-stamp counter, and its measured rate (0 without).
+extern bool TscAvailable;
+extern int64_t TscFrequency;
+
+class TTIMER : public TQZCLASS {
+public:
+    TTIMER();
+    ~TTIMER() override;
+
+    void SetTimerSource(int32_t source);
+    void ResetTimer();
+    void StartTimer();
+    void StopTimer();
+    void SetRunning(bool on);
+    bool Running() const { return IsRunning; }
+    int32_t TimerSource() const { return Source; }
+    int64_t Frequency() const { return Ticks; }
+    float ElapsedSeconds() const;
+
+private:
+    int64_t Now() const;
+
+    bool IsRunning = false;
+    int32_t Source = TimerSourceCounter;
+    int64_t Start = 0;
+    int64_t Stop = 0;
+    int64_t Ticks = 1;
+};
+
+// Measures TscFrequency against the performance counter (about 60 ms of
+// busy waiting); 0 without a time-stamp counter.
+void CalibrateTsc();
+// Stores the raw time-stamp counter; raises a library error without one.
+void ReadTsc(int64_t& variable);
+
+// The clocks the timers read, replaceable so that tests drive time
+// themselves. A null reader means the real one.
+struct TCLOCKSOURCE {
+    int64_t (*PerformanceCounter)() = nullptr;
+    uint64_t PerformanceFrequency = 0; // used with PerformanceCounter
+    int64_t (*TimeStampCounter)() = nullptr;
+    bool HasTimeStampCounter = false; // used with TimeStampCounter
+};
+// Installs the clocks and reads the counter frequency and the time-stamp
+// counter's presence again (it does not calibrate).
+void SetClockSource(const TCLOCKSOURCE& source);
+int64_t ReadPerformanceCounter();
+
+// Start-up: the counter frequency, the calibration, the module timer on the
+// time-stamp counter. The stop frees the module timer.
+void StartTimerUnit();
+void StopTimerUnit();
+
+} // namespace qz7

@@ -1,0 +1,564 @@
+#include "lib/platform/WinShell.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "lib/platform/ErrorReport.h"
+#include "lib/platform/Keyboard.h"
+#include "lib/platform/Mouse.h"
+#include "lib/platform/ShellInternal.h"
+
+namespace qz7 {
+
+std::string WindowTitle = "Qz7suite_Application";
+bool AppActive = false;
+bool FullScreenMode = false;
+bool ShowSystemCursor = false;
+bool ConfirmQuit = false;
+
+TSHELLHOOK OnBeforeMessageBox = nullptr;
+TSHELLHOOK OnActivate = nullptr;
+TSHELLHOOK OnPump = nullptr;
+TSHELLHOOK OnMouseEvent = nullptr;
+TSHELLHOOK OnQuit = nullptr;
+TSHELLHOOK OnAppActivated = nullptr;
+TSHELLHOOK OnErrorReport = nullptr;
+TUSERMESSAGEHOOK OnUserMessage = nullptr;
+TSHELLHOOK PumpHook = nullptr;
+TMESSAGEBOXHANDLER MessageBoxHandler = nullptr;
+
+void (*RepaintFromFrame)() = nullptr;
+void (*RestartVideoForDisplayChange)() = nullptr;
+int32_t DesktopBitsOverride = 0;
+
+namespace {
+
+struct TWINDOWDELETER {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+
+std::unique_ptr<SDL_Window, TWINDOWDELETER> Window;
+bool SdlVideoStarted = false;
+bool Minimised = false;
+int32_t ButtonsHeld = 0; // the library's button bits, kept from the button events
+int CursorShown = -1;    // what SDL was last told, -1 before the first pump
+int RunProgramDepth = 0;
+uint32_t UserEventType = 0;
+
+// Frame placement: frame size and the window rectangle it is shown in.
+bool Placed = false;
+int32_t FrameW = 0, FrameH = 0;
+SDL_Rect FrameRect{};
+
+void ApplySystemCursor()
+{
+    const int wanted = ShowSystemCursor ? SDL_ENABLE : SDL_DISABLE;
+    if (CursorShown != wanted) {
+        SDL_ShowCursor(wanted);
+        CursorShown = wanted;
+    }
+}
+
+bool EventIsForWindow(uint32_t windowId)
+{
+    return windowId == 0 || !Window || windowId == SDL_GetWindowID(Window.get());
+}
+
+// Common to both ways of opening: creates the window when there is none.
+// Returns false when there was a window already.
+bool CreateShellWindow(int x, int y, int w, int h, uint32_t flags)
+{
+    if (Window)
+        return false;
+    AppActive = true;
+    OnBeforeMessageBox = OnActivate = OnPump = OnMouseEvent = OnQuit = OnAppActivated = OnErrorReport =
+        nullptr;
+    OnUserMessage = nullptr;
+    ShowSystemCursor = false;
+    if (!EnsureSdlVideo())
+        return true;
+    PumpHook = PumpMessages;
+    Window.reset(SDL_CreateWindow(WindowTitle.c_str(), x, y, w, h, flags | SDL_WINDOW_SHOWN));
+    if (!Window)
+        return true;
+    Minimised = false;
+    SDL_RaiseWindow(Window.get());
+    GetKeyboard().WaitHook = PumpMessages;
+    return true;
+}
+
+void ActivateMessage()
+{
+    AppActive = !Minimised;
+    if (OnActivate)
+        OnActivate();
+}
+
+void QuitPath()
+{
+    if (ConfirmQuit && !AskOkCancel("Exit Program", "Are you sure you want to quit?"))
+        return;
+    if (TSHELLHOOK quit = OnQuit) {
+        OnQuit = nullptr;
+        quit();
+    }
+    EndProgram(0);
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+        Minimised = true;
+        AppActive = false;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        Minimised = false;
+        ActivateMessage();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // Activation, then the focus, then the application's activation: the
+        // last makes the application active whatever the mode.
+        ActivateMessage();
+        AppActive = true;
+        if (OnAppActivated)
+            OnAppActivated();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // Losing the focus deactivates only a window on the desktop; full
+        // screen stops only when it is minimised.
+        ActivateMessage();
+        if (!FullScreenMode)
+            AppActive = false;
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+        if (!FullScreenMode && RepaintFromFrame) {
+            AppActive = true;
+            RepaintFromFrame();
+        }
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        QuitPath();
+        break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        if (!FullScreenMode && RestartVideoForDisplayChange)
+            RestartVideoForDisplayChange();
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t LibraryButtons(uint32_t sdlState)
+{
+    int32_t buttons = 0;
+    if (sdlState & SDL_BUTTON_LMASK)
+        buttons |= MouseLeft;
+    if (sdlState & SDL_BUTTON_RMASK)
+        buttons |= MouseRight;
+    if (sdlState & SDL_BUTTON_MMASK)
+        buttons |= MouseMiddle;
+    return buttons;
+}
+
+void StoreMouse(int32_t x, int32_t y)
+{
+    WindowToFrame(x, y);
+    GetMouse().SetMouseState(x, y, ButtonsHeld);
+    if (OnMouseEvent)
+        OnMouseEvent();
+}
+
+void HandleKeyDown(const SDL_KeyboardEvent& key)
+{
+    // The text a key types arrives as the event right after its key-down.
+    SDL_Event next;
+    const char* text = nullptr;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1) {
+        SDL_Event first;
+        if (SDL_PeepEvents(&first, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+            first.type == SDL_TEXTINPUT) {
+            SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+            text = next.text.text;
+        }
+    }
+    const int32_t code = KeyCodeFromEvent(key, text);
+    if (code < 0)
+        return;
+    TKEYBD& keyboard = GetKeyboard();
+    keyboard.PushKey(code >= 0x201 && code <= 0x20C ? code : keyboard.TranslateKey(code));
+}
+
+} // namespace
+
+bool EnsureSdlVideo()
+{
+    if (SdlVideoStarted)
+        return true;
+    // Closing the window must take the program's own quit path (which may
+    // ask first), not a quit event of SDL's making.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The window procedure never captures the mouse, so positions stay inside the client area.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    SdlVideoStarted = true;
+    UserEventType = SDL_RegisterEvents(1);
+    return true;
+}
+
+SDL_Window* ShellWindow()
+{
+    return Window.get();
+}
+
+bool HeadlessDisplay()
+{
+    if (!EnsureSdlVideo())
+        return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+uint32_t UserMessageEventType()
+{
+    return UserEventType;
+}
+
+void SetFramePlacement(int32_t frameWidth, int32_t frameHeight, const SDL_Rect& windowRect)
+{
+    Placed = frameWidth > 0 && frameHeight > 0 && windowRect.w > 0 && windowRect.h > 0;
+    FrameW = frameWidth;
+    FrameH = frameHeight;
+    FrameRect = windowRect;
+}
+
+void ClearFramePlacement()
+{
+    Placed = false;
+}
+
+void WindowToFrame(int32_t& x, int32_t& y)
+{
+    if (!Placed)
+        return;
+    x = static_cast<int32_t>((static_cast<int64_t>(x) - FrameRect.x) * FrameW / FrameRect.w);
+    y = static_cast<int32_t>((static_cast<int64_t>(y) - FrameRect.y) * FrameH / FrameRect.h);
+}
+
+void FrameToWindow(int32_t& x, int32_t& y)
+{
+    if (!Placed)
+        return;
+    x = FrameRect.x + static_cast<int32_t>(static_cast<int64_t>(x) * FrameRect.w / FrameW);
+    y = FrameRect.y + static_cast<int32_t>(static_cast<int64_t>(y) * FrameRect.h / FrameH);
+}
+
+void WarpPointerToFrame(int32_t x, int32_t y)
+{
+    if (!Window)
+        return;
+    FrameToWindow(x, y);
+    SDL_WarpMouseInWindow(Window.get(), x, y);
+}
+
+void ConfinePointerToFrame(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (!Window)
+        return;
+    FrameToWindow(x1, y1);
+    FrameToWindow(x2, y2);
+    const SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
+    SDL_SetWindowMouseRect(Window.get(), rect.w > 0 && rect.h > 0 ? &rect : nullptr);
+}
+
+void DispatchShellEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        // The session or a signal ends the program: the normal end, code 0.
+        EndProgram(0);
+    case SDL_WINDOWEVENT:
+        if (EventIsForWindow(event.window.windowID))
+            HandleWindowEvent(event.window);
+        break;
+    case SDL_DISPLAYEVENT:
+        if (!FullScreenMode && RestartVideoForDisplayChange)
+            RestartVideoForDisplayChange();
+        break;
+    case SDL_KEYDOWN:
+        HandleKeyDown(event.key);
+        break;
+    case SDL_MOUSEMOTION:
+        ButtonsHeld = LibraryButtons(event.motion.state);
+        StoreMouse(event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const int32_t bit = LibraryButtons(SDL_BUTTON(event.button.button));
+        ButtonsHeld = event.type == SDL_MOUSEBUTTONDOWN ? (ButtonsHeld | bit) : (ButtonsHeld & ~bit);
+        StoreMouse(event.button.x, event.button.y);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        const int32_t steps =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        GetMouse().AddWheel(steps * 120); // 120 units to a notch, as wheel deltas count
+        break;
+    }
+    default:
+        if (UserEventType != 0 && event.type == UserEventType) {
+            const auto message = static_cast<uint32_t>(event.user.code);
+            if (message >= FirstUserMessage && message <= LastUserMessage && OnUserMessage)
+                OnUserMessage(message, reinterpret_cast<intptr_t>(event.user.data1),
+                              reinterpret_cast<intptr_t>(event.user.data2));
+        }
+        break;
+    }
+}
+
+void CallPumpHook()
+{
+    if (PumpHook)
+        PumpHook();
+}
+
+bool WindowExists()
+{
+    return Window != nullptr;
+}
+
+void SetWindowTitle(const std::string& text)
+{
+    WindowTitle = text;
+}
+
+void OpenWindowed(int32_t clientWidth, int32_t clientHeight)
+{
+    if (!CreateShellWindow(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth, clientHeight, 0) &&
+        Window) {
+        SDL_Window* w = Window.get();
+        SDL_SetWindowFullscreen(w, 0);
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        SDL_SetWindowAlwaysOnTop(w, SDL_FALSE);
+        SDL_SetWindowSize(w, clientWidth, clientHeight);
+        int top = 0, left = 0;
+        SDL_GetWindowBordersSize(w, &top, &left, nullptr, nullptr);
+        SDL_SetWindowPosition(w, left, top);
+        SDL_ShowWindow(w);
+        SDL_RaiseWindow(w);
+    }
+    FullScreenMode = false;
+    ShowSystemCursor = true;
+    ConfirmQuit = false;
+    GetMouse().SetMouseLimits(-1, -1);
+}
+
+void OpenFullScreen()
+{
+    int w = 640, h = 480;
+    SDL_DisplayMode mode;
+    if (EnsureSdlVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        w = mode.w;
+        h = mode.h;
+    }
+    if (!CreateShellWindow(0, 0, w, h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP) && Window) {
+        SDL_Window* win = Window.get();
+        SDL_SetWindowBordered(win, SDL_FALSE);
+        SDL_SetWindowAlwaysOnTop(win, SDL_TRUE);
+        SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_ShowWindow(win);
+        SDL_RaiseWindow(win);
+    }
+    FullScreenMode = true;
+    ShowSystemCursor = false;
+    ConfirmQuit = false;
+}
+
+int32_t DesktopBitsPerPixel()
+{
+    if (DesktopBitsOverride != 0)
+        return DesktopBitsOverride;
+    SDL_DisplayMode mode;
+    if (!EnsureSdlVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.format == 0)
+        return 16;
+    if (SDL_BYTESPERPIXEL(mode.format) == 4)
+        return 32;
+    const int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+    return bits > 0 ? bits : 16;
+}
+
+namespace {
+
+// Shows a box; false when none could be shown. okCancel asks, and the answer
+// comes back in ok.
+bool ShowSdlBox(const std::string& caption, const std::string& text, bool okCancel, bool& ok)
+{
+    if (HeadlessDisplay())
+        return false;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
+    };
+    const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, Window.get(), caption.c_str(), text.c_str(),
+                                  okCancel ? 2 : 1,           buttons,      nullptr};
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0)
+        return false;
+    ok = chosen == 1 || (!okCancel && chosen == -1);
+    return true;
+}
+
+bool MessageBox(const std::string& caption, const std::string& text, bool okCancel)
+{
+    if (MessageBoxHandler)
+        return MessageBoxHandler(caption, text, okCancel);
+    bool ok = true;
+    if (!ShowSdlBox(caption, text, okCancel, ok)) {
+        std::cerr << caption << "\n" << text << std::endl;
+        return true;
+    }
+    return ok;
+}
+
+} // namespace
+
+void ShowMessageBox(const std::string& caption, const std::string& text)
+{
+    if (Window && OnBeforeMessageBox)
+        OnBeforeMessageBox();
+    MessageBox(caption, text, false);
+}
+
+bool AskOkCancel(const std::string& caption, const std::string& text)
+{
+    if (!Window)
+        return false;
+    return MessageBox(caption, text, true);
+}
+
+void PumpMessages()
+{
+    if (OnPump)
+        OnPump();
+    if (!SdlVideoStarted)
+        return;
+    ApplySystemCursor();
+    SDL_Event event;
+    for (;;) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            DispatchShellEvent(event);
+            continue;
+        }
+        if (AppActive)
+            return;
+        if (SDL_WaitEvent(&event) == 1)
+            DispatchShellEvent(event);
+    }
+}
+
+void WaitMs(int32_t milliseconds)
+{
+    PumpMessages();
+    if (milliseconds > 0)
+        SDL_Delay(static_cast<uint32_t>(milliseconds));
+    PumpMessages();
+}
+
+void RequestClose()
+{
+    if (!Window)
+        return;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(Window.get());
+    SDL_PushEvent(&event);
+}
+
+void PostUserMessage(uint32_t message, intptr_t first, intptr_t second)
+{
+    if (!EnsureSdlVideo() || UserEventType == 0)
+        return;
+    SDL_Event event{};
+    event.type = UserEventType;
+    event.user.code = static_cast<int32_t>(message);
+    event.user.data1 = reinterpret_cast<void*>(first);
+    event.user.data2 = reinterpret_cast<void*>(second);
+    SDL_PushEvent(&event);
+}
+
+int RunProgram(int (*body)(void*), void* context)
+{
+    struct TDEPTH {
+        TDEPTH() { ++RunProgramDepth; }
+        ~TDEPTH() { --RunProgramDepth; }
+    } depth;
+    try {
+        return body(context);
+    } catch (const EPROGRAMEXIT& exit) {
+        return exit.ExitCode;
+    } catch (...) {
+        try {
+            ReportCurrentException();
+        } catch (const EPROGRAMEXIT& exit) {
+            return exit.ExitCode;
+        }
+        return ErrorReportExitCode;
+    }
+}
+
+bool ProgramCanUnwind()
+{
+    return RunProgramDepth > 0 && !ErrorReportInTerminate();
+}
+
+void EndProgram(int code)
+{
+    if (ProgramCanUnwind())
+        throw EPROGRAMEXIT(code);
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(code);
+}
+
+void StartWindowShellUnit()
+{
+    WindowTitle = "Qz7suite_Application";
+    Window.reset();
+}
+
+void StopWindowShellUnit()
+{
+    if (Window) {
+        SDL_SetWindowMouseRect(Window.get(), nullptr);
+        Window.reset();
+    }
+    if (PumpHook == PumpMessages)
+        PumpHook = nullptr;
+    OnBeforeMessageBox = OnActivate = OnPump = OnMouseEvent = OnQuit = OnAppActivated = OnErrorReport =
+        nullptr;
+    OnUserMessage = nullptr;
+    ClearFramePlacement();
+    ButtonsHeld = 0;
+    CursorShown = -1;
+    AppActive = false;
+    FullScreenMode = false;
+    ConfirmQuit = false;
+    if (SdlVideoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SdlVideoStarted = false;
+        UserEventType = 0;
+    }
+    WindowTitle.clear();
+    WindowTitle.shrink_to_fit();
+}
+
+} // namespace qz7

@@ -1,0 +1,100 @@
+#pragma once
+// The window shell: the program's one top-level window, its message pump and
+// the hooks through which the video layer and the error report take part.
+//
+// The window procedure runs only inside PumpMessages, on the program's one
+// thread. It turns window-system events into the keyboard buffer and the
+// mouse state, tracks whether the application is active and asks before
+// quitting. While the application is inactive (minimised or without focus)
+// the pump blocks until the next event, so the program waits for the user.
+
+#include <cstdint>
+#include <string>
+
+namespace qz7 {
+
+// A hook: an optional procedure without arguments; null means "not set".
+using TSHELLHOOK = void (*)();
+using TUSERMESSAGEHOOK = void (*)(uint32_t message, intptr_t first, intptr_t second);
+
+// Ends the program normally with the given exit code. It is thrown (never
+// derived from std::exception, so ordinary handlers let it pass) by the quit
+// path of the window (code 0) and by the error report (code 217), and caught
+// by RunProgram at the top level, so that every destructor and every part's
+// shutdown runs while the stack unwinds. A handler that catches everything
+// must rethrow it.
+class EPROGRAMEXIT {
+public:
+    explicit EPROGRAMEXIT(int code) : ExitCode(code) {}
+    int ExitCode;
+};
+
+// The exit code of a program whose error report was shown.
+inline constexpr int ErrorReportExitCode = 217;
+
+extern std::string WindowTitle; // "Qz7suite_Application" until the program sets its own
+extern bool AppActive;
+extern bool FullScreenMode;
+extern bool ShowSystemCursor;
+extern bool ConfirmQuit;
+
+extern TSHELLHOOK OnBeforeMessageBox;
+extern TSHELLHOOK OnActivate;
+extern TSHELLHOOK OnPump;
+extern TSHELLHOOK OnMouseEvent;
+extern TSHELLHOOK OnQuit;
+extern TSHELLHOOK OnAppActivated;
+extern TSHELLHOOK OnErrorReport;
+extern TUSERMESSAGEHOOK OnUserMessage;
+
+// The pump as seen from below the shell: set to PumpMessages once the window
+// exists; CallPumpHook does nothing while it is null.
+extern TSHELLHOOK PumpHook;
+void CallPumpHook();
+
+// The first and last of the program's six private messages.
+inline constexpr uint32_t FirstUserMessage = 0x464;
+inline constexpr uint32_t LastUserMessage = 0x469;
+
+bool WindowExists();
+void SetWindowTitle(const std::string& text);
+void OpenWindowed(int32_t clientWidth, int32_t clientHeight);
+void OpenFullScreen();
+// Colour depth of the desktop; a 4-byte desktop format counts as 32. 16 when
+// the desktop cannot be asked.
+int32_t DesktopBitsPerPixel();
+void ShowMessageBox(const std::string& caption, const std::string& text);
+bool AskOkCancel(const std::string& caption, const std::string& text);
+void PumpMessages();
+void WaitMs(int32_t milliseconds);
+void RequestClose();
+// Queues one of the private messages 0x464-0x469 for OnUserMessage.
+void PostUserMessage(uint32_t message, intptr_t first, intptr_t second);
+
+// Runs the program's body and returns its exit code: the code of an
+// EPROGRAMEXIT that ended it, or, for any other exception that escaped, the
+// exit code of the error report after the report has been shown.
+int RunProgram(int (*body)(void*), void* context);
+template <class F> int RunProgram(F&& body)
+{
+    return RunProgram([](void* f) { return static_cast<int>((*static_cast<F*>(f))()); },
+                      static_cast<void*>(&body));
+}
+// True while RunProgram is on the stack, so that the program can be ended by
+// unwinding to it.
+bool ProgramCanUnwind();
+// Ends the program with the code: by unwinding to RunProgram where it is
+// active, otherwise through the normal end of the process.
+[[noreturn]] void EndProgram(int code);
+
+// Start and stop of the shell as a unit of the program: the stop destroys the
+// window and shuts the window system down, so that a later start begins afresh.
+void StartWindowShellUnit();
+void StopWindowShellUnit();
+
+// Where message boxes go instead of the screen: tests set it to answer boxes
+// themselves. The answer is true for OK. Null restores the real boxes.
+using TMESSAGEBOXHANDLER = bool (*)(const std::string& caption, const std::string& text, bool okCancel);
+extern TMESSAGEBOXHANDLER MessageBoxHandler;
+
+} // namespace qz7
