@@ -1,0 +1,208 @@
+// Fills through an alpha map, with a solid colour or a texture, and alpha maps
+// made from pictures. Text is drawn this way.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "lib/image/Image.h"
+#include "lib/image/PixelOps.h"
+
+namespace qz7 {
+namespace {
+
+using namespace pixelops;
+
+// The map laid over a rectangle: the rectangle limited to the clip rectangle
+// and the map point that falls on its top-left corner, reduced into the map.
+struct TMAPPLACE {
+    TRECT64 Rect;
+    int32_t AX, AY;
+};
+
+TMAPPLACE PlaceMap(const TIMAGE& target, const TALPHAMAP& map, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                   int64_t ax, int64_t ay)
+{
+    if (y1 < target.ClipY1) {
+        ay += target.ClipY1 - y1;
+        y1 = target.ClipY1;
+    }
+    if (x1 < target.ClipX1) {
+        ax += target.ClipX1 - x1;
+        x1 = target.ClipX1;
+    }
+    x2 = std::min<int64_t>(x2, target.ClipX2);
+    y2 = std::min<int64_t>(y2, target.ClipY2);
+    return {{x1, y1, x2, y2}, int32_t(Wrap(ax, map.Width)), int32_t(Wrap(ay, map.Height))};
+}
+
+// One weight m of an 8-bit map applied to pixel d with the colour v.
+inline uint32_t Weigh32(uint32_t d, uint32_t v, uint32_t m)
+{
+    return m == 0 ? d : m == 255 ? v : Blend32(d, v, 256 - m, m);
+}
+inline uint32_t Weigh565(uint32_t d, uint32_t v, uint32_t m)
+{
+    if (m == 0)
+        return d;
+    if (m == 255)
+        return v;
+    m >>= 2;
+    return Blend565(d, v, 64 - m, m);
+}
+
+// The fast path: an 8-bit map over a 32-bit or 5:6:5 target. colourAt gives
+// the native colour of a target column of the current row.
+template <class T, class WEIGH, class COLOUR>
+void AlphaRows(TIMAGE& target, const TALPHAMAP& map, const TMAPPLACE& place, WEIGH weigh, COLOUR colourAt)
+{
+    const TRECT64& r = place.Rect;
+    int32_t ay = place.AY;
+    for (int64_t y = r.Y1; y <= r.Y2; ++y) {
+        const uint8_t* mrow = map.Row(ay);
+        T* __restrict d = reinterpret_cast<T*>(target.PixelAddress(int32_t(r.X1), int32_t(y)));
+        int64_t x = r.X1;
+        int32_t mx = place.AX;
+        // The map row is walked in runs up to its last column, then from column 0.
+        while (x <= r.X2) {
+            const int32_t run = int32_t(std::min<int64_t>(r.X2 - x + 1, map.Width - mx));
+            const uint8_t* m = mrow + mx;
+            for (int32_t i = 0; i < run; ++i)
+                d[i] = static_cast<T>(weigh(d[i], colourAt(x + i, y), m[i]));
+            d += run;
+            x += run;
+            mx = 0;
+        }
+        if (++ay == map.Height)
+            ay = 0;
+    }
+}
+
+// A colour of the general path: its native value in the target's format and
+// its channels.
+struct TPIXELCOLOUR {
+    uint32_t Native;
+    TRGB RGB;
+};
+
+// Palette blend of colour c over the native pixel d with weight m: weights m
+// and 255 - m, m = 0 and m = 255 exact.
+uint32_t PaletteBlend(const TPALETTE& pal, const TPIXELCOLOUR& colour, uint32_t d, int32_t m)
+{
+    if (m <= 0)
+        return d & NativeMask;
+    if (m >= 255)
+        return colour.Native;
+    const TRGB& c = colour.RGB;
+    const TRGB p = pal.Split(d | NativeTag);
+    const int32_t inv = 255 - m;
+    return pal.Pack((c.R * m + p.R * inv) >> 8, (c.G * m + p.G * inv) >> 8, (c.B * m + p.B * inv) >> 8) &
+           NativeMask;
+}
+
+// The general path, any map depth and format: 1-bit maps set the pixels whose
+// bit is set, 4- and 8-bit maps blend through the palette. colourAt gives the
+// colour of a target pixel.
+template <class COLOURAT>
+void AlphaPixels(TIMAGE& target, const TALPHAMAP& map, const TMAPPLACE& place, COLOURAT colourAt)
+{
+    const TRECT64& r = place.Rect;
+    const TPALETTE& pal = target.Palette;
+    TROWMARK mark;
+    for (int64_t y = r.Y1; y <= r.Y2; ++y) {
+        const int32_t my = int32_t(Wrap(place.AY + (y - r.Y1), map.Height));
+        uint8_t* d = target.PixelAddress(int32_t(r.X1), int32_t(y));
+        for (int64_t x = r.X1; x <= r.X2; ++x, d += target.BytesPerPixel) {
+            const int32_t m = map.GetAlpha(int32_t(Wrap(place.AX + (x - r.X1), map.Width)), my);
+            if (map.Depth == 1) {
+                if (m == 0)
+                    continue;
+                target.WriteNative(d, colourAt(x, y).Native);
+            } else {
+                target.WriteNative(d, PaletteBlend(pal, colourAt(x, y), target.ReadNative(d), m));
+            }
+            mark.Add(int32_t(x));
+        }
+        mark.Flush(target, int32_t(y));
+    }
+}
+
+} // namespace
+
+void TIMAGE::FillRectAlpha(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TALPHAMAP& map,
+                           ColorValue colour)
+{
+    FillRectAlphaAt(x1, y1, x2, y2, map, 0, 0, colour);
+}
+
+void TIMAGE::FillRectAlphaAt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TALPHAMAP& map, int32_t ax,
+                             int32_t ay, ColorValue colour)
+{
+    if (map.Width <= 0 || map.Height <= 0)
+        return;
+    const TMAPPLACE place = PlaceMap(*this, map, x1, y1, x2, y2, ax, ay);
+    if (place.Rect.Empty())
+        return;
+    const uint32_t v = ToNative(colour);
+    TLOCK lock(*this);
+    const TRECT64& r = place.Rect;
+    const auto solid = [v](int64_t, int64_t) { return v; };
+    if (map.Depth == 8 && Palette.FormatCode == FormatCode32) {
+        AlphaRows<uint32_t>(*this, map, place, Weigh32, solid);
+    } else if (map.Depth == 8 && Palette.FormatCode == FormatCode565) {
+        AlphaRows<uint16_t>(*this, map, place, Weigh565, solid);
+    } else {
+        const TPIXELCOLOUR c{v, Palette.Split(v | NativeTag)};
+        AlphaPixels(*this, map, place, [c](int64_t, int64_t) { return c; });
+        return;
+    }
+    MarkChanged(int32_t(r.X1), int32_t(r.Y1), int32_t(r.X2), int32_t(r.Y2));
+}
+
+void TIMAGE::FillRectAlphaTexture(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TALPHAMAP& map,
+                                  int32_t ax, int32_t ay, TIMAGE& texture, int32_t tx, int32_t ty)
+{
+    if (map.Width <= 0 || map.Height <= 0 || texture.Width <= 0 || texture.Height <= 0)
+        return;
+    const TMAPPLACE place = PlaceMap(*this, map, x1, y1, x2, y2, ax, ay);
+    if (place.Rect.Empty())
+        return;
+    TLOCK lock(*this);
+    TLOCK lockTexture(texture);
+    const TRECT64& r = place.Rect;
+    const int64_t tw = texture.Width;
+    const int64_t th = texture.Height;
+    const auto texel = [&texture, tx, ty, tw, th](int64_t x, int64_t y) {
+        return texture.ReadNative(texture.PixelAddress(int32_t(Wrap(tx + x, tw)), int32_t(Wrap(ty + y, th))));
+    };
+    const bool sameFormat =
+        texture.Palette.FormatCode == Palette.FormatCode && texture.BytesPerPixel == BytesPerPixel;
+    if (map.Depth == 8 && sameFormat && Palette.FormatCode == FormatCode32) {
+        AlphaRows<uint32_t>(*this, map, place, Weigh32,
+                            [&](int64_t x, int64_t y) { return texel(x, y) & RGB32; });
+    } else if (map.Depth == 8 && sameFormat && Palette.FormatCode == FormatCode565) {
+        AlphaRows<uint16_t>(*this, map, place, Weigh565, texel);
+    } else {
+        // Texels are taken as they are when the formats agree, else through RGB.
+        AlphaPixels(*this, map, place, [&](int64_t x, int64_t y) {
+            const uint32_t t = texel(x, y);
+            const TRGB rgb = texture.Palette.Split(t | NativeTag);
+            const uint32_t native =
+                sameFormat ? t & NativeMask : Palette.Pack(rgb.R, rgb.G, rgb.B) & NativeMask;
+            return TPIXELCOLOUR{native, rgb};
+        });
+        return;
+    }
+    MarkChanged(int32_t(r.X1), int32_t(r.Y1), int32_t(r.X2), int32_t(r.Y2));
+}
+
+std::unique_ptr<TALPHAMAP> TIMAGE::MakeAlphaMap(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t depth)
+{
+    auto map = std::make_unique<TALPHAMAP>(x2 - x1 + 1, y2 - y1 + 1, depth);
+    TLOCK lock(*this);
+    for (int32_t y = y1; y <= y2; ++y)
+        for (int32_t x = x1; x <= x2; ++x)
+            map->SetAlpha(x - x1, y - y1, Palette.GreyLevel(GetPixel(x, y)));
+    return map;
+}
+
+} // namespace qz7

@@ -1,0 +1,329 @@
+// Copies of one image into another: plain, colour-keyed, format-converting,
+// tiled, stretched and translucent. These are operations of the source image.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "lib/image/Image.h"
+#include "lib/image/PixelOps.h"
+
+namespace qz7 {
+
+namespace pixelops {
+
+TCOPYCLIP ClipCopy(const TIMAGE& source, const TIMAGE& target, int64_t sx1, int64_t sy1, int64_t sx2,
+                   int64_t sy2, int64_t dx, int64_t dy)
+{
+    if (dx < target.ClipX1) {
+        sx1 += target.ClipX1 - dx;
+        dx = target.ClipX1;
+    }
+    if (dy < target.ClipY1) {
+        sy1 += target.ClipY1 - dy;
+        dy = target.ClipY1;
+    }
+    if (sx1 < 0) {
+        dx -= sx1;
+        sx1 = 0;
+    }
+    if (sy1 < 0) {
+        dy -= sy1;
+        sy1 = 0;
+    }
+    sx2 = std::min<int64_t>(sx2, source.Width - 1);
+    sy2 = std::min<int64_t>(sy2, source.Height - 1);
+    if (sx2 - sx1 > target.ClipX2 - dx)
+        sx2 = sx1 + (target.ClipX2 - dx);
+    if (sy2 - sy1 > target.ClipY2 - dy)
+        sy2 = sy1 + (target.ClipY2 - dy);
+    const bool empty = sx1 > sx2 || sy1 > sy2 || dx > target.ClipX2 || dy > target.ClipY2 ||
+                       sx2 - sx1 + dx < 0 || sy2 - sy1 + dy < 0;
+    if (empty)
+        return {0, 0, -1, -1, 0, 0, true};
+    return {int32_t(sx1), int32_t(sy1), int32_t(sx2), int32_t(sy2), int32_t(dx), int32_t(dy), false};
+}
+
+} // namespace pixelops
+
+namespace {
+
+using namespace pixelops;
+
+// Same-format copy of a clipped rectangle.
+template <class T>
+void CopyKeyedRows(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c, uint32_t keyMask)
+{
+    const int32_t count = c.SX2 - c.SX1 + 1;
+    const uint32_t key = source.ColorKey & keyMask;
+    for (int32_t row = 0; row <= c.SY2 - c.SY1; ++row) {
+        const T* __restrict s = reinterpret_cast<const T*>(source.PixelAddress(c.SX1, c.SY1 + row));
+        T* __restrict d = reinterpret_cast<T*>(target.PixelAddress(c.DX, c.DY + row));
+        for (int32_t i = 0; i < count; ++i) {
+            const uint32_t v = uint32_t(s[i]) & keyMask;
+            d[i] = v == key ? d[i] : static_cast<T>(v);
+        }
+    }
+}
+
+void CopySameFormat(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c)
+{
+    if (!source.HasColorKey()) {
+        const size_t bytes = size_t(c.SX2 - c.SX1 + 1) * size_t(source.BytesPerPixel);
+        for (int32_t row = 0; row <= c.SY2 - c.SY1; ++row)
+            std::memmove(target.PixelAddress(c.DX, c.DY + row), source.PixelAddress(c.SX1, c.SY1 + row),
+                         bytes);
+        return;
+    }
+    switch (source.BytesPerPixel) {
+    case 1:
+        CopyKeyedRows<uint8_t>(source, target, c, 0xFF);
+        break;
+    case 2:
+        CopyKeyedRows<uint16_t>(source, target, c, 0xFFFF);
+        break;
+    case 4:
+        // Only the low 24 bits take part in the comparison, and a copied
+        // pixel is written with its top byte 0.
+        CopyKeyedRows<uint32_t>(source, target, c, RGB32);
+        break;
+    default:
+        break;
+    }
+}
+
+// Copy between formats: every pixel through RGB, key-coloured pixels skipped.
+void CopyConverting(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c)
+{
+    const bool keyed = source.HasColorKey();
+    const ColorValue keyRGB = source.Palette.ToRGB(source.ColorKey);
+    TROWMARK mark;
+    for (int32_t y = c.SY1; y <= c.SY2; ++y) {
+        const uint8_t* s = source.PixelAddress(c.SX1, y);
+        const int32_t ty = c.DY + y - c.SY1;
+        uint8_t* d = target.PixelAddress(c.DX, ty);
+        for (int32_t x = c.SX1; x <= c.SX2; ++x, s += source.BytesPerPixel, d += target.BytesPerPixel) {
+            const ColorValue rgb = source.Palette.ToRGB(source.ReadNative(s) | NativeTag);
+            if (keyed && rgb == keyRGB)
+                continue;
+            target.WriteNative(d, target.Palette.ToNative(rgb));
+            mark.Add(c.DX + x - c.SX1);
+        }
+        mark.Flush(target, ty);
+    }
+}
+
+// Translucent copy rows. a + inv = 256 (64 in 5:6:5 after the shift).
+template <class T, class BLEND>
+void TranslucentRows(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c, uint32_t keyMask, BLEND blend)
+{
+    const bool keyed = source.HasColorKey();
+    const uint32_t key = source.ColorKey & keyMask;
+    const int32_t count = c.SX2 - c.SX1 + 1;
+    for (int32_t row = 0; row <= c.SY2 - c.SY1; ++row) {
+        const T* __restrict s = reinterpret_cast<const T*>(source.PixelAddress(c.SX1, c.SY1 + row));
+        T* __restrict d = reinterpret_cast<T*>(target.PixelAddress(c.DX, c.DY + row));
+        if (keyed) {
+            for (int32_t i = 0; i < count; ++i) {
+                const uint32_t v = uint32_t(s[i]) & keyMask;
+                d[i] = v == key ? d[i] : static_cast<T>(blend(v, d[i]));
+            }
+        } else {
+            for (int32_t i = 0; i < count; ++i)
+                d[i] = static_cast<T>(blend(uint32_t(s[i]) & keyMask, d[i]));
+        }
+    }
+}
+
+// Per channel, any format: the pixel sizes of both images are honoured, so a
+// pair of images of different formats gives an undefined picture but never
+// reaches outside either image.
+void TranslucentChannels(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c, uint32_t a, uint32_t inv)
+{
+    const TPALETTE& pal = target.Palette;
+    const uint32_t mask = source.Palette.ChannelMask();
+    const bool keyed = source.HasColorKey();
+    const uint32_t key = source.ColorKey & mask;
+    for (int32_t row = 0; row <= c.SY2 - c.SY1; ++row) {
+        const uint8_t* s = source.PixelAddress(c.SX1, c.SY1 + row);
+        uint8_t* d = target.PixelAddress(c.DX, c.DY + row);
+        for (int32_t i = 0; i <= c.SX2 - c.SX1; ++i, s += source.BytesPerPixel, d += target.BytesPerPixel) {
+            const uint32_t v = source.ReadNative(s) & mask;
+            if (keyed && v == key)
+                continue;
+            target.WriteNative(d, BlendChannels(pal, target.ReadNative(d), v, inv, a));
+        }
+    }
+}
+
+template <class T> void StretchRows(const TIMAGE& source, TIMAGE& target, const TRECT64& r, int64_t posX,
+                                    int64_t posY, int64_t stepX, int64_t stepY)
+{
+    const bool keyed = source.HasColorKey();
+    const uint32_t key = source.ColorKey & RGB32;
+    const int32_t count = int32_t(r.X2 - r.X1 + 1);
+    for (int64_t y = r.Y1; y <= r.Y2; ++y, posY += stepY) {
+        const T* __restrict s = reinterpret_cast<const T*>(source.PixelAddress(0, int32_t(posY >> 12)));
+        T* __restrict d = reinterpret_cast<T*>(target.PixelAddress(int32_t(r.X1), int32_t(y)));
+        int64_t pos = posX;
+        if (keyed) {
+            for (int32_t i = 0; i < count; ++i, pos += stepX) {
+                const T v = s[pos >> 12];
+                if (uint32_t(v) != key)
+                    d[i] = v;
+            }
+        } else {
+            for (int32_t i = 0; i < count; ++i, pos += stepX)
+                d[i] = s[pos >> 12];
+        }
+    }
+}
+
+// Stretching between pixel sizes: undefined picture, but bounded.
+void StretchMixed(const TIMAGE& source, TIMAGE& target, const TRECT64& r, int64_t posX, int64_t posY,
+                  int64_t stepX, int64_t stepY)
+{
+    const bool keyed = source.HasColorKey();
+    const uint32_t key = source.ColorKey & RGB32;
+    for (int64_t y = r.Y1; y <= r.Y2; ++y, posY += stepY) {
+        int64_t pos = posX;
+        for (int64_t x = r.X1; x <= r.X2; ++x, pos += stepX) {
+            const uint32_t v =
+                source.ReadNative(source.PixelAddress(int32_t(pos >> 12), int32_t(posY >> 12)));
+            if (!keyed || v != key)
+                target.WriteNative(target.PixelAddress(int32_t(x), int32_t(y)), v);
+        }
+    }
+}
+
+} // namespace
+
+void TIMAGE::Draw(TIMAGE& target, int32_t x, int32_t y)
+{
+    DrawRegion(target, 0, 0, Width - 1, Height - 1, x, y);
+}
+
+void TIMAGE::DrawRegion(TIMAGE& target, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int32_t dx,
+                        int32_t dy)
+{
+    if (sx1 > sx2 || sy1 > sy2)
+        return;
+    const TCOPYCLIP c = ClipCopy(*this, target, sx1, sy1, sx2, sy2, dx, dy);
+    if (c.Empty)
+        return;
+    if (Palette.FormatCode == target.Palette.FormatCode && BytesPerPixel == target.BytesPerPixel) {
+        TLOCK lockSource(*this);
+        TLOCK lockTarget(target);
+        CopySameFormat(*this, target, c);
+        target.MarkChanged(c.DX, c.DY, c.DX + c.SX2 - c.SX1, c.DY + c.SY2 - c.SY1);
+    } else {
+        TLOCK lockSource(*this);
+        TLOCK lockTarget(target);
+        CopyConverting(*this, target, c);
+    }
+}
+
+void TIMAGE::DrawTiled(TIMAGE& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    DrawTiledOffset(target, x1, y1, x2, y2, 0, 0);
+}
+
+void TIMAGE::DrawTiledOffset(TIMAGE& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ox,
+                             int32_t oy)
+{
+    if (Width <= 0 || Height <= 0)
+        return;
+    // The phase of every tile follows from the target coordinate alone, so
+    // limiting the rectangle to the clip rectangle first changes no pixel; it
+    // only spares the tiles that would be clipped away entirely.
+    const TRECT64 r = ClipToTarget(target, x1, y1, x2, y2);
+    if (r.Empty())
+        return;
+    TLOCK lockSource(*this);
+    TLOCK lockTarget(target);
+    for (int64_t y = r.Y1; y <= r.Y2;) {
+        const int64_t srcY = Wrap(y - oy, Height);
+        const int64_t bandEnd = (r.Y2 - y < Height - 1 - srcY) ? srcY + (r.Y2 - y) : Height - 1;
+        for (int64_t x = r.X1; x <= r.X2;) {
+            const int64_t srcX = Wrap(x - ox, Width);
+            const int64_t colEnd = (r.X2 - x < Width - 1 - srcX) ? srcX + (r.X2 - x) : Width - 1;
+            DrawRegion(target, int32_t(srcX), int32_t(srcY), int32_t(colEnd), int32_t(bandEnd), int32_t(x),
+                       int32_t(y));
+            x += colEnd - srcX + 1;
+        }
+        y += bandEnd - srcY + 1;
+    }
+}
+
+void TIMAGE::DrawStretched(TIMAGE& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (Width <= 0 || Height <= 0)
+        return;
+    // 20.12 fixed point.
+    const int64_t stepX = x2 > x1 ? (int64_t(Width) << 12) / (int64_t(x2) - x1 + 1) : 0;
+    const int64_t stepY = y2 > y1 ? (int64_t(Height) << 12) / (int64_t(y2) - y1 + 1) : 0;
+    int64_t posX = 0;
+    int64_t posY = 0;
+    TRECT64 r{x1, y1, x2, y2};
+    if (target.ClipX1 > r.X1) {
+        posX += (target.ClipX1 - r.X1) * stepX;
+        r.X1 = target.ClipX1;
+    }
+    if (target.ClipY1 > r.Y1) {
+        posY += (target.ClipY1 - r.Y1) * stepY;
+        r.Y1 = target.ClipY1;
+    }
+    r.X2 = std::min<int64_t>(r.X2, target.ClipX2);
+    r.Y2 = std::min<int64_t>(r.Y2, target.ClipY2);
+    if (r.Empty())
+        return;
+    // The steps are chosen so that the walk ends inside the source; this guard
+    // keeps any rounding surprise from reading past it.
+    if ((posX >> 12) >= Width || (posY >> 12) >= Height || ((posX + (r.X2 - r.X1) * stepX) >> 12) >= Width ||
+        ((posY + (r.Y2 - r.Y1) * stepY) >> 12) >= Height)
+        return;
+    TLOCK lockSource(*this);
+    TLOCK lockTarget(target);
+    if (BytesPerPixel != target.BytesPerPixel)
+        StretchMixed(*this, target, r, posX, posY, stepX, stepY);
+    else if (BytesPerPixel == 4)
+        StretchRows<uint32_t>(*this, target, r, posX, posY, stepX, stepY);
+    else if (BytesPerPixel == 2)
+        StretchRows<uint16_t>(*this, target, r, posX, posY, stepX, stepY);
+    else if (BytesPerPixel == 1)
+        StretchRows<uint8_t>(*this, target, r, posX, posY, stepX, stepY);
+    target.MarkChanged(int32_t(r.X1), int32_t(r.Y1), int32_t(r.X2), int32_t(r.Y2));
+}
+
+void TIMAGE::DrawTranslucent(TIMAGE& target, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int32_t dx,
+                             int32_t dy, int32_t alpha)
+{
+    if (alpha <= 0)
+        return;
+    if (alpha >= 255) {
+        DrawRegion(target, sx1, sy1, sx2, sy2, dx, dy);
+        return;
+    }
+    const TCOPYCLIP c = ClipCopy(*this, target, sx1, sy1, sx2, sy2, dx, dy);
+    if (c.Empty)
+        return;
+    TLOCK lockSource(*this);
+    TLOCK lockTarget(target);
+    target.MarkChanged(c.DX, c.DY, c.DX + c.SX2 - c.SX1, c.DY + c.SY2 - c.SY1);
+    const uint32_t a = uint32_t(alpha);
+    const uint32_t inv = 256 - uint32_t(alpha);
+    const bool sameFormat = Palette.FormatCode == target.Palette.FormatCode;
+    if (sameFormat && Palette.FormatCode == FormatCode565) {
+        const uint32_t a6 = a >> 2;
+        const uint32_t inv6 = inv >> 2;
+        TranslucentRows<uint16_t>(*this, target, c, 0xFFFF,
+                                  [=](uint32_t s, uint32_t d) { return Blend565(d, s, inv6, a6); });
+    } else if (sameFormat && Palette.FormatCode == FormatCode32) {
+        TranslucentRows<uint32_t>(*this, target, c, RGB32,
+                                  [=](uint32_t s, uint32_t d) { return Blend32(d, s, inv, a); });
+    } else {
+        TranslucentChannels(*this, target, c, a, inv);
+    }
+}
+
+} // namespace qz7
