@@ -15,18 +15,6 @@ constexpr int32_t JokerRank = 13;
 
 using SuitOrder = std::array<int32_t, 4>;
 
-// Natural rank 0-10: red suits start at the 4 (rank 0), black suits at the 5 (rank 1).
-int32_t NaturalRank(int32_t card)
-{
-    if (card < 10)
-        return card + 1;
-    if (card < 20)
-        return card - 9;
-    if (card < 31)
-        return card - 20;
-    return card - 31;
-}
-
 SuitOrder UnsortedOrder(const Hand& hand, int32_t trump)
 {
     if (!AlternateColours)
@@ -90,17 +78,6 @@ template <typename Keep> Hand FilterHand(const Hand& hand, Keep keep)
 
 } // namespace
 
-int32_t RightBower(int32_t trump)
-{
-    constexpr int32_t jacks[4] = {6, 16, 27, 38};
-    return trump >= 0 && trump < 4 ? jacks[trump] : -1;
-}
-
-int32_t LeftBower(int32_t trump)
-{
-    return RightBower(SameColourSuit(trump));
-}
-
 int32_t NaturalSuit(int32_t card)
 {
     if (card < 0 || card >= Joker)
@@ -112,34 +89,59 @@ int32_t NaturalSuit(int32_t card)
     return card < 31 ? Diamonds : Hearts;
 }
 
-int32_t EffectiveSuit(int32_t card, int32_t trump)
+namespace detail {
+
+namespace {
+
+constexpr int32_t RightJacks[5] = {6, 16, 27, 38, -1};
+constexpr int32_t LeftJacks[5] = {16, 6, 38, 27, -1};
+
+constexpr int32_t PrintedSuit(int32_t card)
 {
-    if (!IsCard(card))
-        return NoSuit;
-    if (card == Joker)
-        return trump >= 0 && trump <= NoSuit ? trump : NoSuit;
-    if (card == LeftBower(trump))
+    return card < 10 ? Spades : card < 20 ? Clubs : card < 31 ? Diamonds : Hearts;
+}
+
+constexpr int32_t PrintedRank(int32_t card)
+{
+    return card < 10 ? card + 1 : card < 20 ? card - 9 : card < 31 ? card - 20 : card - 31;
+}
+
+// The joker and the left bower join the trump; the right bower keeps its own suit.
+constexpr int32_t RuleSuit(int32_t card, int32_t trump)
+{
+    if (card == Joker || card == LeftJacks[trump])
         return trump;
-    return NaturalSuit(card);
+    return PrintedSuit(card);
 }
 
-int32_t CardRank(int32_t card, int32_t trump)
+constexpr int32_t RuleRank(int32_t card, int32_t trump)
 {
-    if (!IsCard(card))
-        return 0;
     if (card == Joker)
-        return JokerRank;
-    if (card == RightBower(trump))
+        return 13;
+    if (card == RightJacks[trump])
         return 12;
-    if (card == LeftBower(trump))
+    if (card == LeftJacks[trump])
         return 11;
-    return NaturalRank(card);
+    return PrintedRank(card);
 }
 
-bool IsAce(int32_t card)
+constexpr CardValues MakeCardValues()
 {
-    return card == 9 || card == 19 || card == 30 || card == 41;
+    CardValues values{};
+    for (int32_t trump = 0; trump <= NoSuit; ++trump)
+        for (int32_t card = 0; card < CardCount; ++card) {
+            values.Suit[trump][card] = static_cast<int8_t>(RuleSuit(card, trump));
+            values.Rank[trump][card] = static_cast<int8_t>(RuleRank(card, trump));
+        }
+    return values;
 }
+
+} // namespace
+
+// Built at compile time, so that it is ready before any other unit starts.
+constinit const CardValues CardValueTable = MakeCardValues();
+
+} // namespace detail
 
 int32_t TrickStrength(int32_t card, const TableState& table)
 {

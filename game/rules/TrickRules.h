@@ -18,14 +18,47 @@ inline bool IsCard(int32_t card)
 }
 
 // The jack of trumps and the other jack of the trump colour; -1 under no trumps.
-int32_t RightBower(int32_t trump);
-int32_t LeftBower(int32_t trump);
+inline int32_t RightBower(int32_t trump)
+{
+    constexpr int32_t jacks[4] = {6, 16, 27, 38};
+    return trump >= 0 && trump < 4 ? jacks[trump] : -1;
+}
+inline int32_t LeftBower(int32_t trump)
+{
+    return RightBower(SameColourSuit(trump));
+}
 
 // The printed suit of a card, NoSuit for a value that is not a card (the joker included).
 int32_t NaturalSuit(int32_t card);
-int32_t EffectiveSuit(int32_t card, int32_t trump);
-int32_t CardRank(int32_t card, int32_t trump);
-bool IsAce(int32_t card);
+
+namespace detail {
+// Effective suit and rank of every card under every trump 0-4, worked out once
+// from the rules below: the computer players ask for them thousands of times a hand.
+struct CardValues {
+    int8_t Suit[5][CardCount];
+    int8_t Rank[5][CardCount];
+};
+extern const CardValues CardValueTable;
+} // namespace detail
+
+inline int32_t EffectiveSuit(int32_t card, int32_t trump)
+{
+    if (!IsCard(card))
+        return NoSuit;
+    if (trump < 0 || trump > NoSuit)
+        return card == Joker ? NoSuit : NaturalSuit(card);
+    return detail::CardValueTable.Suit[trump][card];
+}
+inline int32_t CardRank(int32_t card, int32_t trump)
+{
+    if (!IsCard(card))
+        return 0;
+    return detail::CardValueTable.Rank[trump >= 0 && trump <= NoSuit ? trump : NoSuit][card];
+}
+inline bool IsAce(int32_t card)
+{
+    return card == 9 || card == 19 || card == 30 || card == 41;
+}
 
 // -2 no card, 20-33 a trump, 0-10 a card of the led suit, -1 anything else.
 int32_t TrickStrength(int32_t card, const TableState& table);
