@@ -1,0 +1,645 @@
+#include "lib/image/JpegDecoder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/image/JpegHuffman.h"
+#include "lib/image/JpegTransform.h"
+
+namespace qz7 {
+namespace {
+
+// Natural position (row * 8 + column) of coefficient k in zig-zag order (T.81 Figure 5).
+constexpr uint8_t ZigZag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+constexpr int32_t MarkerSOF0 = 0xFFC0, MarkerSOF2 = 0xFFC2, MarkerDHT = 0xFFC4;
+constexpr int32_t MarkerRST0 = 0xFFD0, MarkerRST7 = 0xFFD7, MarkerSOI = 0xFFD8, MarkerEOI = 0xFFD9;
+constexpr int32_t MarkerSOS = 0xFFDA, MarkerDQT = 0xFFDB, MarkerDNL = 0xFFDC, MarkerDRI = 0xFFDD;
+constexpr int32_t MarkerCOM = 0xFFFE;
+constexpr int32_t MaxComponents = 3;
+
+bool IsFrameMarker(int32_t m)
+{
+    return m >= 0xFFC0 && m <= 0xFFCF && m != 0xFFC4 && m != 0xFFC8 && m != 0xFFCC;
+}
+
+struct TFREE {
+    void operator()(void* p) const { std::free(p); }
+};
+
+struct TJPEGCOMPONENT {
+    int32_t Id = 0;
+    int32_t H = 1;
+    int32_t V = 1;
+    int32_t Tq = 0;
+    // Scan tables, set by each SOS.
+    int32_t Td = 0;
+    int32_t Ta = 0;
+    int32_t Predictor = 0;
+    int32_t EobRun = 0;
+    // Progressive frames: blocks that a non-interleaved scan covers, and the
+    // coefficient buffer (zig-zag order) with its row length in blocks.
+    int32_t ScanBlocksX = 0;
+    int32_t ScanBlocksY = 0;
+    int32_t BufferBlocksX = 0;
+    int32_t BufferBlocks = 0;
+    std::unique_ptr<int16_t, TFREE> Coefficients;
+};
+
+struct TJPEGSCAN {
+    int32_t Count = 0;
+    int32_t Component[MaxComponents] = {};
+    int32_t Ss = 0;
+    int32_t Se = 0;
+    int32_t Ah = 0;
+    int32_t Al = 0;
+};
+
+inline int32_t WrapAdd(int32_t a, int32_t b)
+{
+    return int32_t(uint32_t(a) + uint32_t(b));
+}
+inline int32_t WrapMul(int32_t a, int32_t b)
+{
+    return int32_t(uint32_t(a) * uint32_t(b));
+}
+inline int32_t WrapShift(int32_t a, int32_t n)
+{
+    return int32_t(uint32_t(a) << n);
+}
+
+class TJPEGDECODER {
+public:
+    TJPEGDECODER(const uint8_t* data, size_t size, TJPEGDECODE& out, const TJPEGOPTIONS& options)
+        : R(data, size), Out(out), Options(options)
+    {
+        BuildJpegBasis(Basis);
+    }
+
+    void Run()
+    {
+        if (R.WordBE() != MarkerSOI)
+            return;
+        while (!End && FrameType == 0)
+            ReadMarker();
+        if (FrameType != 0 && !End)
+            DecodeFrame();
+    }
+
+private:
+    // ---- markers and segments ----
+
+    // Reads the next marker, scanning forward over anything else, and
+    // processes its segment unless it lies outside [expectLo, expectHi] when
+    // an expected range is given. 0 at the end of the data.
+    int32_t ReadMarker(int32_t expectLo = 0, int32_t expectHi = 0)
+    {
+        int32_t m = R.WordBE();
+        while (!(m >= 0xFFC0 && m <= 0xFFFE) && !R.Ended) {
+            R.Back(1);
+            m = R.WordBE();
+        }
+        if (R.Ended) {
+            End = true;
+            return 0;
+        }
+        if (expectLo && (m < expectLo || m > expectHi))
+            return m;
+        ProcessMarker(m);
+        return m;
+    }
+    void ProcessMarker(int32_t m)
+    {
+        if (IsFrameMarker(m))
+            ReadFrameHeader(m);
+        else if (m == MarkerDHT)
+            ReadHuffmanTables();
+        else if (m == MarkerDQT)
+            ReadQuantisationTables();
+        else if (m == MarkerSOS)
+            ReadScanHeader();
+        else if (m == MarkerDRI)
+            ReadRestartInterval();
+        else if ((m >= 0xFFE0 && m <= 0xFFEF) || m == MarkerCOM)
+            SkipSegment();
+        else if (m == MarkerEOI)
+            End = true;
+    }
+    void SkipSegment()
+    {
+        size_t start = R.Position();
+        R.Seek(start + R.WordBE());
+    }
+    void ReadFrameHeader(int32_t m)
+    {
+        size_t start = R.Position();
+        int32_t length = R.WordBE();
+        R.Byte(); // precision: 8-bit samples are assumed
+        int32_t height = R.WordBE();
+        int32_t width = R.WordBE();
+        int32_t count = R.Byte();
+        TJPEGCOMPONENT read[MaxComponents];
+        for (int32_t i = 0; i < count; i++) {
+            int32_t id = R.Byte(), hv = R.Byte(), tq = R.Byte();
+            if (i < MaxComponents) {
+                read[i].Id = id;
+                read[i].H = hv >> 4;
+                read[i].V = hv & 15;
+                read[i].Tq = tq;
+            }
+        }
+        R.Seek(start + size_t(length));
+        // Lossless, hierarchical and arithmetic-coded frames are not decoded;
+        // nor is a second frame, which would change the size under the first.
+        if (m > MarkerSOF2 || FrameType != 0) {
+            End = true;
+            return;
+        }
+        FrameType = m;
+        ComponentCount = count;
+        for (int32_t i = 0; i < MaxComponents; i++)
+            Components[i] = std::move(read[i]);
+        Out.FrameFound = true;
+        Out.Width = width;
+        Out.Height = height;
+        Out.SizeOk = Out.Plane.Allocate(width, height);
+        if (!Out.SizeOk || !FrameSupported())
+            End = true;
+    }
+    // One or three components (two are decoded too, without defined colours)
+    // with factors 1 or 2, the first having the largest.
+    bool FrameSupported()
+    {
+        if (ComponentCount < 1 || ComponentCount > MaxComponents)
+            return false;
+        for (int32_t i = 0; i < ComponentCount; i++) {
+            const TJPEGCOMPONENT& c = Components[i];
+            if (c.H < 1 || c.H > 2 || c.V < 1 || c.V > 2 || c.H > Components[0].H || c.V > Components[0].V)
+                return false;
+        }
+        return true;
+    }
+    void ReadHuffmanTables()
+    {
+        size_t end = R.Position() + R.WordBE();
+        while (R.Position() < end && !R.Ended) {
+            int32_t classNumber = R.Byte();
+            uint8_t counts[16];
+            R.Read(counts, 16);
+            int32_t total = 0;
+            for (uint8_t c : counts)
+                total += c;
+            uint8_t symbols[16 * 255];
+            R.Read(symbols, size_t(total));
+            int32_t tableClass = classNumber >> 4, number = classNumber & 15;
+            if (tableClass <= 1 && number <= 3)
+                BuildJpegHuffman(Huffman[tableClass][number], counts, symbols, total);
+        }
+    }
+    void ReadQuantisationTables()
+    {
+        size_t end = R.Position() + R.WordBE();
+        while (R.Position() < end && !R.Ended) {
+            int32_t precisionNumber = R.Byte();
+            int32_t table[64];
+            for (int32_t& q : table)
+                q = (precisionNumber >> 4) ? R.WordBE() : R.Byte();
+            int32_t number = precisionNumber & 15;
+            if (number <= 3) {
+                std::copy(table, table + 64, Quant[number]);
+                QuantDefined[number] = true;
+            }
+        }
+    }
+    void ReadScanHeader()
+    {
+        R.WordBE();
+        int32_t count = R.Byte();
+        Scan = TJPEGSCAN();
+        ScanValid = count >= 1 && count <= MaxComponents;
+        Scan.Count = std::min(count, MaxComponents);
+        for (int32_t i = 0; i < count; i++) {
+            int32_t id = R.Byte(), tables = R.Byte();
+            if (i >= MaxComponents)
+                continue;
+            if (id > ComponentCount)
+                id = 1;
+            int32_t match = 0;
+            for (int32_t c = 0; c < std::min(ComponentCount, MaxComponents); c++)
+                if (Components[c].Id == id) {
+                    match = c;
+                    break;
+                }
+            Scan.Component[i] = match;
+            Components[match].Td = tables >> 4;
+            Components[match].Ta = tables & 15;
+        }
+        Scan.Ss = R.Byte();
+        Scan.Se = std::min(int32_t(R.Byte()), 63);
+        int32_t a = R.Byte();
+        Scan.Ah = a >> 4;
+        Scan.Al = a & 15;
+        ScanRead = true;
+    }
+    void ReadRestartInterval()
+    {
+        R.WordBE();
+        RestartInterval = R.WordBE();
+    }
+
+    // ---- frames and scans ----
+
+    void DecodeFrame()
+    {
+        Hmax = Components[0].H;
+        Vmax = Components[0].V;
+        McusX = (Out.Width + 8 * Hmax - 1) / (8 * Hmax);
+        McusY = (Out.Height + 8 * Vmax - 1) / (8 * Vmax);
+        if (Progressive() && !AllocateCoefficients())
+            return;
+        while (!End) {
+            ScanRead = false;
+            while (!End && !ScanRead)
+                ReadMarker();
+            if (End)
+                break;
+            DecodeScan();
+            if (End)
+                break;
+            int32_t m = ReadMarker(MarkerEOI, MarkerEOI);
+            if (End || m == MarkerEOI)
+                break;
+            R.Back(2);
+        }
+        if (Progressive())
+            OutputProgressive();
+    }
+    bool Progressive() const { return FrameType == MarkerSOF2; }
+    bool AllocateCoefficients()
+    {
+        for (int32_t i = 0; i < ComponentCount; i++) {
+            TJPEGCOMPONENT& c = Components[i];
+            c.BufferBlocksX = (Out.Width + 15) / 8;
+            c.BufferBlocks = c.BufferBlocksX * ((Out.Height + 15) / 8);
+            c.ScanBlocksX = (Out.Width + 8 * Hmax / c.H - 1) / (8 * Hmax / c.H);
+            c.ScanBlocksY = (Out.Height + 8 * Vmax / c.V - 1) / (8 * Vmax / c.V);
+            // calloc gives zeroed storage without touching every page up front.
+            c.Coefficients.reset(static_cast<int16_t*>(std::calloc(size_t(c.BufferBlocks) * 64 + 64, 2)));
+            if (!c.Coefficients)
+                return false;
+        }
+        return true;
+    }
+    // A scan whose tables were never defined cannot be decoded.
+    bool ScanTablesDefined() const
+    {
+        for (int32_t i = 0; i < Scan.Count; i++) {
+            const TJPEGCOMPONENT& c = Components[Scan.Component[i]];
+            bool needDc = !Progressive() || (Scan.Ss == 0 && Scan.Ah == 0);
+            bool needAc = !Progressive() || Scan.Ss > 0;
+            if (c.Tq > 3 || !QuantDefined[c.Tq])
+                return false;
+            if (needDc && (c.Td > 3 || !Huffman[0][c.Td].Valid))
+                return false;
+            if (needAc && (c.Ta > 3 || !Huffman[1][c.Ta].Valid))
+                return false;
+        }
+        return true;
+    }
+    void DecodeScan()
+    {
+        if (!ScanValid || !ScanTablesDefined()) {
+            End = true;
+            return;
+        }
+        McuIndex = 0;
+        for (TJPEGCOMPONENT& c : Components)
+            c.EobRun = 0;
+        for (;;) {
+            DecodeInterval();
+            if (End)
+                return;
+            int32_t m = ReadMarker(MarkerRST0, MarkerRST7);
+            if (End)
+                return;
+            if (m >= MarkerRST0 && m <= MarkerRST7)
+                continue;
+            R.Back(2);
+            return;
+        }
+    }
+    int64_t ScanUnits() const
+    {
+        if (Progressive() && Scan.Ss > 0) {
+            const TJPEGCOMPONENT& c = Components[Scan.Component[0]];
+            return int64_t(c.ScanBlocksX) * c.ScanBlocksY;
+        }
+        return int64_t(McusX) * McusY;
+    }
+    void DecodeInterval()
+    {
+        Bits.Start(R.Start(), R.Size(), R.Position());
+        for (TJPEGCOMPONENT& c : Components) {
+            c.Predictor = 0;
+            c.EobRun = 0;
+        }
+        int64_t units = ScanUnits();
+        int32_t done = 0;
+        while (McuIndex < units && !Bits.Stopped) {
+            DecodeUnit();
+            McuIndex++;
+            if (RestartInterval && ++done == RestartInterval)
+                break;
+        }
+        Bits.SkipToMarker();
+        R.Seek(Bits.Position());
+        if (Bits.EndOfData) {
+            End = true;
+            return;
+        }
+        SkipDnl();
+    }
+    void SkipDnl()
+    {
+        if (R.Available() >= 2 && R.Start()[R.Position()] == 0xFF && R.Start()[R.Position() + 1] == 0xDC) {
+            R.Skip(2);
+            SkipSegment();
+        }
+    }
+    void DecodeUnit()
+    {
+        if (!Progressive())
+            DecodeBaselineMcu();
+        else if (Scan.Ss == 0)
+            DecodeProgressiveDcMcu();
+        else
+            DecodeProgressiveAcBlock();
+    }
+
+    // ---- baseline and extended sequential ----
+
+    void DecodeBaselineMcu()
+    {
+        for (int32_t i = 0; i < Scan.Count; i++) {
+            int32_t ci = Scan.Component[i];
+            const TJPEGCOMPONENT& c = Components[ci];
+            for (int32_t by = 0; by < c.V; by++)
+                for (int32_t bx = 0; bx < c.H; bx++)
+                    DecodeBaselineBlock(ci, Mcu[ci][by * c.H + bx]);
+        }
+        OutputMcu(int32_t(McuIndex % McusX) * 8 * Hmax, int32_t(McuIndex / McusX) * 8 * Vmax);
+    }
+    int32_t DecodeDcDifference(const TJPEGHUFFMAN& table)
+    {
+        int32_t s = Bits.Decode(table);
+        // A DC difference of more than 16 bits has no meaning: damaged data.
+        if (s > 16) {
+            Bits.Damage();
+            return 0;
+        }
+        return Bits.ReceiveExtend(s);
+    }
+    void DecodeBaselineBlock(int32_t ci, int32_t* samples)
+    {
+        TJPEGCOMPONENT& c = Components[ci];
+        const int32_t* q = Quant[c.Tq];
+        const TJPEGHUFFMAN& ac = Huffman[1][c.Ta];
+        int32_t coefficients[64] = {};
+        c.Predictor = WrapAdd(c.Predictor, DecodeDcDifference(Huffman[0][c.Td]));
+        coefficients[0] = WrapMul(c.Predictor, q[0]);
+        for (int32_t k = 1; k < 64;) {
+            int32_t rs = Bits.Decode(ac);
+            int32_t r = rs >> 4, s = rs & 15;
+            if (s == 0) {
+                if (r != 15)
+                    break;
+                k += 16;
+                continue;
+            }
+            k += r;
+            int32_t value = Bits.ReceiveExtend(s);
+            if (k <= 63)
+                coefficients[ZigZag[k]] = WrapMul(value, q[k]);
+            k++;
+        }
+        Transform(coefficients, samples);
+    }
+    void Transform(const int32_t* coefficients, int32_t* samples) const
+    {
+        if (Options.Reference)
+            JpegInverseDctReference(Basis, coefficients, samples);
+        else
+            JpegInverseDct(Basis, coefficients, samples);
+    }
+
+    // ---- progressive (T.81 Annex G) ----
+
+    // The coefficients of block (bx, by) of a component, or null beyond its buffer.
+    int16_t* BlockAt(TJPEGCOMPONENT& c, int32_t bx, int32_t by)
+    {
+        int64_t index = int64_t(by) * c.BufferBlocksX + bx;
+        if (bx >= c.BufferBlocksX || index >= c.BufferBlocks)
+            return nullptr;
+        return c.Coefficients.get() + index * 64;
+    }
+    void DecodeProgressiveDcMcu()
+    {
+        int32_t mx = int32_t(McuIndex % McusX), my = int32_t(McuIndex / McusX);
+        for (int32_t i = 0; i < Scan.Count; i++) {
+            TJPEGCOMPONENT& c = Components[Scan.Component[i]];
+            for (int32_t by = 0; by < c.V; by++)
+                for (int32_t bx = 0; bx < c.H; bx++) {
+                    int16_t* block = BlockAt(c, mx * c.H + bx, my * c.V + by);
+                    if (!block) {
+                        Bits.Damage();
+                        return;
+                    }
+                    if (Scan.Ah == 0) {
+                        c.Predictor = WrapAdd(c.Predictor, DecodeDcDifference(Huffman[0][c.Td]));
+                        block[0] = int16_t(WrapShift(c.Predictor, Scan.Al));
+                    } else if (Bits.Receive(1)) {
+                        block[0] = int16_t(block[0] | (1 << Scan.Al));
+                    }
+                }
+        }
+    }
+    void DecodeProgressiveAcBlock()
+    {
+        TJPEGCOMPONENT& c = Components[Scan.Component[0]];
+        int32_t bx = int32_t(McuIndex % c.ScanBlocksX), by = int32_t(McuIndex / c.ScanBlocksX);
+        int16_t* block = BlockAt(c, bx, by);
+        if (!block) {
+            Bits.Damage();
+            return;
+        }
+        if (Scan.Ah == 0)
+            DecodeAcFirst(c, block);
+        else
+            DecodeAcRefine(c, block);
+    }
+    void DecodeAcFirst(TJPEGCOMPONENT& c, int16_t* block)
+    {
+        if (c.EobRun > 0) {
+            c.EobRun--;
+            return;
+        }
+        const TJPEGHUFFMAN& ac = Huffman[1][c.Ta];
+        for (int32_t k = Scan.Ss; k <= Scan.Se; k++) {
+            int32_t rs = Bits.Decode(ac);
+            int32_t r = rs >> 4, s = rs & 15;
+            if (s == 0) {
+                if (r < 15) {
+                    // EOBRUN = 2^r + RECEIVE(r) - 1 blocks after this one.
+                    c.EobRun = (1 << r) - 1 + Bits.Receive(r);
+                    break;
+                }
+                k += 15;
+                continue;
+            }
+            k += r;
+            int32_t value = Bits.ReceiveExtend(s);
+            if (k <= 63)
+                block[k] = int16_t(WrapShift(value, Scan.Al));
+        }
+    }
+    // One correction bit for a coefficient that is already non-zero.
+    void Refine(int16_t& coefficient, int32_t p1)
+    {
+        if (Bits.Receive(1) && (coefficient & p1) == 0)
+            coefficient = int16_t(coefficient >= 0 ? coefficient + p1 : coefficient - p1);
+    }
+    void DecodeAcRefine(TJPEGCOMPONENT& c, int16_t* block)
+    {
+        const int32_t p1 = 1 << Scan.Al;
+        const TJPEGHUFFMAN& ac = Huffman[1][c.Ta];
+        int32_t k = Scan.Ss;
+        if (c.EobRun == 0) {
+            for (; k <= Scan.Se && !Bits.Stopped; k++) {
+                int32_t rs = Bits.Decode(ac);
+                int32_t r = rs >> 4, s = rs & 15;
+                int32_t value = 0;
+                if (s != 0) {
+                    value = Bits.Receive(1) ? p1 : -p1;
+                } else if (r != 15) {
+                    c.EobRun = (1 << r) + Bits.Receive(r);
+                    break;
+                }
+                // Skip r zero coefficients (refining the non-zero ones on the
+                // way), then place the new coefficient in the next zero one.
+                for (; k <= Scan.Se; k++) {
+                    if (block[k] != 0) {
+                        Refine(block[k], p1);
+                    } else {
+                        if (r == 0)
+                            break;
+                        r--;
+                    }
+                }
+                if (value != 0 && k <= Scan.Se)
+                    block[k] = int16_t(value);
+            }
+        }
+        if (c.EobRun > 0) {
+            for (; k <= Scan.Se; k++)
+                if (block[k] != 0)
+                    Refine(block[k], p1);
+            c.EobRun--;
+        }
+    }
+    void OutputProgressive()
+    {
+        for (int32_t my = 0; my < McusY; my++)
+            for (int32_t mx = 0; mx < McusX; mx++) {
+                for (int32_t ci = 0; ci < ComponentCount; ci++) {
+                    TJPEGCOMPONENT& c = Components[ci];
+                    for (int32_t by = 0; by < c.V; by++)
+                        for (int32_t bx = 0; bx < c.H; bx++)
+                            TransformStored(c, BlockAt(c, mx * c.H + bx, my * c.V + by),
+                                            Mcu[ci][by * c.H + bx]);
+                }
+                OutputMcu(mx * 8 * Hmax, my * 8 * Vmax);
+            }
+    }
+    void TransformStored(const TJPEGCOMPONENT& c, const int16_t* block, int32_t* samples)
+    {
+        int32_t coefficients[64] = {};
+        if (block) {
+            const int32_t* q = Quant[c.Tq & 3];
+            for (int32_t k = 0; k < 64; k++)
+                coefficients[ZigZag[k]] = WrapMul(block[k], q[k]);
+        }
+        Transform(coefficients, samples);
+    }
+
+    // ---- output ----
+
+    // Writes the MCU whose top-left pixel is (x0, y0): every sample of the
+    // first component's blocks, with the chroma sample nearest to it.
+    void OutputMcu(int32_t x0, int32_t y0)
+    {
+        const int32_t h1 = Components[0].H, v1 = Components[0].V;
+        const int32_t xEnd = std::min(x0 + 8 * h1, Out.Width);
+        const int32_t yEnd = std::min(y0 + 8 * v1, Out.Height);
+        if (x0 >= xEnd)
+            return;
+        for (int32_t y = y0; y < yEnd; y++) {
+            int32_t py = y - y0;
+            uint32_t* row = Out.Plane.Row(y);
+            for (int32_t x = x0; x < xEnd; x++)
+                row[x] = PixelAt(x - x0, py);
+            Out.Plane.Mark(y, x0, xEnd - 1);
+        }
+    }
+    // Sample (px, py) of component ci within the MCU, for a pixel at (px, py) of the first.
+    int32_t SampleAt(int32_t ci, int32_t px, int32_t py) const
+    {
+        const TJPEGCOMPONENT& c = Components[ci];
+        int32_t sx = (px * ((c.H << 4) / Components[0].H)) >> 4;
+        int32_t sy = (py * ((c.V << 4) / Components[0].V)) >> 4;
+        return Mcu[ci][(sy >> 3) * c.H + (sx >> 3)][(sy & 7) * 8 + (sx & 7)];
+    }
+    uint32_t PixelAt(int32_t px, int32_t py) const
+    {
+        int32_t y = SampleAt(0, px, py);
+        int32_t cb = ComponentCount > 1 ? SampleAt(1, px, py) : 0;
+        int32_t cr = ComponentCount > 2 ? SampleAt(2, px, py) : 0;
+        if (Options.Reference)
+            return JpegToRGBReference(y, cb, cr);
+        return JpegToRGB(y, JpegChromaTerms(cb, cr));
+    }
+
+    TBYTEREADER R;
+    TJPEGDECODE& Out;
+    TJPEGOPTIONS Options;
+    TJPEGBASIS Basis;
+    TJPEGBITS Bits;
+    bool End = false;
+    int32_t FrameType = 0;
+    int32_t ComponentCount = 0;
+    TJPEGCOMPONENT Components[MaxComponents];
+    int32_t Quant[4][64] = {};
+    bool QuantDefined[4] = {};
+    TJPEGHUFFMAN Huffman[2][4];
+    TJPEGSCAN Scan;
+    bool ScanRead = false;
+    bool ScanValid = false;
+    int32_t RestartInterval = 0;
+    int32_t Hmax = 1, Vmax = 1, McusX = 0, McusY = 0;
+    int64_t McuIndex = 0;
+    // One MCU of samples: up to 2 x 2 blocks for each component.
+    int32_t Mcu[MaxComponents][4][64] = {};
+};
+
+} // namespace
+
+void DecodeJpegStream(const uint8_t* data, size_t size, TJPEGDECODE& out, const TJPEGOPTIONS& options)
+{
+    auto decoder = std::make_unique<TJPEGDECODER>(data, size, out, options);
+    decoder->Run();
+}
+
+} // namespace qz7

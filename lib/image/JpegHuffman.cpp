@@ -1,0 +1,162 @@
+#include "lib/image/JpegHuffman.h"
+
+#include <algorithm>
+
+namespace qz7 {
+namespace {
+
+// The code-range tables of T.81 Figure F.15, from the codes of Annex C.
+void BuildRanges(TJPEGHUFFMAN& t, const uint8_t* counts)
+{
+    int32_t codes[256];
+    int32_t code = 0;
+    int32_t k = 0;
+    for (int32_t l = 1; l <= 16; l++) {
+        for (int32_t i = 0; i < counts[l - 1]; i++)
+            codes[k++] = code++;
+        code <<= 1;
+    }
+    int32_t j = 0;
+    for (int32_t l = 1; l <= 16; l++) {
+        if (counts[l - 1] == 0) {
+            t.MaxCode[l] = -1;
+            continue;
+        }
+        t.ValPtr[l] = j;
+        t.MinCode[l] = codes[j];
+        j += counts[l - 1];
+        t.MaxCode[l] = codes[j - 1];
+    }
+    t.MaxCode[17] = 0x7FFFFFFF;
+}
+
+// The look-up table: DECODE of F.2.2.3 run on every 9-bit pattern.
+void BuildLook(TJPEGHUFFMAN& t)
+{
+    for (int32_t p = 0; p < (1 << JpegLookBits); p++) {
+        int32_t l = 1;
+        int32_t code = p >> (JpegLookBits - 1);
+        while (code > t.MaxCode[l]) {
+            if (++l > JpegLookBits)
+                break;
+            code = code << 1 | (p >> (JpegLookBits - l) & 1);
+        }
+        t.Look[p] = 0;
+        if (l > JpegLookBits)
+            continue;
+        int32_t index = t.ValPtr[l] + code - t.MinCode[l];
+        if (index >= 0 && index < t.Count)
+            t.Look[p] = uint16_t(l << 8 | t.Values[index]);
+    }
+}
+
+} // namespace
+
+void BuildJpegHuffman(TJPEGHUFFMAN& table, const uint8_t* counts, const uint8_t* symbols, int32_t total)
+{
+    table = TJPEGHUFFMAN();
+    if (total > 256)
+        return;
+    table.Count = total;
+    std::copy(symbols, symbols + total, table.Values);
+    BuildRanges(table, counts);
+    BuildLook(table);
+    table.Valid = true;
+}
+
+void TJPEGBITS::Start(const uint8_t* data, size_t size, size_t position)
+{
+    Data = data;
+    Size = size;
+    Pos = position;
+    Acc = 0;
+    Count = 0;
+    HitMarker = false;
+    Stopped = MarkerReached = EndOfData = false;
+}
+
+void TJPEGBITS::Fill()
+{
+    while (Count <= 56 && !HitMarker) {
+        if (Pos >= Size)
+            return;
+        uint8_t b = Data[Pos];
+        if (b == 0xFF) {
+            if (Pos + 1 < Size && Data[Pos + 1] != 0) {
+                HitMarker = true;
+                return;
+            }
+            // A stuffed 0xFF 0x00; a 0xFF that ends the data is its last byte.
+            Pos += 2;
+            if (Pos > Size)
+                Pos = Size;
+        } else {
+            Pos++;
+        }
+        Acc |= uint64_t(b) << (56 - Count);
+        Count += 8;
+    }
+}
+
+void TJPEGBITS::SkipToMarker()
+{
+    Acc = 0;
+    Count = 0;
+    while (!HitMarker && Pos < Size) {
+        if (Data[Pos] != 0xFF)
+            Pos++;
+        else if (Pos + 1 < Size && Data[Pos + 1] != 0)
+            HitMarker = true;
+        else
+            Pos = std::min(Pos + 2, Size);
+    }
+    if (!HitMarker)
+        EndOfData = true;
+}
+
+int32_t TJPEGBITS::Decode(const TJPEGHUFFMAN& t)
+{
+    if (Stopped)
+        return 0;
+    uint16_t entry = t.Look[Peek(JpegLookBits)];
+    if (entry) {
+        Consume(entry >> 8);
+        return entry & 0xFF;
+    }
+    // Longer codes: the first lengths are known not to match, so the walk
+    // over the code ranges goes on from length 10.
+    uint32_t bits = Peek(16);
+    for (int32_t l = JpegLookBits + 1; l <= 16; l++) {
+        int32_t code = int32_t(bits >> (16 - l));
+        if (code <= t.MaxCode[l]) {
+            Consume(l);
+            int32_t index = t.ValPtr[l] + code - t.MinCode[l];
+            if (index < 0 || index >= t.Count) {
+                Damage();
+                return 0;
+            }
+            return t.Values[index];
+        }
+    }
+    Damage();
+    return 0;
+}
+
+int32_t TJPEGBITS::Receive(int32_t s)
+{
+    if (s <= 0 || Stopped)
+        return 0;
+    int32_t v = int32_t(Peek(s));
+    Consume(s);
+    return Stopped ? 0 : v;
+}
+
+int32_t TJPEGBITS::ReceiveExtend(int32_t s)
+{
+    if (s <= 0 || Stopped)
+        return 0;
+    int32_t v = Receive(s);
+    return v < (1 << (s - 1)) ? v - ((1 << s) - 1) : v;
+}
+
+} // namespace qz7

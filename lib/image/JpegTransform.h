@@ -1,0 +1,46 @@
+#pragma once
+// The JPEG reader's inverse DCT and YCbCr-to-RGB conversion.
+//
+// The transform multiplies by a table of 64 integer basis values,
+// round(cos((2x + 1) u pi / 16) * s(u) * 128) with s(0) the single-precision
+// 1/sqrt(2), in two exact passes of 32-bit integer arithmetic without any
+// rounding, so its output is the sample value (before the level shift of 128)
+// with 16 fractional bits. Because every step is an exact integer sum of
+// products, any order of summation gives the same bits: the fast version
+// (even/odd folding, zero rows skipped) equals the plain one exactly. Sums
+// wrap modulo 2^32 like the 32-bit arithmetic they stand for.
+//
+// Colour conversion follows JFIF with 16.16 constants; each product is the
+// high 32 bits of a signed 64-bit product, so it is rounded down.
+
+#include <cstdint>
+
+namespace qz7 {
+
+struct TJPEGBASIS {
+    // Value [u][x]: frequency u at sample position x.
+    int32_t Value[8][8];
+};
+
+// Builds the basis table.
+void BuildJpegBasis(TJPEGBASIS& basis);
+
+// coefficients: 64 dequantised coefficients in natural order (row v, column
+// u); samples: 64 outputs in natural order (row y, column x).
+void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples);
+// The plain reference: the double sum written out for every output sample.
+void JpegInverseDctReference(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples);
+
+// The parts of the conversion that depend only on the chroma samples.
+struct TJPEGCHROMA {
+    int32_t Red;   // (91881 * Cr) >> 32
+    int32_t Green; // -((46801 * Cr) >> 32) - ((22553 * Cb) >> 32)
+    int32_t Blue;  // (116129 * Cb) >> 32
+};
+TJPEGCHROMA JpegChromaTerms(int32_t cb, int32_t cr);
+// 0x00RRGGBB of one sample triple (transform outputs, 16 fractional bits).
+uint32_t JpegToRGB(int32_t y, const TJPEGCHROMA& chroma);
+// The plain reference of the whole conversion.
+uint32_t JpegToRGBReference(int32_t y, int32_t cb, int32_t cr);
+
+} // namespace qz7
