@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/rules/ComputerHand.h"
+#include "game/rules/ComputerPlay.h"
 #include "game/rules/Random.h"
 #include "game/rules/TrickRules.h"
 #include "game/settings/Settings.h"
@@ -180,6 +181,49 @@ TEST(Round, MisereTricksPassOverThePartner)
     EXPECT_TRUE(TrickComplete(table));
     EXPECT_EQ(table.Trick.Cards[2], NoCard);
     EXPECT_EQ(FinishTrick(table), 3);
+}
+
+// Computers almost never pass a hand out, so the whole passed-out hand is
+// played here step by step through the round rules: no trumps, no kitty, the
+// player leading, and only trick points scored.
+TEST(Round, PassedOutHandPlaysOutAtNoTrumps)
+{
+    DefaultSettings();
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        SeedProgramRandom(seed);
+        TableState table{};
+        DealCards(table);
+        SeatBids bids{};
+        int32_t nextOpener = 1;
+        const int32_t opener = ResetForBidding(table, bids, nextOpener);
+        for (Bid& bid : bids)
+            bid.Passed = true;
+        ASSERT_TRUE(BiddingOver(bids));
+        EXPECT_EQ(SettleContract(table, bids, nextOpener), NextSeat(opener));
+        std::array<bool, CardCount> played{};
+        for (int32_t trick = 0; trick < 10; ++trick) {
+            SortHandsForTrick(table);
+            if (trick == 0) {
+                EXPECT_EQ(table.Trick.ToPlay, 0);
+            }
+            while (!TrickComplete(table)) {
+                const int32_t seat = table.Trick.ToPlay;
+                const int32_t card = table.Hands[seat].Cards[ChooseCard(seat, table)];
+                ASSERT_TRUE(IsLegalPlay(seat, card, table)) << CardName(card);
+                ASSERT_FALSE(played[card]);
+                played[card] = true;
+                PlayCardToTrick(table, seat, FindCard(card, table.Hands[seat]));
+            }
+            FinishTrick(table);
+            ResetTrick(table);
+        }
+        for (int32_t k = 0; k < KittySize; ++k)
+            EXPECT_FALSE(played[table.Kitty[k]]);
+        const HandScore score = ScoreHand(table, 0, 0, 460);
+        EXPECT_TRUE(score.PassedOut);
+        EXPECT_EQ(score.ScoreUs + score.ScoreThem, 100);
+        EXPECT_EQ(score.ScoreUs, 10 * table.TricksWon[0]);
+    }
 }
 
 // Checks a whole computer hand as it runs: every card legal, each card
