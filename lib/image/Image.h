@@ -44,6 +44,7 @@ inline constexpr int32_t MaxImageSide = 16384;
 struct TCHANGESPAN {
     int32_t MinX;
     int32_t MaxX;
+    bool operator==(const TCHANGESPAN&) const = default;
 };
 
 struct TCLIPRECT {
