@@ -112,6 +112,50 @@ TEST(Contracts, ScoreHandEveryBranch)
     }
 }
 
+TEST(Contracts, NonBiddingPointsUnderEachLimit)
+{
+    struct Case {
+        const char* Name;
+        int32_t Declarer;
+        int32_t Tricks; // 0: passed out
+        bool Misere;
+        int32_t WonUs, WonThem;
+        int32_t Us, Them;
+        int32_t Capped[3]; // the non-bidding (or, passed out, the other) side's score under 460, 490, 500
+    };
+    const Case cases[] = {
+        {"opponents declare, player side below every limit", 1, 7, false, 3, 7, 450, 0, {460, 480, 480}},
+        {"opponents declare, player side above the limit", 3, 7, false, 2, 8, 480, 0, {460, 490, 500}},
+        {"player declares, opponents capped", 0, 6, false, 6, 4, 0, 470, {460, 490, 500}},
+        {"misère lost, opponents capped", 0, 10, true, 1, 9, 0, 400, {460, 490, 490}},
+        {"passed out, opponents capped", 0, 0, false, 5, 5, 0, 440, {460, 490, 490}},
+    };
+    const int32_t limits[3] = {460, 490, 500};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(std::string(c.Name) + " under " + std::to_string(limits[i]));
+            TableState table = EmptyTable(c.Tricks ? Hearts : NoSuit);
+            if (c.Misere)
+                table.Trump = NoSuit;
+            table.Declarer = c.Declarer;
+            table.ContractTricks = c.Tricks;
+            table.Misere = c.Misere;
+            table.TricksWon = {c.WonUs, c.WonThem};
+            const HandScore score = ScoreHand(table, c.Us, c.Them, limits[i]);
+            EXPECT_EQ(SideOf(c.Declarer) == SideUs ? score.ScoreThem : score.ScoreUs, c.Capped[i]);
+        }
+    }
+    // Only the 500 limit lets non-bidding points end a game.
+    TableState table = EmptyTable(Hearts);
+    table.Declarer = 1;
+    table.ContractTricks = 7;
+    table.TricksWon = {4, 6};
+    for (int32_t limit : {460, 490, 500}) {
+        const HandScore score = ScoreHand(table, 470, 0, limit);
+        EXPECT_EQ(PlayerSideWon(score.ScoreUs, score.ScoreThem), limit == 500) << limit;
+    }
+}
+
 TEST(Contracts, GameOutcome)
 {
     struct Case {
