@@ -141,15 +141,15 @@ bool DecodeInto(const TMEMORY& source, int32_t plainSize, TMEMORY& destination)
 }
 
 // ---------------------------------------------------------------------------
-// Encoding: greedy LZSS with a binary search tree of window strings per first
-// byte. Node indices are window positions; Nil marks a missing child; the
-// nodes Nil + 1 + c are the roots' holders, whose right child is the tree of
-// strings starting with byte c.
+// Encoding: greedy LZSS with binary search trees of window strings. Node
+// indices are window positions; Nil marks a missing child. The trees are
+// keyed by a string's first two bytes rather than its first: every coded
+// match is at least three bytes long, so the longest match found is the same,
+// while each tree holds a small share of the window. A parent above Nil names
+// the root slot Nil + 1 + key.
 
 constexpr int32_t Nil = LzWindowSize;
-constexpr int32_t NodeCount = LzWindowSize + 1 + 256;
-// An insertion that visits this many nodes splays the new node to the root,
-// which keeps the trees shallow whatever the input.
+constexpr int32_t KeyCount = 65536;
 constexpr int32_t DeepSearch = 30;
 
 // The encoder's working storage: the window, its first 17 bytes mirrored
@@ -157,9 +157,10 @@ constexpr int32_t DeepSearch = 30;
 // the match trees.
 struct TLZTREE {
     uint8_t Text[LzWindowSize + LzMaxMatch - 1];
-    uint16_t Left[NodeCount];
-    uint16_t Right[NodeCount];
-    uint16_t Parent[NodeCount];
+    uint16_t Left[Nil + 1];
+    uint16_t Right[Nil + 1];
+    uint32_t Parent[Nil + 1];
+    uint16_t Roots[KeyCount];
     int32_t MatchPosition;
     int32_t MatchLength;
 };
@@ -179,8 +180,15 @@ public:
 
 private:
     void Reset();
-    int32_t Compare(int32_t r, int32_t p, int& cmp) const;
+    int32_t Compare(int32_t r, int32_t p, bool& larger) const;
     void Insert(int32_t r);
+    // The link that holds child in parent: a root slot or a child field.
+    uint16_t& ChildSlot(uint32_t parent, int32_t child)
+    {
+        if (parent > uint32_t(Nil))
+            return W.Roots[parent - Nil - 1];
+        return W.Right[parent] == child ? W.Right[parent] : W.Left[parent];
+    }
     void Delete(int32_t p);
     void RotateUp(int32_t x);
     void Splay(int32_t x);
@@ -206,61 +214,70 @@ private:
 void TLZENCODER::Reset()
 {
     std::memset(W.Text, 0, sizeof W.Text);
-    for (int32_t i = 0; i < NodeCount; ++i) {
+    for (int32_t i = 0; i <= Nil; ++i) {
         W.Left[i] = Nil;
         W.Right[i] = Nil;
         W.Parent[i] = Nil;
     }
+    for (uint16_t& root : W.Roots)
+        root = Nil;
     Group[0] = 0;
 }
 
-// Length of the common prefix of the strings at r and p (both share their
-// first byte, being in the same tree), up to 18; cmp gets the sign of the
-// first differing byte of r against p.
-int32_t TLZENCODER::Compare(int32_t r, int32_t p, int& cmp) const
+// Length of the common prefix of the strings at r and p, up to 18. Both
+// share their first two bytes, being in the same tree, so bytes 2..17 are
+// compared as two 8-byte words; larger tells whether the string at r sorts
+// after the one at p.
+int32_t TLZENCODER::Compare(int32_t r, int32_t p, bool& larger) const
 {
     const uint8_t* a = W.Text + r;
     const uint8_t* b = W.Text + p;
-    for (int32_t i = 1; i < 17; i += 8) {
+    for (int32_t i = 2; i < LzMaxMatch; i += 8) {
         uint64_t x, y;
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
         if (x != y) {
-            const int32_t k = i + __builtin_ctzll(x ^ y) / 8;
-            cmp = int(a[k]) - int(b[k]);
-            return k;
+            // Little-endian words: the lowest differing byte comes first in
+            // the string, and byte-swapped words compare in string order.
+            larger = __builtin_bswap64(x) > __builtin_bswap64(y);
+            return i + __builtin_ctzll(x ^ y) / 8;
         }
     }
-    cmp = int(a[17]) - int(b[17]);
-    return cmp != 0 ? 17 : LzMaxMatch;
+    larger = true;
+    return LzMaxMatch;
 }
 
 void TLZENCODER::Insert(int32_t r)
 {
-    int cmp = 1;
-    int32_t p = Nil + 1 + W.Text[r];
+    const uint32_t key = W.Text[r] | uint32_t(W.Text[r + 1]) << 8;
     W.Left[r] = W.Right[r] = Nil;
-    W.MatchLength = 0;
-    int32_t visited = 0;
+    uint32_t p = Nil + 1 + key;
+    uint16_t* next = &W.Roots[key];
+    int32_t best = 0, bestPosition = 0, visited = 0;
     for (;;) {
-        uint16_t& next = cmp >= 0 ? W.Right[p] : W.Left[p];
-        if (next == Nil) {
-            next = static_cast<uint16_t>(r);
-            W.Parent[r] = static_cast<uint16_t>(p);
+        if (*next == Nil) {
+            *next = static_cast<uint16_t>(r);
+            W.Parent[r] = p;
+            W.MatchLength = best;
+            W.MatchPosition = bestPosition;
             if (visited >= DeepSearch)
                 Splay(r);
             return;
         }
-        p = next;
+        p = *next;
         ++visited;
-        const int32_t i = Compare(r, p, cmp);
-        if (i > W.MatchLength) {
-            W.MatchPosition = p;
-            W.MatchLength = i;
+        bool larger;
+        const int32_t i = Compare(r, int32_t(p), larger);
+        if (i > best) {
+            best = i;
+            bestPosition = int32_t(p);
             if (i >= LzMaxMatch)
                 break;
         }
+        next = (larger ? W.Right : W.Left) + p;
     }
+    W.MatchLength = best;
+    W.MatchPosition = bestPosition;
     // The new string equals the one at p in all 18 bytes: it takes p's place,
     // and p, the older copy, leaves the tree.
     W.Parent[r] = W.Parent[p];
@@ -268,8 +285,7 @@ void TLZENCODER::Insert(int32_t r)
     W.Right[r] = W.Right[p];
     W.Parent[W.Left[p]] = static_cast<uint16_t>(r);
     W.Parent[W.Right[p]] = static_cast<uint16_t>(r);
-    const int32_t up = W.Parent[p];
-    (W.Right[up] == p ? W.Right[up] : W.Left[up]) = static_cast<uint16_t>(r);
+    ChildSlot(W.Parent[p], int32_t(p)) = static_cast<uint16_t>(r);
     W.Parent[p] = Nil;
 }
 
@@ -298,16 +314,15 @@ void TLZENCODER::Delete(int32_t p)
         W.Parent[W.Right[p]] = static_cast<uint16_t>(q);
     }
     W.Parent[q] = W.Parent[p];
-    const int32_t up = W.Parent[p];
-    (W.Right[up] == p ? W.Right[up] : W.Left[up]) = static_cast<uint16_t>(q);
+    ChildSlot(W.Parent[p], p) = static_cast<uint16_t>(q);
     W.Parent[p] = Nil;
 }
 
 // One rotation that lifts node x above its parent, keeping the tree's order.
 void TLZENCODER::RotateUp(int32_t x)
 {
-    const int32_t y = W.Parent[x];
-    const int32_t g = W.Parent[y];
+    const int32_t y = int32_t(W.Parent[x]);
+    const uint32_t g = W.Parent[y];
     if (W.Left[y] == x) {
         W.Left[y] = W.Right[x];
         W.Parent[W.Right[x]] = static_cast<uint16_t>(y);
@@ -317,19 +332,19 @@ void TLZENCODER::RotateUp(int32_t x)
         W.Parent[W.Left[x]] = static_cast<uint16_t>(y);
         W.Left[x] = static_cast<uint16_t>(y);
     }
-    W.Parent[y] = static_cast<uint16_t>(x);
-    W.Parent[x] = static_cast<uint16_t>(g);
-    (W.Right[g] == y ? W.Right[g] : W.Left[g]) = static_cast<uint16_t>(x);
+    W.Parent[y] = uint32_t(x);
+    W.Parent[x] = g;
+    ChildSlot(g, y) = static_cast<uint16_t>(x);
 }
 
 // Brings x to the root of its tree by splay steps, which roughly halves the
 // depth of every node on the way.
 void TLZENCODER::Splay(int32_t x)
 {
-    while (W.Parent[x] < Nil) {
-        const int32_t y = W.Parent[x];
-        const int32_t g = W.Parent[y];
-        if (g > Nil) {
+    while (W.Parent[x] < uint32_t(Nil)) {
+        const int32_t y = int32_t(W.Parent[x]);
+        const uint32_t g = W.Parent[y];
+        if (g > uint32_t(Nil)) {
             RotateUp(x);
         } else if ((W.Left[g] == y) == (W.Left[y] == x)) {
             RotateUp(y);
@@ -424,7 +439,7 @@ bool TLZENCODER::Run()
 
 struct TCOMPRESSOR::TWORKSPACE : TLZTREE {};
 
-TCOMPRESSOR::TCOMPRESSOR() : Work(std::make_unique<TWORKSPACE>()) {}
+TCOMPRESSOR::TCOMPRESSOR() = default;
 
 TCOMPRESSOR::~TCOMPRESSOR() = default;
 
@@ -455,6 +470,8 @@ bool TCOMPRESSOR::Compress(const TMEMORY& source, TMEMORY& destination)
     Temp.WriteAt(0, sizeof Magic, Magic);
     Temp.PutDWord(8, 0);
     Temp.PutDWord(12, static_cast<uint32_t>(source.Size));
+    if (!Work)
+        Work = std::make_unique<TWORKSPACE>(); // only encoding needs it
     TLZENCODER encoder(*Work, source.Address, source.Size, Temp.Address + CompressedHeaderSize, source.Size);
     const bool fits = encoder.Run();
     if (fits) {

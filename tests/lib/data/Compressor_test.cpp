@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -138,6 +139,85 @@ TEST(Compressor, RoundTripsOfEverySmallLength)
             EXPECT_EQ(RunDecompress(packed.Bytes).Bytes, data) << n;
         else
             EXPECT_EQ(packed.Bytes, data) << n;
+    }
+}
+
+// The coded length of a greedy coder that finds each longest match by trying
+// every string the encoder's trees hold at that moment. Each item's size
+// depends only on the match length, so an encoder whose trees always yield
+// the longest match codes to exactly this length.
+size_t GreedyCodedLength(const TBYTES& in)
+{
+    uint8_t text[4096 + 17] = {};
+    bool held[4096] = {};
+    size_t next = 0;
+    auto longest = [&](int r) {
+        int best = 0;
+        for (int q = 0; q < 4096; ++q) {
+            if (!held[q] || text[q] != text[r])
+                continue;
+            int k = 1;
+            while (k < 18 && text[q + k] == text[r + k])
+                ++k;
+            best = std::max(best, k);
+        }
+        return best;
+    };
+    int r = 4078, s = 0, len = 0;
+    for (; len < 18 && next < in.size(); ++len)
+        text[r + len] = in[next++];
+    if (len == 0)
+        return 0;
+    for (int i = 1; i <= 18; ++i)
+        held[r - i] = true;
+    int match = longest(r);
+    held[r] = true;
+    size_t coded = 0, items = 0;
+    while (len > 0) {
+        int n = std::min(match, len);
+        if (n <= 2)
+            n = 1;
+        coded += n == 1 ? 1 : 2;
+        ++items;
+        for (int i = 0; i < n; ++i) {
+            held[s] = false;
+            const bool more = next < in.size();
+            if (more) {
+                text[s] = in[next++];
+                if (s < 17)
+                    text[s + 4096] = text[s];
+            }
+            s = (s + 1) & 4095;
+            r = (r + 1) & 4095;
+            if (more || --len > 0) {
+                if (i == n - 1) // only the last search decides the next item
+                    match = longest(r);
+                held[r] = true;
+            }
+        }
+    }
+    return coded + (items + 7) / 8;
+}
+
+TEST(Compressor, FindsTheLongestMatchesOfAGreedyCoder)
+{
+    TBYTES counting; // drives the trees deep, so that they are restructured
+    for (int i = 100000; counting.size() < 7000; ++i) {
+        const std::string line = std::to_string(i) + "\n";
+        counting.insert(counting.end(), line.begin(), line.end());
+    }
+    TBYTES grain(6000);
+    std::mt19937 random(5);
+    for (size_t i = 0; i < grain.size(); ++i)
+        grain[i] = static_cast<uint8_t>(i % 3 * 40 + random() % 3);
+    const TBYTES inputs[] = {TextBytes(6000, 31), counting, grain, TBYTES(5000, 0), TextBytes(40, 32)};
+    for (const TBYTES& data : inputs) {
+        const TRESULT packed = RunCompress(data);
+        const size_t expected = GreedyCodedLength(data);
+        if (packed.Ok)
+            EXPECT_EQ(packed.Bytes.size() - 16, expected) << data.size();
+        else
+            EXPECT_GT(expected, data.size());
     }
 }
 

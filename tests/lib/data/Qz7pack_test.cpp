@@ -166,10 +166,10 @@ TEST_F(Qz7pack, RefusesBadInputWithOneLineAndLeavesNothingBehind)
 
 TEST_F(Qz7pack, ExtractRefusesNamesThatLeaveTheDirectory)
 {
-    const char* names[] = {"../evil", "..", "a/b", "a\\b", ""};
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
-        const std::string n = name;
+    const std::string names[] = {"../evil", "..", "a/b", "a\\b", ""};
+    for (size_t k = 0; k < std::size(names); ++k) {
+        const std::string& n = names[k];
+        SCOPED_TRACE(n);
         TBYTES file(40, 0);
         const std::string magic = "qz7_package ";
         std::copy(magic.begin(), magic.end(), file.begin());
@@ -186,7 +186,7 @@ TEST_F(Qz7pack, ExtractRefusesNamesThatLeaveTheDirectory)
         ExpectRefused(Run({"extract", "evil.qz7", "out"}), "would leave the target directory");
         EXPECT_TRUE(Listing(Dir.Path / "out").empty());
         EXPECT_FALSE(fs::exists(Dir.Path / "evil"));
-        WriteSeed("package", "evil-" + std::to_string(&name - names), file);
+        WriteSeed("package", "evil-" + std::to_string(k), file);
     }
 }
 
