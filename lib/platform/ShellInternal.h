@@ -35,6 +35,9 @@ void ConfinePointerToFrame(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Both are null while video is off.
 extern void (*RepaintFromFrame)();
 extern void (*RestartVideoForDisplayChange)();
+// Called before the shell destroys the window, so that the video layer lets
+// go of the window's renderer first.
+extern void (*BeforeWindowDestroyed)();
 
 // The window procedure for one event (exposed so that the tests can hand it
 // events directly; PumpMessages is the usual caller).

@@ -32,6 +32,7 @@ TMESSAGEBOXHANDLER MessageBoxHandler = nullptr;
 
 void (*RepaintFromFrame)() = nullptr;
 void (*RestartVideoForDisplayChange)() = nullptr;
+void (*BeforeWindowDestroyed)() = nullptr;
 int32_t DesktopBitsOverride = 0;
 
 namespace {
@@ -210,6 +211,13 @@ bool EnsureSdlVideo()
         return false;
     SdlVideoStarted = true;
     UserEventType = SDL_RegisterEvents(1);
+    // Where nobody sees the picture, SDL's software renderer is the one that
+    // always works; it must be chosen before the first window exists, or the
+    // window's frame buffer is set up through the graphics library instead.
+    if (HeadlessDisplay()) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     return true;
 }
 
@@ -537,6 +545,11 @@ void StartWindowShellUnit()
 
 void StopWindowShellUnit()
 {
+    if (BeforeWindowDestroyed) {
+        void (*before)() = BeforeWindowDestroyed;
+        BeforeWindowDestroyed = nullptr;
+        before();
+    }
     if (Window) {
         SDL_SetWindowMouseRect(Window.get(), nullptr);
         Window.reset();

@@ -1,0 +1,890 @@
+#include "lib/platform/Video.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/core/Errors.h"
+#include "lib/core/Helpers.h"
+#include "lib/platform/Mouse.h"
+#include "lib/platform/ShellInternal.h"
+#include "lib/platform/VideoCursor.h"
+#include "lib/platform/WinShell.h"
+
+namespace qz7 {
+namespace {
+
+TVIDEO* CurrentVideo = nullptr;
+TDIRECTDRAW* DirectDraw = nullptr;
+TVIDEOMODELIST* ModeList = nullptr;
+bool RestartPending = false;
+
+// Storage a surface draws into while the screen cannot be mapped (video is
+// being shut down): drawing then lands nowhere instead of at a null address.
+std::vector<uint8_t> Scratch;
+
+bool NoVsyncFromEnvironment()
+{
+    const char* value = std::getenv("QZ7_NO_VSYNC");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+std::string Hex8(uintptr_t value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%08llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// The frame's rectangle inside an area, scaled with its aspect kept and centred.
+SDL_Rect FitFrame(int32_t frameW, int32_t frameH, int32_t areaW, int32_t areaH)
+{
+    if (frameW <= 0 || frameH <= 0 || areaW <= 0 || areaH <= 0)
+        return SDL_Rect{0, 0, frameW, frameH};
+    int64_t w = areaW, h = areaH;
+    if (int64_t(areaW) * frameH > int64_t(areaH) * frameW)
+        w = int64_t(frameW) * areaH / frameH;
+    else
+        h = int64_t(frameH) * areaW / frameW;
+    return SDL_Rect{static_cast<int>((areaW - w) / 2), static_cast<int>((areaH - h) / 2), static_cast<int>(w),
+                    static_cast<int>(h)};
+}
+
+uint32_t SdlFormatOf(int32_t depth)
+{
+    switch (depth) {
+    case 15:
+        return SDL_PIXELFORMAT_RGB555;
+    case 16:
+        return SDL_PIXELFORMAT_RGB565;
+    default:
+        return SDL_PIXELFORMAT_RGB888; // 32-bit storage, and the display of 8-bit frames
+    }
+}
+
+int32_t DepthOfSdlFormat(uint32_t format)
+{
+    if (SDL_BYTESPERPIXEL(format) == 4)
+        return 32;
+    return static_cast<int32_t>(SDL_BITSPERPIXEL(format));
+}
+
+// The 3:3:2 colour of an 8-bit pixel as the display shows it.
+uint32_t Rgb332(uint8_t i)
+{
+    const uint32_t r = (i & 0xE0) | ((i & 0xE0) >> 3) | ((i & 0xE0) >> 6);
+    const uint32_t g = ((i & 0x1C) << 3) | (i & 0x1C) | ((i & 0x1C) >> 2);
+    const uint32_t b = ((i & 3) << 6) | ((i & 3) << 4) | ((i & 3) << 2) | (i & 3);
+    return (r << 16) | (g << 8) | b;
+}
+
+void UnmapCurrentSurface()
+{
+    if (CurrentVideo)
+        CurrentVideo->SetSurfaceLock(false);
+}
+
+void MarkWholeSurface()
+{
+    if (CurrentVideo && CurrentVideo->TracksChanges())
+        CurrentVideo->MarkChanged(0, 0, CurrentVideo->Width - 1, CurrentVideo->Height - 1);
+}
+
+void RepaintCurrent()
+{
+    MarkWholeSurface();
+    if (DirectDraw)
+        DirectDraw->Repaint();
+}
+
+// The desktop changed its format while the window is up: video starts again
+// with the same settings at the end of the next PresentVideo, so that no
+// surface is freed while one of its own operations runs.
+void NoteDisplayChange()
+{
+    RestartPending = true;
+}
+
+void FreeDirectDraw()
+{
+    if (!DirectDraw)
+        return;
+    TDIRECTDRAW* device = DirectDraw;
+    UnregisterAutoRelease(device);
+    delete device;
+}
+
+void ShutVideoBeforeWindowCloses()
+{
+    CloseVideo();
+    FreeDirectDraw();
+}
+
+} // namespace
+
+// ---- TDIRECTDRAW ----
+
+struct TDIRECTDRAW::TSDL {
+    struct TRENDERERDELETER {
+        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    };
+    struct TTEXTUREDELETER {
+        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    };
+    std::unique_ptr<SDL_Renderer, TRENDERERDELETER> Renderer;
+    std::unique_ptr<SDL_Texture, TTEXTUREDELETER> Texture;
+    SDL_Window* RendererWindow = nullptr;
+    uint32_t Format = 0;
+};
+
+TDIRECTDRAW::TDIRECTDRAW() : Sdl(std::make_unique<TSDL>())
+{
+    CreateDevice();
+}
+
+TDIRECTDRAW::~TDIRECTDRAW()
+{
+    ReleaseDevice();
+    if (DirectDraw == this)
+        DirectDraw = nullptr;
+}
+
+void TDIRECTDRAW::RaiseDirectXError(const std::string& message, int32_t result)
+{
+    const char* detail = SDL_GetError();
+    RaiseLibraryError(message + "\nCode: $" + Hex8(static_cast<uint32_t>(result)) + " - " +
+                          (detail && *detail ? detail : "Unrecognized Error"),
+                      errUnknown);
+}
+
+void TDIRECTDRAW::CreateDevice()
+{
+    if (!EnsureSdlVideo())
+        RaiseDirectXError("DirectDrawCreate Failed", -1);
+    DeviceCreated = true;
+    Pacing = !NoVsyncFromEnvironment();
+    BeforeWindowDestroyed = ShutVideoBeforeWindowCloses;
+}
+
+void TDIRECTDRAW::ReleaseDevice()
+{
+    ReleaseSurfaces();
+    Sdl->Renderer.reset();
+    Sdl->RendererWindow = nullptr;
+    DeviceCreated = false;
+}
+
+void TDIRECTDRAW::CreateRenderer()
+{
+    SDL_Window* window = ShellWindow();
+    if (Sdl->Renderer && Sdl->RendererWindow == window)
+        return;
+    Sdl->Texture.reset();
+    Sdl->Renderer.reset();
+    if (!window)
+        RaiseDirectXError("SetCooperativeLevel Failed. \nDirectDraw: $" +
+                              Hex8(reinterpret_cast<uintptr_t>(this)) + ", winshellhandle: $" + Hex8(0),
+                          -1);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    const uint32_t vsync = (Pacing && VsyncWanted) ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, vsync);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer)
+        RaiseDirectXError("SetCooperativeLevel Failed", -1);
+    Sdl->Renderer.reset(renderer);
+    Sdl->RendererWindow = window;
+    SDL_RendererInfo info{};
+    Vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+void TDIRECTDRAW::CreateSurfaces(int32_t depth)
+{
+    Sdl->Format = SdlFormatOf(depth);
+    Sdl->Texture.reset(SDL_CreateTexture(Sdl->Renderer.get(), Sdl->Format, SDL_TEXTUREACCESS_STREAMING,
+                                         DisplayWidth, DisplayHeight));
+    if (!Sdl->Texture)
+        RaiseDirectXError(
+            FullScreenFlag ? "CreateSurface Failed" : "Failed to create primary Windowed surface.", -1);
+    BytesPerPixelValue = depth == 8 ? 1 : (depth + 7) / 8;
+    const size_t size = size_t(DisplayWidth) * size_t(DisplayHeight) * size_t(BytesPerPixelValue);
+    Back.assign(size, 0);
+    Front.assign(size, 0);
+    Staging.assign(depth == 8 ? size_t(DisplayWidth) * size_t(DisplayHeight) : 0, 0);
+    SurfacesExist = true;
+    SurfaceLocked = false;
+    UploadRect(0, 0, DisplayWidth, DisplayHeight);
+}
+
+void TDIRECTDRAW::InitFullScreen(int32_t width, int32_t height, int32_t depth, bool backBuffer)
+{
+    if (!DeviceCreated)
+        CreateDevice();
+    ReleaseSurfaces();
+    OpenFullScreen();
+    DisplayWidth = width;
+    DisplayHeight = height;
+    DisplayDepth = depth;
+    BackBufferFlag = backBuffer;
+    FullScreenFlag = true;
+    CreateRenderer();
+    CreateSurfaces(depth);
+}
+
+void TDIRECTDRAW::InitWindowed(int32_t width, int32_t height)
+{
+    if (!DeviceCreated)
+        CreateDevice();
+    ReleaseSurfaces();
+    OpenWindowed(width, height);
+    // The back buffer has the frame's size: the window's client area is
+    // exactly that, so nothing of a screen-sized buffer could ever be shown.
+    DisplayWidth = width;
+    DisplayHeight = height;
+    BackBufferFlag = true;
+    FullScreenFlag = false;
+    CreateRenderer();
+    int32_t depth = DesktopBitsPerPixel();
+    if (depth <= 8)
+        RaiseLibraryError(
+            "DirectDraw Windowed mode requires a High-Colour (or better) desktop\nCurrent bit-depth: " +
+                std::to_string(depth) + ", required: 16",
+            errUnknown);
+    if (depth != 15 && depth != 16)
+        depth = 32;
+    DisplayDepth = depth;
+    CreateSurfaces(depth);
+}
+
+void TDIRECTDRAW::ReleaseSurfaces()
+{
+    if (SurfaceLocked)
+        UnlockSurface();
+    Sdl->Texture.reset();
+    Back.clear();
+    Back.shrink_to_fit();
+    Front.clear();
+    Front.shrink_to_fit();
+    Staging.clear();
+    SurfacesExist = false;
+}
+
+TDIRECTDRAW::TSURFACEFORMAT TDIRECTDRAW::GetSurfaceFormat()
+{
+    TSURFACEFORMAT f;
+    if (!SurfacesExist)
+        RaiseDirectXError("GetSurfaceDesc Failed", -1);
+    f.Pitch = DisplayWidth * BytesPerPixelValue;
+    if (DisplayDepth == 8) {
+        f.BitsPerPixel = 8;
+        f.RedShift = 5, f.RedBits = 3, f.GreenShift = 2, f.GreenBits = 3, f.BlueShift = 0, f.BlueBits = 2;
+        return f;
+    }
+    int bpp = 0;
+    uint32_t r = 0, g = 0, b = 0, a = 0;
+    if (SDL_PixelFormatEnumToMasks(Sdl->Format, &bpp, &r, &g, &b, &a) != SDL_TRUE)
+        return f;
+    f.BitsPerPixel = DepthOfSdlFormat(Sdl->Format);
+    f.RedShift = LowestSetBit(r), f.RedBits = BitLength(r) - f.RedShift;
+    f.GreenShift = LowestSetBit(g), f.GreenBits = BitLength(g) - f.GreenShift;
+    f.BlueShift = LowestSetBit(b), f.BlueBits = BitLength(b) - f.BlueShift;
+    return f;
+}
+
+void TDIRECTDRAW::LockSurface()
+{
+    if (!SurfacesExist || SurfaceLocked)
+        return;
+    SurfaceLocked = true;
+    LockedAddress = Back.data();
+    LockedPitch = DisplayWidth * BytesPerPixelValue;
+}
+
+void TDIRECTDRAW::UnlockSurface()
+{
+    if (!SurfacesExist || !SurfaceLocked)
+        return;
+    SurfaceLocked = false;
+    LockedAddress = nullptr;
+}
+
+void TDIRECTDRAW::ColourFill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t native)
+{
+    if (!SurfacesExist)
+        return;
+    x1 = MaxInt(x1, 0);
+    y1 = MaxInt(y1, 0);
+    x2 = MinInt(x2, DisplayWidth - 1);
+    y2 = MinInt(y2, DisplayHeight - 1);
+    if (x1 > x2 || y1 > y2)
+        return;
+    const size_t pitch = size_t(DisplayWidth) * BytesPerPixelValue;
+    for (int32_t y = y1; y <= y2; ++y) {
+        uint8_t* p = Back.data() + size_t(y) * pitch + size_t(x1) * BytesPerPixelValue;
+        for (int32_t x = x1; x <= x2; ++x, p += BytesPerPixelValue)
+            for (int32_t i = 0; i < BytesPerPixelValue; ++i)
+                p[i] = static_cast<uint8_t>(native >> (8 * i));
+    }
+}
+
+void TDIRECTDRAW::UploadRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const size_t pitch = size_t(DisplayWidth) * BytesPerPixelValue;
+    const size_t offset = size_t(y) * pitch + size_t(x) * BytesPerPixelValue;
+    for (int32_t row = 0; row < h; ++row)
+        std::memcpy(Front.data() + offset + row * pitch, Back.data() + offset + row * pitch,
+                    size_t(w) * BytesPerPixelValue);
+    if (!Sdl->Texture)
+        return;
+    const SDL_Rect rect{x, y, w, h};
+    if (DisplayDepth != 8) {
+        SDL_UpdateTexture(Sdl->Texture.get(), &rect, Front.data() + offset, static_cast<int>(pitch));
+        return;
+    }
+    for (int32_t row = 0; row < h; ++row)
+        for (int32_t col = 0; col < w; ++col)
+            Staging[size_t(y + row) * DisplayWidth + x + col] = Rgb332(Front[offset + row * pitch + col]);
+    SDL_UpdateTexture(Sdl->Texture.get(), &rect, Staging.data() + size_t(y) * DisplayWidth + x,
+                      DisplayWidth * 4);
+}
+
+void TDIRECTDRAW::WaitForPace()
+{
+    const bool wait = WaitNext;
+    WaitNext = false;
+    if (!wait || !Pacing || Vsync || LastShown == 0)
+        return;
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t due = LastShown + frequency / 60;
+    for (uint64_t now = SDL_GetPerformanceCounter(); now < due; now = SDL_GetPerformanceCounter()) {
+        const uint64_t ms = (due - now) * 1000 / frequency;
+        if (ms > 1)
+            SDL_Delay(static_cast<uint32_t>(ms - 1));
+    }
+}
+
+void TDIRECTDRAW::ShowFront()
+{
+    SDL_Renderer* renderer = Sdl->Renderer.get();
+    SDL_Window* window = ShellWindow();
+    if (!renderer || !Sdl->Texture || !window)
+        return;
+    int outW = 0, outH = 0, winW = 0, winH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    SDL_GetWindowSize(window, &winW, &winH);
+    const SDL_Rect target = FitFrame(DisplayWidth, DisplayHeight, outW, outH);
+    SetFramePlacement(DisplayWidth, DisplayHeight, FitFrame(DisplayWidth, DisplayHeight, winW, winH));
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, Sdl->Texture.get(), nullptr, &target);
+    WaitForPace();
+    SDL_RenderPresent(renderer);
+    LastShown = SDL_GetPerformanceCounter();
+}
+
+void TDIRECTDRAW::FlipSurfaces(bool wait)
+{
+    if (!SurfacesExist || !BackBufferFlag)
+        return;
+    if (SurfaceLocked)
+        UnlockSurface();
+    WaitNext = wait;
+    // In full screen the flip shows the whole back buffer; in a window it only
+    // waits, and the copy to the window follows.
+    if (FullScreenFlag)
+        CopyToWindow(nullptr, 0);
+}
+
+int32_t TDIRECTDRAW::CopyToWindow(const TCHANGESPAN* table, int32_t rows)
+{
+    if (!SurfacesExist)
+        return 0;
+    int32_t copied = 0;
+    if (!table) {
+        UploadRect(0, 0, DisplayWidth, DisplayHeight);
+        copied = DisplayWidth * DisplayHeight;
+    } else {
+        rows = MinInt(rows, DisplayHeight);
+        for (int32_t y = 0; y < rows;) {
+            const int32_t x1 = MaxInt(table[y].MinX, 0);
+            const int32_t x2 = MinInt(table[y].MaxX, DisplayWidth - 1);
+            if (x2 < x1) {
+                ++y;
+                continue;
+            }
+            int32_t y2 = y;
+            while (y2 + 1 < rows && table[y2 + 1].MinX == x1 && table[y2 + 1].MaxX == x2)
+                ++y2;
+            UploadRect(x1, y, x2 - x1 + 1, y2 - y + 1);
+            copied += (x2 - x1 + 1) * (y2 - y + 1);
+            y = y2 + 1;
+        }
+    }
+    ShowFront();
+    return copied;
+}
+
+int32_t TDIRECTDRAW::SyncBackBuffer(const TCHANGESPAN* table, int32_t rows)
+{
+    if (!SurfacesExist)
+        return 0;
+    const size_t pitch = size_t(DisplayWidth) * BytesPerPixelValue;
+    if (!table) {
+        Back = Front;
+        return DisplayWidth * DisplayHeight;
+    }
+    int32_t copied = 0;
+    rows = MinInt(rows, DisplayHeight);
+    for (int32_t y = 0; y < rows; ++y) {
+        const int32_t x1 = MaxInt(table[y].MinX, 0);
+        const int32_t x2 = MinInt(table[y].MaxX, DisplayWidth - 1);
+        if (x2 < x1)
+            continue;
+        const size_t offset = size_t(y) * pitch + size_t(x1) * BytesPerPixelValue;
+        std::memcpy(Back.data() + offset, Front.data() + offset, size_t(x2 - x1 + 1) * BytesPerPixelValue);
+        copied += x2 - x1 + 1;
+    }
+    return copied;
+}
+
+void TDIRECTDRAW::WaitVerticalBlank()
+{
+    WaitNext = true;
+    WaitForPace();
+}
+
+void TDIRECTDRAW::Repaint()
+{
+    if (SurfacesExist)
+        ShowFront();
+}
+
+std::vector<TDIRECTDRAW::TMODE> TDIRECTDRAW::EnumerateModes()
+{
+    if (!DeviceCreated)
+        CreateDevice();
+    const int count = SDL_GetNumDisplayModes(0);
+    if (count < 0)
+        RaiseDirectXError("Enumerate Display Modes Failed", count);
+    std::vector<TMODE> modes;
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w > 0 && mode.h > 0 && mode.format != 0)
+            modes.push_back({mode.w, mode.h, DepthOfSdlFormat(mode.format)});
+    }
+    // Full screen shows the frame scaled to the display, so the usual frame
+    // sizes are always available, in both high-colour depths.
+    for (const TMODE standard : {TMODE{640, 480, 16}, TMODE{640, 480, 32}, TMODE{800, 600, 16},
+                                 TMODE{800, 600, 32}, TMODE{1024, 768, 16}, TMODE{1024, 768, 32}}) {
+        const bool listed = std::any_of(modes.begin(), modes.end(), [&](const TMODE& m) {
+            return m.Width == standard.Width && m.Height == standard.Height && m.Depth == standard.Depth;
+        });
+        if (!listed)
+            modes.push_back(standard);
+    }
+    return modes;
+}
+
+TDIRECTDRAW& GetDirectDraw()
+{
+    if (!DirectDraw) {
+        DirectDraw = new TDIRECTDRAW();
+        RegisterAutoRelease(DirectDraw);
+    }
+    return *DirectDraw;
+}
+
+bool DirectDrawExists()
+{
+    return DirectDraw != nullptr;
+}
+
+// ---- TVIDEO ----
+
+TVIDEO::TVIDEO(int32_t width, int32_t height) : TIMAGE(width, height, TNOSTORAGE{}) {}
+
+TVIDEO::~TVIDEO()
+{
+    if (CurrentVideo == this)
+        CurrentVideo = nullptr;
+    if (DisplaySurface() == this)
+        SetDisplaySurface(nullptr);
+}
+
+// ---- TVIDEO_DIRECTX ----
+
+TVIDEO_DIRECTX::TVIDEO_DIRECTX(int32_t width, int32_t height, int32_t depth, uint32_t modeWord)
+    : TVIDEO(width, height)
+{
+    SetDisplaySurface(this);
+    if (!(modeWord & vmBackBuffer))
+        modeWord &= ~vmTrackChanges;
+    if (modeWord & vmTrackChanges)
+        modeWord &= ~vmFullSync;
+    try {
+        try {
+            InitDisplay(width, height, depth, modeWord);
+        } catch (const EQZ7EXCEPTION& e) {
+            RaiseLibraryError(e.what(), e.ErrorCode);
+        } catch (const std::exception&) {
+            RaiseLibraryError("Error initialising video", errGraphicsUnknown);
+        }
+    } catch (...) {
+        CloseDisplay();
+        throw;
+    }
+    if (ModeWord & vmMouse) {
+        TMOUSE& mouse = GetMouse();
+        mouse.ResetMouse();
+        mouse.SetMouseRange(0, 0, width - 1, height - 1);
+        mouse.SetMousePosition(width / 2, height / 2);
+        mouse.SetMouseState(width / 2, height / 2, 0);
+    }
+    if (ModeWord & vmSoftCursor) {
+        Cursor = std::make_unique<TVIDEOCURSOR>(this);
+        Cursor->LoadArrow();
+    }
+}
+
+TVIDEO_DIRECTX::~TVIDEO_DIRECTX()
+{
+    // The screen goes first, so a cursor still drawn has nothing to restore.
+    if (Cursor)
+        Cursor->Target = nullptr;
+    if (!DisplayClosed)
+        CloseDisplay();
+    Cursor.reset();
+}
+
+void TVIDEO_DIRECTX::InitDisplay(int32_t width, int32_t height, int32_t depth, uint32_t modeWord)
+{
+    ModeWord = modeWord;
+    TDIRECTDRAW& device = GetDirectDraw();
+    device.VsyncWanted = (modeWord & vmNoVSync) == 0;
+    if (modeWord & vmWindowed) {
+        if (DesktopBitsPerPixel() < 15)
+            RaiseLibraryError("", errDesktopNotHighColour);
+        device.InitWindowed(width, height);
+        ModeWord |= vmBackBuffer;
+    } else {
+        device.InitFullScreen(width, height, depth, (modeWord & vmBackBuffer) != 0);
+    }
+    const TDIRECTDRAW::TSURFACEFORMAT format = device.GetSurfaceFormat();
+    SetFormat(width, height, format.BitsPerPixel, format.Pitch);
+    if (format.BitsPerPixel == 8)
+        Palette.SetRGB332Cube();
+    else
+        Palette.SetFormat(format.RedShift, format.RedBits, format.GreenShift, format.GreenBits,
+                          format.BlueShift, format.BlueBits);
+    DriverKind = DriverKindDirectDraw;
+    ImageFlags &= ~ifSurfaceAttached;
+    if (ModeWord & vmTrackChanges)
+        SetImageFlag(ifTrackChanges, true);
+    OnPump = UnmapCurrentSurface;
+    OnAppActivated = MarkWholeSurface;
+    OnErrorReport = OnBeforeMessageBox = OnQuit = CloseVideo;
+    RepaintFromFrame = RepaintCurrent;
+    RestartVideoForDisplayChange = NoteDisplayChange;
+    DisplayClosed = false;
+}
+
+void TVIDEO_DIRECTX::CloseDisplay()
+{
+    SetSurfaceLock(false);
+    OnPump = OnActivate = OnAppActivated = nullptr;
+    RepaintFromFrame = nullptr;
+    RestartVideoForDisplayChange = nullptr;
+    ClearFramePlacement();
+    if (DirectDraw) {
+        DirectDraw->ReleaseSurfaces();
+        FreeDirectDraw();
+    }
+    DisplayClosed = true;
+}
+
+bool TVIDEO_DIRECTX::IsSurfaceLocked()
+{
+    return DirectDraw && DirectDraw->SurfaceLocked;
+}
+
+void TVIDEO_DIRECTX::SetSurfaceLock(bool on)
+{
+    if (on) {
+        if (DirectDraw && !DirectDraw->SurfaceLocked)
+            DirectDraw->LockSurface();
+        if (DirectDraw && DirectDraw->SurfaceLocked) {
+            if (DirectDraw->LockedPitch != 0) {
+                Pitch = DirectDraw->LockedPitch;
+                DataSize = Pitch * Height;
+            }
+            Pixels.Attach(DirectDraw->LockedAddress, DataSize);
+        } else {
+            Scratch.assign(size_t(DataSize > 0 ? DataSize : 0), 0);
+            Pixels.Attach(Scratch.data(), DataSize);
+        }
+        ImageFlags |= ifSurfaceAttached;
+        return;
+    }
+    ImageFlags &= ~ifSurfaceAttached;
+    if (DirectDraw && DirectDraw->SurfaceLocked)
+        DirectDraw->UnlockSurface();
+    Pixels.Release();
+}
+
+void TVIDEO_DIRECTX::Lock()
+{
+    ++LockCount;
+    if (!SurfaceAttached())
+        SetSurfaceLock(true);
+}
+
+void TVIDEO_DIRECTX::Unlock()
+{
+    if (LockCount > 0)
+        --LockCount;
+    if (LockCount <= 0 && SurfaceAttached() && !(ModeWord & vmKeepLocked))
+        SetSurfaceLock(false);
+}
+
+void TVIDEO_DIRECTX::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorValue colour)
+{
+    ClampToClip(x1, y1, x2, y2);
+    if (x1 > x2 || y1 > y2)
+        return;
+    if (DirectDraw)
+        DirectDraw->ColourFill(x1, y1, x2, y2, ToNative(colour));
+    MarkChanged(x1, y1, x2, y2);
+}
+
+void TVIDEO_DIRECTX::Clear(ColorValue colour)
+{
+    if (DirectDraw)
+        DirectDraw->ColourFill(0, 0, Width - 1, Height - 1, ToNative(colour));
+    MarkChanged(0, 0, Width - 1, Height - 1);
+}
+
+void TVIDEO_DIRECTX::Present()
+{
+    const int32_t lockCount = LockCount;
+    if (IsSurfaceLocked())
+        SetSurfaceLock(false);
+    PumpMessages();
+    if (!DirectDraw || DisplayClosed)
+        return;
+    TDIRECTDRAW& device = *DirectDraw;
+    if ((ModeWord & vmMouse) && Cursor) {
+        SetSurfaceLock(true);
+        Cursor->ShowCursorAt(GetMouse().X(), GetMouse().Y());
+        SetSurfaceLock(false);
+    }
+    const bool wait = (ModeWord & vmNoVSync) == 0;
+    if (ModeWord & vmWindowed) {
+        device.FlipSurfaces(wait);
+        if (ModeWord & vmTrackChanges) {
+            LastCopied = device.CopyToWindow(ChangeSpans(), Height);
+            ResetChanges();
+        } else {
+            LastCopied = device.CopyToWindow(nullptr, 0);
+        }
+    } else if (device.BackBufferFlag) {
+        device.FlipSurfaces(wait);
+        LastCopied = Width * Height;
+        if (ModeWord & vmFullSync) {
+            device.SyncBackBuffer(nullptr, 0);
+        } else if ((ModeWord & vmTrackChanges) && ChangeTable && TracksChanges()) {
+            device.SyncBackBuffer(ChangeSpans(), Height);
+            ResetChanges();
+        }
+    } else {
+        if (wait)
+            device.WaitVerticalBlank();
+        LastCopied = device.CopyToWindow(nullptr, 0);
+    }
+    if ((ModeWord & vmMouse) && Cursor) {
+        SetSurfaceLock(true);
+        Cursor->HideCursor();
+        SetSurfaceLock(false);
+    }
+    if (lockCount > 0) {
+        SetSurfaceLock(true);
+        LockCount = lockCount;
+    }
+}
+
+// ---- mode list ----
+
+TVIDEOMODELIST::~TVIDEOMODELIST()
+{
+    if (ModeList == this)
+        ModeList = nullptr;
+}
+
+void TVIDEOMODELIST::RefreshModes()
+{
+    Modes.clear();
+    for (const TDIRECTDRAW::TMODE& mode : GetDirectDraw().EnumerateModes())
+        Modes.push_back(VideoMode{mode.Width, mode.Height, mode.Depth, DriverKindDirectDraw, 0});
+}
+
+const VideoMode* TVIDEOMODELIST::FindMode(int32_t width, int32_t height, int32_t depth) const
+{
+    const VideoMode* best = nullptr;
+    for (const VideoMode& mode : Modes) {
+        if (mode.Width != width || mode.Height != height)
+            continue;
+        if (depth != 0 && mode.Depth == depth)
+            return &mode;
+        if (depth == 0 && (!best || mode.Depth > best->Depth))
+            best = &mode;
+    }
+    return best;
+}
+
+TVIDEOMODELIST& GetModeList()
+{
+    if (!ModeList) {
+        ModeList = new TVIDEOMODELIST();
+        RegisterAutoRelease(ModeList);
+        ModeList->RefreshModes();
+    }
+    return *ModeList;
+}
+
+// ---- module operations ----
+
+namespace {
+
+std::string ModeText(int32_t width, int32_t height, int32_t depth)
+{
+    return std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+}
+
+} // namespace
+
+int32_t StartVideo(int32_t width, int32_t height, int32_t depth, uint32_t modeWord)
+{
+    if (CurrentVideo)
+        CloseVideo();
+    if (depth == 0) {
+        depth = DesktopBitsPerPixel();
+        if (depth < 15 && !(modeWord & vmWindowed))
+            depth = 16;
+    }
+    const bool raise = (modeWord & vmRaiseErrors) != 0;
+    std::unique_ptr<TVIDEO> surface;
+    try {
+        if (modeWord & vmWindowed) {
+            surface = std::make_unique<TVIDEO_DIRECTX>(width, height, depth, modeWord);
+        } else {
+            const VideoMode* mode = GetModeList().FindMode(width, height, depth);
+            if (!mode && (modeWord & vmAnyDepth))
+                mode = GetModeList().FindMode(width, height, 0);
+            if (!mode) {
+                if (raise)
+                    RaiseLibraryError(ModeText(width, height, depth), errVideoModeUnsupported);
+                return errVideoModeUnsupported;
+            }
+            if (mode->DriverKind == DriverKindDirectDraw)
+                surface = std::make_unique<TVIDEO_DIRECTX>(mode->Width, mode->Height, mode->Depth, modeWord);
+        }
+    } catch (const EQZ7EXCEPTION& e) {
+        if (raise)
+            RaiseLibraryError(e.what(), e.ErrorCode);
+        return e.ErrorCode;
+    }
+    if (!surface) {
+        if (raise)
+            RaiseLibraryError(ModeText(width, height, depth), errVideoModeUnsupported);
+        return errVideoModeUnsupported;
+    }
+    CurrentVideo = surface.release();
+    RegisterAutoRelease(CurrentVideo);
+    return 0;
+}
+
+void CloseVideo()
+{
+    if (!CurrentVideo)
+        return;
+    TVIDEO* surface = CurrentVideo;
+    UnregisterAutoRelease(surface);
+    if (DisplaySurface() == surface)
+        SetDisplaySurface(nullptr);
+    CurrentVideo = nullptr;
+    delete surface;
+}
+
+TVIDEO& GetVideo()
+{
+    if (!CurrentVideo)
+        RaiseLibraryError("", errVideoNotInitialised);
+    return *CurrentVideo;
+}
+
+bool VideoExists()
+{
+    return CurrentVideo != nullptr;
+}
+
+void PresentVideo()
+{
+    if (CurrentVideo)
+        CurrentVideo->Present();
+    if (RestartPending && CurrentVideo) {
+        RestartPending = false;
+        TVIDEOSTORAGE restart(false);
+    }
+}
+
+// ---- TVIDEOSTORAGE ----
+
+TVIDEOSTORAGE::TVIDEOSTORAGE(bool savePicture)
+{
+    if (!CurrentVideo)
+        return;
+    TVIDEO& video = *CurrentVideo;
+    Picture = std::make_unique<TIMAGE>(video.Width, video.Height);
+    SavedDepth = video.BitsPerPixel;
+    if (video.Cursor && video.Cursor->Target == &video)
+        SavedFlags |= 1;
+    if (savePicture) {
+        const uint32_t flags = video.ImageFlags;
+        video.ImageFlags &= ~ifColorKey;
+        video.Draw(*Picture, 0, 0);
+        video.ImageFlags = flags;
+        SavedFlags |= 2;
+    }
+    SavedModeWord = video.ModeWord;
+    SavedCursor = std::move(video.Cursor);
+    CloseVideo();
+}
+
+TVIDEOSTORAGE::~TVIDEOSTORAGE()
+{
+    if (!Picture)
+        return;
+    try {
+        StartVideo(Picture->Width, Picture->Height, SavedDepth, SavedModeWord);
+    } catch (const std::exception&) {
+        // A destructor cannot report; video simply stays off.
+        return;
+    }
+    if (!CurrentVideo)
+        return;
+    TVIDEO& video = *CurrentVideo;
+    if (SavedCursor) {
+        if (SavedFlags & 1)
+            SavedCursor->Target = &video;
+        video.Cursor = std::move(SavedCursor);
+    }
+    if (SavedFlags & 2) {
+        Picture->Draw(video, 0, 0);
+        if (SavedModeWord & vmBackBuffer) {
+            PresentVideo();
+            Picture->Draw(video, 0, 0);
+        }
+    }
+}
+
+} // namespace qz7

@@ -1,0 +1,392 @@
+#include "lib/platform/Video.h"
+
+#include <cstring>
+
+#include "lib/core/Errors.h"
+#include "lib/platform/ErrorReport.h"
+#include "lib/platform/VideoCursor.h"
+#include "tests/lib/platform/ShellFixture.h"
+
+namespace qz7::test {
+namespace {
+
+constexpr ColorValue Red = 0x02FF0000;
+constexpr ColorValue Blue = 0x020000FF;
+
+class VideoTest : public ShellTest {
+protected:
+    void TearDown() override
+    {
+        CloseVideo();
+        DesktopBitsOverride = 0;
+        ShellTest::TearDown();
+    }
+    // The back buffer's bytes, read while the surface is mapped.
+    static std::vector<uint8_t> BackBytes()
+    {
+        TVIDEO& video = GetVideo();
+        video.Lock();
+        std::vector<uint8_t> bytes(video.PixelAddress(0, 0), video.PixelAddress(0, 0) + video.DataSize);
+        video.Unlock();
+        return bytes;
+    }
+    static uint32_t FrontPixel(int32_t x, int32_t y)
+    {
+        const TVIDEO& video = GetVideo();
+        const auto& front = GetDirectDraw().FrontPixels();
+        return video.ReadNative(front.data() + video.PixelOffset(x, y));
+    }
+    // A picture of four coloured quarters with a white square in the middle.
+    static void DrawKnownPicture(TIMAGE& image)
+    {
+        const int32_t w = image.Width, h = image.Height;
+        image.FillRect(0, 0, w / 2 - 1, h / 2 - 1, Red);
+        image.FillRect(w / 2, 0, w - 1, h / 2 - 1, 0x0200FF00);
+        image.FillRect(0, h / 2, w / 2 - 1, h - 1, Blue);
+        image.FillRect(w / 2, h / 2, w - 1, h - 1, 0x02808080);
+        image.FillRect(w / 2 - 10, h / 2 - 10, w / 2 + 9, h / 2 + 9, 0x02FFFFFF);
+    }
+};
+
+TEST_F(VideoTest, WindowedStartOpensTheSurfaceInTheDesktopFormat)
+{
+    ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
+    ASSERT_TRUE(VideoExists());
+    TVIDEO& video = GetVideo();
+    EXPECT_EQ(DisplaySurface(), &video);
+    EXPECT_EQ(video.Width, 640);
+    EXPECT_EQ(video.Height, 480);
+    EXPECT_EQ(video.DriverKind, 3);
+    EXPECT_NE(video.ModeWord & vmBackBuffer, 0u);
+    EXPECT_TRUE(video.TracksChanges());
+    EXPECT_EQ(video.BitsPerPixel, DesktopBitsPerPixel() == 16 ? 16 : 32);
+    EXPECT_EQ(video.Pitch, 640 * video.BytesPerPixel);
+    EXPECT_FALSE(video.Cursor);
+    EXPECT_NE(OnPump, nullptr);
+    EXPECT_EQ(OnQuit, &CloseVideo);
+    EXPECT_EQ(OnErrorReport, &CloseVideo);
+    EXPECT_EQ(OnBeforeMessageBox, &CloseVideo);
+    // The mouse was centred for the surface.
+    EXPECT_EQ(GetMouse().X(), 320);
+    EXPECT_EQ(GetMouse().Y(), 240);
+    // New images take the display's format.
+    TIMAGE picture(4, 4);
+    EXPECT_EQ(picture.BitsPerPixel, video.BitsPerPixel);
+    CloseVideo();
+    EXPECT_FALSE(VideoExists());
+    EXPECT_EQ(DisplaySurface(), nullptr);
+    EXPECT_EQ(OnPump, nullptr);
+}
+
+TEST_F(VideoTest, PresentShowsExactlyTheDrawnFrame)
+{
+    ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
+    TVIDEO& video = GetVideo();
+    DrawKnownPicture(video);
+    video.Present();
+    EXPECT_EQ(GetDirectDraw().FrontPixels(), BackBytes());
+    EXPECT_EQ(FrontPixel(0, 0), video.ToNative(Red));
+    EXPECT_EQ(FrontPixel(0, 479), video.ToNative(Blue));
+    EXPECT_EQ(FrontPixel(320, 240), video.ToNative(0x02FFFFFF));
+}
+
+TEST_F(VideoTest, TrackedPresentCopiesOnlyChangedSpans)
+{
+    ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
+    auto& video = static_cast<TVIDEO_DIRECTX&>(GetVideo());
+    video.Present();
+    EXPECT_EQ(video.LastCopied, 640 * 480); // switching tracking on marks everything
+    video.Present();
+    EXPECT_EQ(video.LastCopied, 0); // a frame with no drawing copies nothing
+    video.FillRect(10, 20, 19, 29, Red);
+    video.PutPixel(600, 400, Blue);
+    video.Present();
+    EXPECT_EQ(video.LastCopied, 101);
+    EXPECT_EQ(FrontPixel(15, 25), video.ToNative(Red));
+    EXPECT_EQ(FrontPixel(600, 400), video.ToNative(Blue));
+    video.Present();
+    EXPECT_EQ(video.LastCopied, 0); // the spans were reset
+    // Drawing that goes unpresented is not on the window.
+    video.Lock();
+    video.WriteNative(video.PixelAddress(5, 5), video.ToNative(Blue));
+    video.Unlock();
+    EXPECT_NE(FrontPixel(5, 5), video.ToNative(Blue));
+}
+
+TEST_F(VideoTest, KeepLockedLeavesTheSurfaceMappedUntilPresent)
+{
+    ASSERT_EQ(StartVideo(640, 480, 0, GameFullScreenMode), 0);
+    TVIDEO& video = GetVideo();
+    ASSERT_NE(video.ModeWord & vmKeepLocked, 0u);
+    EXPECT_FALSE(video.SurfaceAttached());
+    video.Lock();
+    EXPECT_TRUE(video.SurfaceAttached());
+    EXPECT_TRUE(video.IsSurfaceLocked());
+    video.Unlock();
+    EXPECT_EQ(video.LockCount, 0);
+    EXPECT_TRUE(video.SurfaceAttached()); // kept mapped at a count of 0
+    video.Present();
+    EXPECT_FALSE(video.SurfaceAttached()); // unmapped, not mapped again: it was not locked
+    EXPECT_FALSE(video.IsSurfaceLocked());
+
+    video.Lock();
+    video.Lock();
+    video.Present();
+    EXPECT_TRUE(video.SurfaceAttached());
+    EXPECT_EQ(video.LockCount, 2);
+    // Filling while locked keeps the lock as it was.
+    video.FillRect(0, 0, 9, 9, Red);
+    EXPECT_TRUE(video.SurfaceAttached());
+    EXPECT_EQ(video.LockCount, 2);
+    EXPECT_EQ(video.GetPixel(9, 9), video.ToTaggedNative(Red));
+    // A pump unmaps the surface (the window procedure may need the screen).
+    PumpMessages();
+    EXPECT_FALSE(video.SurfaceAttached());
+}
+
+TEST_F(VideoTest, WithoutKeepLockedTheLastUnlockUnmaps)
+{
+    ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
+    TVIDEO& video = GetVideo();
+    video.Lock();
+    video.Lock();
+    video.Unlock();
+    EXPECT_TRUE(video.SurfaceAttached());
+    video.Unlock();
+    EXPECT_FALSE(video.SurfaceAttached());
+    video.Unlock(); // below 0 stays 0
+    EXPECT_EQ(video.LockCount, 0);
+}
+
+TEST_F(VideoTest, FullScreenTakesTheRequestedOrTheDeepestMode)
+{
+    ASSERT_EQ(StartVideo(640, 480, 16, GameFullScreenMode), 0);
+    EXPECT_EQ(GetVideo().BitsPerPixel, 16);
+    EXPECT_EQ(GetVideo().Palette.FormatCode, 0x965014C5u);
+    EXPECT_TRUE(FullScreenMode);
+    ASSERT_EQ(StartVideo(640, 480, 24, GameFullScreenMode),
+              0); // no 24-bit mode: vmAnyDepth takes the deepest
+    EXPECT_EQ(GetVideo().BitsPerPixel, 32);
+    EXPECT_EQ(GetVideo().Palette.FormatCode, 0x20802108u);
+    EXPECT_NE(GetVideo().Cursor, nullptr);
+
+    const uint32_t strict = GameFullScreenMode & ~vmAnyDepth;
+    EXPECT_EQ(StartVideo(640, 480, 24, strict & ~vmRaiseErrors), errVideoModeUnsupported);
+    EXPECT_FALSE(VideoExists());
+    try {
+        StartVideo(640, 480, 24, strict);
+        ADD_FAILURE() << "no error raised";
+    } catch (const EQZ7EXCEPTION& e) {
+        EXPECT_EQ(e.ErrorCode, errVideoModeUnsupported);
+        EXPECT_STREQ(e.what(), "640x480x24");
+    }
+}
+
+TEST_F(VideoTest, FullScreenScalesTheFrameAndMapsTheMouseBack)
+{
+    ASSERT_EQ(StartVideo(640, 480, 0, GameFullScreenMode), 0);
+    GetVideo().Present();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(ShellWindow(), &w, &h);
+    int32_t x = 0, y = 0;
+    FrameToWindow(x, y);
+    int32_t x2 = 640, y2 = 480;
+    FrameToWindow(x2, y2);
+    // Aspect kept, centred, touching two opposite edges.
+    EXPECT_EQ((x2 - x) * 480, (y2 - y) * 640);
+    EXPECT_TRUE((x == 0 && x2 == w) || (y == 0 && y2 == h)) << x << "," << y << " " << x2 << "," << y2;
+    QueueMotion(x2 - 1, y2 - 1, 0);
+    PumpMessages();
+    EXPECT_EQ(GetMouse().X(), 639);
+    EXPECT_EQ(GetMouse().Y(), 479);
+}
+
+TEST_F(VideoTest, WindowedOnALowColourDesktopFails)
+{
+    DesktopBitsOverride = 8;
+    try {
+        StartVideo(640, 480, 0, GameWindowedMode);
+        ADD_FAILURE() << "no error raised";
+    } catch (const EQZ7EXCEPTION& e) {
+        EXPECT_EQ(e.ErrorCode, errDesktopNotHighColour);
+    }
+    EXPECT_FALSE(VideoExists());
+    EXPECT_EQ(DisplaySurface(), nullptr);
+    EXPECT_EQ(StartVideo(640, 480, 0, GameWindowedMode & ~vmRaiseErrors), errDesktopNotHighColour);
+}
+
+TEST_F(VideoTest, AskingForAbsentVideoRaises)
+{
+    try {
+        GetVideo();
+        ADD_FAILURE() << "no error raised";
+    } catch (const EQZ7EXCEPTION& e) {
+        EXPECT_EQ(e.ErrorCode, errVideoNotInitialised);
+        EXPECT_STREQ(e.what(), "");
+    }
+    PresentVideo(); // nothing to present, nothing happens
+}
+
+TEST_F(VideoTest, SoftCursorIsInTheShownFrameButNotInTheSurface)
+{
+    ASSERT_EQ(StartVideo(640, 480, 0, GameFullScreenMode), 0);
+    TVIDEO& video = GetVideo();
+    DrawKnownPicture(video);
+    const std::vector<uint8_t> drawn = BackBytes();
+    PumpMessages(); // the pointer's move to the centre arrives first
+    GetMouse().SetMouseState(635, 475, 0);
+    video.Present();
+    EXPECT_EQ(BackBytes(), drawn);
+    EXPECT_EQ(FrontPixel(635, 475), video.ToNative(0x02000000));
+    EXPECT_EQ(FrontPixel(636, 476), video.ToNative(0x02FFFFFF));
+    EXPECT_EQ(FrontPixel(639, 476), video.ToNative(0x02808080)); // transparent part of the arrow
+    EXPECT_EQ(FrontPixel(634, 475), video.ToNative(0x02808080));
+}
+
+TEST_F(VideoTest, TheQuitPathAndTheErrorReportCloseVideoFirst)
+{
+    ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
+    EXPECT_EQ(RunProgram([] {
+                  RequestClose();
+                  PumpMessages();
+                  return 3;
+              }),
+              0);
+    EXPECT_FALSE(VideoExists());
+
+    ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
+    static bool videoAtBox;
+    videoAtBox = true;
+    MessageBoxHandler = [](const std::string&, const std::string&, bool) {
+        videoAtBox = VideoExists();
+        return true;
+    };
+    EXPECT_EQ(RunProgram([]() -> int { RaiseLibraryError("x", errUnknown); }), 217);
+    EXPECT_FALSE(videoAtBox);
+    EXPECT_FALSE(VideoExists());
+}
+
+TEST_F(VideoTest, StorageRestartsVideoInTheSameModeWithThePicture)
+{
+    ASSERT_EQ(StartVideo(640, 480, 16, GameFullScreenMode), 0);
+    TVIDEOCURSOR* cursor = GetVideo().Cursor.get();
+    DrawKnownPicture(GetVideo());
+    const std::vector<uint8_t> drawn = BackBytes();
+    {
+        TVIDEOSTORAGE storage(true);
+        EXPECT_FALSE(VideoExists());
+    }
+    ASSERT_TRUE(VideoExists());
+    TVIDEO& video = GetVideo();
+    EXPECT_EQ(video.BitsPerPixel, 16);
+    EXPECT_EQ(video.ModeWord, GameFullScreenMode);
+    EXPECT_EQ(video.Cursor.get(), cursor);
+    EXPECT_EQ(cursor->Target, &video);
+    EXPECT_EQ(BackBytes(), drawn);
+}
+
+TEST_F(VideoTest, ARepaintMarksTheWholeFrameChanged)
+{
+    ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
+    auto& video = static_cast<TVIDEO_DIRECTX&>(GetVideo());
+    video.Present();
+    video.Present();
+    ASSERT_EQ(video.LastCopied, 0);
+    QueueWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    video.Present();
+    EXPECT_EQ(video.LastCopied, 640 * 480);
+}
+
+TEST(VideoModeList, FindModeTakesExactDepthsOrTheDeepest)
+{
+    TVIDEOMODELIST list;
+    for (int32_t depth : {8, 16, 32, 16})
+        list.Append({640, 480, depth, 3, 0});
+    list.Append({800, 600, 16, 3, 0});
+    ASSERT_EQ(list.Count(), 5);
+    EXPECT_EQ(list.FindMode(640, 480, 0)->Depth, 32);
+    EXPECT_EQ(list.FindMode(640, 480, 16), &list.Entry(2));
+    EXPECT_EQ(list.FindMode(800, 600, 0)->Depth, 16);
+    EXPECT_EQ(list.FindMode(800, 600, 32), nullptr);
+    EXPECT_EQ(list.FindMode(1024, 768, 0), nullptr);
+}
+
+class CursorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x)
+                Screen.PutPixel(x, y, MakeRGB(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+        Original = Bytes();
+    }
+    std::vector<uint8_t> Bytes()
+    {
+        return std::vector<uint8_t>(Screen.PixelAddress(0, 0), Screen.PixelAddress(0, 0) + Screen.DataSize);
+    }
+    TIMAGE Screen{640, 480};
+    std::vector<uint8_t> Original;
+};
+
+TEST_F(CursorTest, TheArrowIsTheBuiltInPicture)
+{
+    TVIDEOCURSOR cursor(&Screen);
+    cursor.LoadArrow();
+    ASSERT_TRUE(cursor.CursorPicture);
+    TIMAGE& arrow = *cursor.CursorPicture;
+    EXPECT_EQ(arrow.Width, 12);
+    EXPECT_EQ(arrow.Height, 16);
+    EXPECT_TRUE(arrow.HasColorKey());
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 12; ++x) {
+            const char c = ArrowRows[y][x];
+            const ColorValue expected = c == 'B' ? 0x02000000 : c == 'W' ? 0x02FFFFFF : 0x02FF00FF;
+            EXPECT_EQ(arrow.GetPixel(x, y), arrow.ToTaggedNative(expected)) << x << "," << y;
+        }
+    EXPECT_EQ(cursor.CursorBackground->Width, 12);
+}
+
+TEST_F(CursorTest, AtTheScreenEdgeOnlyTheVisiblePartIsSavedAndRestored)
+{
+    TVIDEOCURSOR cursor(&Screen);
+    cursor.LoadArrow();
+    for (const auto& [x, y] :
+         {std::pair{635, 475}, std::pair{-5, -7}, std::pair{639, 0}, std::pair{700, 500}}) {
+        cursor.ShowCursorAt(x, y);
+        if (x >= 0 && y >= 0 && x < 640 && y < 480) {
+            EXPECT_EQ(Screen.GetPixel(x, y), Screen.ToTaggedNative(0x02000000));
+        }
+        cursor.HideCursor();
+        EXPECT_FALSE(cursor.Drawn);
+        EXPECT_TRUE(Bytes() == Original) << x << "," << y;
+    }
+}
+
+TEST_F(CursorTest, ShowingAgainRestoresTheFirstPlaceFirst)
+{
+    TVIDEOCURSOR cursor(&Screen);
+    cursor.LoadArrow();
+    cursor.ShowCursorAt(100, 100);
+    cursor.ShowCursorAt(105, 103); // overlaps the first
+    EXPECT_EQ(Screen.GetPixel(100, 100), Screen.ToTaggedNative(MakeRGB(100, 100, 0)));
+    EXPECT_EQ(Screen.GetPixel(105, 103), Screen.ToTaggedNative(0x02000000));
+    cursor.HideCursor();
+    EXPECT_TRUE(Bytes() == Original);
+    cursor.SetHotspot(-3, -4);
+    cursor.ShowCursorAt(50, 50);
+    EXPECT_EQ(cursor.DrawnX, 47);
+    EXPECT_EQ(Screen.GetPixel(47, 46), Screen.ToTaggedNative(0x02000000));
+}
+
+TEST_F(CursorTest, TheDestructorTakesADrawnCursorAway)
+{
+    {
+        TVIDEOCURSOR cursor(&Screen);
+        cursor.LoadArrow();
+        cursor.ShowCursorAt(10, 10);
+    }
+    EXPECT_TRUE(Bytes() == Original);
+}
+
+} // namespace
+} // namespace qz7::test
