@@ -2,6 +2,7 @@
 // Pixel formats and picture makers shared by the image tests.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -84,6 +85,13 @@ inline void RandomiseFew(TIMAGE& image, std::mt19937& random, const std::vector<
     for (int32_t y = 0; y < image.Height; ++y)
         for (int32_t x = 0; x < image.Width; ++x)
             image.WriteNative(image.PixelAddress(x, y), natives[random() % natives.size()]);
+}
+
+inline uint32_t Load32(const TIMAGE& image, int32_t x, int32_t y)
+{
+    uint32_t v;
+    std::memcpy(&v, image.PixelAddress(x, y), 4);
+    return v;
 }
 
 inline std::vector<uint8_t> Bytes(const TIMAGE& image)
