@@ -1,0 +1,157 @@
+// The PCX reader (ZSoft PCX, run-length encoded): 1-bit, 16-colour planar,
+// 256-colour and 24-bit planar pictures.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lib/core/Errors.h"
+#include "lib/image/ByteReader.h"
+#include "lib/image/Readers.h"
+
+namespace qz7 {
+namespace {
+
+struct TPCXHEADER {
+    int32_t Encoding = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t Depth = 0;
+    int32_t BytesPerLine = 0;
+    int32_t LineLength = 0;
+    int32_t PaletteType = 0;
+    uint8_t Map[48] = {};
+};
+
+TPCXHEADER ReadHeader(TBYTEREADER& r)
+{
+    uint8_t h[128];
+    r.Read(h, 128);
+    auto word = [&h](int at) { return int32_t(h[at] | h[at + 1] << 8); };
+    TPCXHEADER header;
+    header.Encoding = h[2];
+    // A header whose right or bottom edge lies before its left or top one
+    // describes no pixels.
+    header.Width = std::max(word(8) - word(4) + 1, 0);
+    header.Height = std::max(word(10) - word(6) + 1, 0);
+    header.Depth = h[3] * h[65];
+    header.BytesPerLine = word(66);
+    header.LineLength = h[65] * header.BytesPerLine;
+    header.PaletteType = word(68);
+    std::memcpy(header.Map, h + 16, 48);
+    return header;
+}
+
+// The colour table as tagged native values of the image's format; entries
+// the file does not define are black.
+void BuildTable(const TPCXHEADER& header, const TMEMORY& data, const TIMAGE& image, uint32_t* table)
+{
+    std::fill(table, table + 256, image.RGBToNative(0, 0, 0));
+    if (header.PaletteType == 2) {
+        for (uint32_t i = 0; i < 256; i++)
+            table[i] = image.RGBToNative(i, i, i);
+        return;
+    }
+    if (header.PaletteType > 1)
+        return;
+    if (header.Depth == 4) {
+        for (int32_t i = 0; i < 16; i++)
+            table[i] = image.RGBToNative(header.Map[3 * i], header.Map[3 * i + 1], header.Map[3 * i + 2]);
+    } else if (header.Depth == 8 && data.Size >= 769 && data.GetByte(data.Size - 769) == 12) {
+        const int32_t at = data.Size - 768;
+        for (int32_t i = 0; i < 256; i++)
+            table[i] = image.RGBToNative(data.GetByte(at + 3 * i), data.GetByte(at + 3 * i + 1),
+                                         data.GetByte(at + 3 * i + 2));
+    }
+}
+
+// Run-length decoding of one file row into row (LineLength + 4 usable bytes;
+// a run past them is cut). False when the data ran out.
+bool DecodeLine(TBYTEREADER& r, uint8_t* row, int32_t lineLength)
+{
+    const int32_t room = lineLength + 4;
+    int32_t n = 0;
+    while (n < lineLength) {
+        uint8_t b = r.Byte();
+        if (r.Ended)
+            return false;
+        if ((b & 0xC0) != 0xC0) {
+            row[n++] = b;
+            continue;
+        }
+        int32_t count = b & 0x3F;
+        uint8_t value = r.Byte();
+        std::memset(row + n, value, size_t(std::max(0, std::min(count, room - n))));
+        n += count;
+    }
+    return true;
+}
+
+inline int32_t Bit(const uint8_t* plane, int32_t x)
+{
+    return plane[x >> 3] >> (7 - (x & 7)) & 1;
+}
+
+void ConvertLine(TIMAGE& image, const TPCXHEADER& h, int32_t y, const uint8_t* row, const uint32_t* table,
+                 std::vector<uint32_t>& natives, std::vector<uint8_t>& rgb)
+{
+    const int32_t w = h.Width, bpl = h.BytesPerLine;
+    switch (h.Depth) {
+    case 1:
+        for (int32_t x = 0; x < w; x++)
+            natives[size_t(x)] = Bit(row, x) ? 0xFFFFFFFFu : 0u;
+        break;
+    case 4:
+        for (int32_t x = 0; x < w; x++) {
+            int32_t index = 0;
+            for (int32_t p = 0; p < 4; p++)
+                index |= Bit(row + p * bpl, x) << p;
+            natives[size_t(x)] = table[index];
+        }
+        break;
+    case 8:
+        for (int32_t x = 0; x < w; x++)
+            natives[size_t(x)] = table[row[x]];
+        break;
+    case 24:
+        for (int32_t x = 0; x < w; x++)
+            for (int32_t p = 0; p < 3; p++)
+                rgb[size_t(3 * x + p)] = row[p * bpl + x];
+        image.WriteRowRGB(0, y, rgb.data(), w);
+        return;
+    default:
+        return;
+    }
+    image.WriteRowNative(0, y, natives.data(), w);
+}
+
+} // namespace
+
+void DecodePCX(TMEMORY& data, TIMAGE& image)
+{
+    TBYTEREADER r(data.Address, size_t(std::max(data.Size, 0)));
+    const TPCXHEADER h = ReadHeader(r);
+    image.Reformat(1, 1);
+    uint32_t table[256];
+    BuildTable(h, data, image, table);
+    if (h.Encoding != 1)
+        RaiseLibraryError("Unknown PCX encoding. [encoding: " + std::to_string(h.Encoding) + "]", errUnknown);
+    image.Reformat(h.Width, h.Height);
+    for (int32_t i = 0; i < 256; i++)
+        image.Palette.SetEntry(i, table[i]);
+    // The row buffer holds a file row plus 4 bytes, and is large enough that
+    // converting a row never reads past it, whatever the header claims.
+    const size_t rowSize = size_t(h.LineLength) + 4 + size_t(4 * h.BytesPerLine) + size_t(h.Width);
+    std::vector<uint8_t> row(rowSize);
+    std::vector<uint32_t> natives(size_t(h.Width) + 1);
+    std::vector<uint8_t> rgb(3 * size_t(h.Width) + 3);
+    for (int32_t y = 0; y < h.Height; y++) {
+        std::fill(row.begin(), row.end(), 0);
+        if (!DecodeLine(r, row.data(), h.LineLength))
+            return;
+        ConvertLine(image, h, y, row.data(), table, natives, rgb);
+    }
+}
+
+} // namespace qz7

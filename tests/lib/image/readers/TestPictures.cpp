@@ -1,0 +1,259 @@
+#include "TestPictures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+
+namespace qz7test {
+
+Bytes PhotoPixels(int width, int height, uint32_t seed)
+{
+    Bytes rgb(size_t(width) * size_t(height) * 3);
+    uint32_t state = seed * 2654435761u + 1;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            state = state * 1664525u + 1013904223u;
+            int noise = int(state >> 28) - 8;
+            int r = (x * 255) / (width > 1 ? width - 1 : 1);
+            int g = (y * 255) / (height > 1 ? height - 1 : 1);
+            int b = ((x / 7 + y / 5) % 2) ? 200 : 40;
+            if ((x - width / 2) * (x - width / 2) + (y - height / 2) * (y - height / 2) < width * height / 16)
+                r = 255 - r, b = 120;
+            auto clamp = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+            uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+            p[0] = clamp(r + noise);
+            p[1] = clamp(g + noise);
+            p[2] = clamp(b - noise);
+        }
+    return rgb;
+}
+
+Bytes EncodeJpeg(const Bytes& rgb, int width, int height, const JpegOptions& options)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = options.Grey ? 1 : 3;
+    cinfo.in_color_space = options.Grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, options.Quality, TRUE);
+    cinfo.dct_method = JDCT_ISLOW;
+    if (!options.Grey) {
+        cinfo.comp_info[0].h_samp_factor = options.H;
+        cinfo.comp_info[0].v_samp_factor = options.V;
+        for (int c = 1; c < 3; c++)
+            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    }
+    if (options.Progressive)
+        jpeg_simple_progression(&cinfo);
+    cinfo.restart_interval = unsigned(options.RestartMcus);
+    jpeg_start_compress(&cinfo, TRUE);
+    Bytes row(size_t(width) * 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const uint8_t* src = &rgb[size_t(cinfo.next_scanline) * size_t(width) * 3];
+        if (options.Grey)
+            for (int x = 0; x < width; x++)
+                row[size_t(x)] = uint8_t((src[3 * x] + 2 * src[3 * x + 1] + src[3 * x + 2]) / 4);
+        else
+            std::memcpy(row.data(), src, row.size());
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return out;
+}
+
+Bytes LibjpegDecode(const Bytes& jpeg, int& width, int& height)
+{
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, jpeg.data(), (unsigned long)jpeg.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.do_fancy_upsampling = FALSE;
+    jpeg_start_decompress(&cinfo);
+    width = int(cinfo.output_width);
+    height = int(cinfo.output_height);
+    Bytes rgb(size_t(width) * size_t(height) * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rows[1] = {&rgb[size_t(cinfo.output_scanline) * size_t(width) * 3]};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return rgb;
+}
+
+namespace {
+
+int WriteToBytes(GifFileType* gif, const GifByteType* data, int length)
+{
+    auto* out = static_cast<Bytes*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+struct ReadState {
+    const Bytes* Data;
+    size_t Pos;
+};
+
+int ReadFromBytes(GifFileType* gif, GifByteType* data, int length)
+{
+    auto* s = static_cast<ReadState*>(gif->UserData);
+    size_t n = std::min(size_t(length), s->Data->size() - s->Pos);
+    std::memcpy(data, s->Data->data() + s->Pos, n);
+    s->Pos += n;
+    return int(n);
+}
+
+ColorMapObject* MakeMap(const std::vector<uint8_t>& table)
+{
+    int count = int(table.size() / 3);
+    std::vector<GifColorType> colours(static_cast<size_t>(count));
+    for (int i = 0; i < count; i++)
+        colours[size_t(i)] = {table[size_t(3 * i)], table[size_t(3 * i + 1)], table[size_t(3 * i + 2)]};
+    return GifMakeMapObject(count, colours.data());
+}
+
+void PutPicture(GifFileType* gif, const GifPicture& p)
+{
+    if (p.TransparentIndex >= 0) {
+        GifByteType gce[4] = {GifByteType(p.TransparentFlag ? 1 : 0), 0, 0, GifByteType(p.TransparentIndex)};
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
+    }
+    ColorMapObject* local = p.LocalTable.empty() ? nullptr : MakeMap(p.LocalTable);
+    if (EGifPutImageDesc(gif, p.Left, p.Top, p.Width, p.Height, p.Interlaced, local) != GIF_OK)
+        throw std::runtime_error("EGifPutImageDesc");
+    GifFreeMapObject(local);
+    static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+    std::vector<int> order;
+    if (p.Interlaced)
+        for (int pass = 0; pass < 4; pass++)
+            for (int y = start[pass]; y < p.Height; y += step[pass])
+                order.push_back(y);
+    else
+        for (int y = 0; y < p.Height; y++)
+            order.push_back(y);
+    for (int y : order) {
+        std::vector<GifPixelType> line(p.Indices.begin() + y * p.Width,
+                                       p.Indices.begin() + (y + 1) * p.Width);
+        EGifPutLine(gif, line.data(), p.Width);
+    }
+}
+
+} // namespace
+
+Bytes EncodeGif(const GifFile& file)
+{
+    Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, WriteToBytes, &error);
+    EGifSetGifVersion(gif, true);
+    ColorMapObject* global = MakeMap(file.GlobalTable);
+    EGifPutScreenDesc(gif, file.Width, file.Height, 8, 0, global);
+    GifFreeMapObject(global);
+    for (const GifPicture& p : file.Pictures)
+        PutPicture(gif, p);
+    EGifCloseFile(gif, &error);
+    std::memcpy(out.data(), file.Version.data(), 6);
+    return out;
+}
+
+std::vector<uint32_t> GiflibDecode(const Bytes& gif, int& width, int& height)
+{
+    ReadState state{&gif, 0};
+    int error = 0;
+    GifFileType* file = DGifOpen(&state, ReadFromBytes, &error);
+    if (!file || DGifSlurp(file) != GIF_OK || file->ImageCount < 1)
+        throw std::runtime_error("giflib cannot read the test picture");
+    width = file->SWidth;
+    height = file->SHeight;
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xFFFFFFFF);
+    const SavedImage& image = file->SavedImages[0];
+    const GifImageDesc& d = image.ImageDesc;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : file->SColorMap;
+    for (int y = 0; y < d.Height; y++)
+        for (int x = 0; x < d.Width; x++) {
+            int sx = d.Left + x, sy = d.Top + y;
+            if (sx >= width || sy >= height)
+                continue;
+            int index = image.RasterBits[y * d.Width + x];
+            GifColorType c = index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
+            pixels[size_t(sy) * size_t(width) + size_t(sx)] = uint32_t(c.Red) << 16 | c.Green << 8 | c.Blue;
+        }
+    DGifCloseFile(file, &error);
+    return pixels;
+}
+
+std::vector<uint32_t> ImagePixels(qz7::TIMAGE& image)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < image.Height; y++)
+        for (int x = 0; x < image.Width; x++)
+            pixels.push_back(image.Palette.ToRGB(image.GetPixel(x, y)) & 0xFFFFFF);
+    return pixels;
+}
+
+namespace {
+class TEMPTYIMAGE : public qz7::TIMAGE {
+public:
+    TEMPTYIMAGE() : TIMAGE(0, 0, TNOSTORAGE{}) {}
+};
+} // namespace
+
+std::unique_ptr<qz7::TIMAGE> NewImage()
+{
+    return std::make_unique<TEMPTYIMAGE>();
+}
+
+void ToMemory(const Bytes& bytes, qz7::TMEMORY& block)
+{
+    block.SetSize(int32_t(bytes.size()));
+    if (!bytes.empty())
+        block.WriteAt(0, int32_t(bytes.size()), bytes.data());
+}
+
+void WriteCorpus(const std::string& name, const std::string& file, const Bytes& bytes)
+{
+    const char* dir = std::getenv("QZ7_CORPUS_DIR");
+    if (!dir || !*dir)
+        return;
+    std::filesystem::path folder = std::filesystem::path(dir) / name;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::ofstream out(folder / file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::string TempDir()
+{
+    static std::string dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qz7readersXXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp");
+        std::atexit([] { std::filesystem::remove_all(TempDir()); });
+        return pattern;
+    }();
+    return dir;
+}
+
+} // namespace qz7test
