@@ -1,0 +1,150 @@
+// The window shell and the video surface on a real X server: the picture
+// presented is the picture on the screen, and keys typed and buttons clicked
+// by xdotool arrive as the library's key codes and mouse state.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lib/core/Qz7Class.h"
+#include "lib/platform/Keyboard.h"
+#include "lib/platform/Mouse.h"
+#include "lib/platform/ShellInternal.h"
+#include "lib/platform/Video.h"
+#include "lib/platform/WinShell.h"
+
+// Xlib's macros (None, Bool, Status) would rewrite names in the headers
+// above, so the window system's headers come last.
+// clang-format off
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// clang-format on
+
+namespace qz7 {
+namespace {
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartWindowShellUnit();
+        SetWindowTitle("qz7 real window");
+        ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(ShellWindow(), &info)) << SDL_GetError();
+        ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+        Display = info.info.x11.display;
+        Window = info.info.x11.window;
+        // Let the window be mapped and exposed before anything is read or typed.
+        PumpFor(300, [] { return false; });
+        GetKeyboard().FlushKeys();
+    }
+    void TearDown() override
+    {
+        CloseVideo();
+        StopWindowShellUnit();
+        ReleaseAll();
+    }
+
+    // Pumps, keeping the program active, until done() or the time is up.
+    template <class F> static bool PumpFor(uint32_t milliseconds, F done)
+    {
+        const uint64_t end = SDL_GetTicks64() + milliseconds;
+        while (SDL_GetTicks64() < end) {
+            AppActive = true;
+            PumpMessages();
+            if (done())
+                return true;
+            SDL_Delay(5);
+        }
+        return done();
+    }
+
+    void Xdotool(const std::string& arguments) const
+    {
+        const std::string command = "xdotool " + arguments;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    std::string WindowId() const { return std::to_string(static_cast<unsigned long>(Window)); }
+
+    ::Display* Display = nullptr;
+    ::Window Window = 0;
+};
+
+TEST_F(RealWindow, ThePresentedFrameIsWhatTheScreenShows)
+{
+    TVIDEO& video = GetVideo();
+    for (int32_t y = 0; y < 480; y += 16)
+        for (int32_t x = 0; x < 640; x += 16)
+            video.FillRect(x, y, x + 15, y + 15,
+                           MakeRGB(x * 255 / 639, y * 255 / 479, ((x ^ y) >> 4) & 1 ? 255 : 0));
+    video.Rectangle(0, 0, 639, 479, 0x02FFFFFF);
+    video.Present();
+    PumpFor(200, [] { return false; });
+    video.Present();
+    XSync(Display, False);
+
+    XImage* image = XGetImage(Display, Window, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int wrong = 0;
+    for (int32_t y = 0; y < 480; ++y)
+        for (int32_t x = 0; x < 640; ++x) {
+            const unsigned long shown = XGetPixel(image, x, y);
+            const TRGB expected = video.Palette.Split(
+                GetDirectDraw().FrontPixels().empty()
+                    ? 0
+                    : (video.ReadNative(GetDirectDraw().FrontPixels().data() + video.PixelOffset(x, y)) |
+                       NativeTag));
+            const uint32_t r = (shown & image->red_mask) >> 16, g = (shown & image->green_mask) >> 8,
+                           b = shown & image->blue_mask;
+            if (r != expected.R || g != expected.G || b != expected.B) {
+                if (++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " shows " << std::hex << shown;
+            }
+        }
+    XDestroyImage(image);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(RealWindow, TypedKeysArriveAsKeyCodes)
+{
+    Xdotool("mousemove --window " + WindowId() + " 200 200");
+    Xdotool("windowfocus --sync " + WindowId());
+    Xdotool("key --clearmodifiers --delay 20 a shift+a F5 Delete Up Return Escape");
+    std::vector<int32_t> keys;
+    const std::vector<int32_t> expected{'a', 0x12A, 'A', 0x205, 0x153, 0x302, 13, 27};
+    PumpFor(5000, [&] {
+        while (KeyPressed())
+            keys.push_back(ReadKey());
+        return keys.size() >= expected.size();
+    });
+    EXPECT_EQ(keys, expected);
+}
+
+TEST_F(RealWindow, ClicksArriveAsMouseState)
+{
+    static std::vector<int32_t> buttonsSeen;
+    buttonsSeen.clear();
+    Xdotool("mousemove --window " + WindowId() + " 123 231");
+    ASSERT_TRUE(PumpFor(3000, [] { return GetMouse().X() == 123 && GetMouse().Y() == 231; }))
+        << GetMouse().X() << "," << GetMouse().Y();
+    OnMouseEvent = [] { buttonsSeen.push_back(GetMouse().Buttons()); };
+    Xdotool("mousedown 1");
+    EXPECT_TRUE(PumpFor(3000, [] { return GetMouse().LeftDown(); }));
+    Xdotool("mousedown 3");
+    EXPECT_TRUE(PumpFor(3000, [] { return GetMouse().Buttons() == (MouseLeft | MouseRight); }));
+    Xdotool("mouseup 1 mouseup 3");
+    EXPECT_TRUE(PumpFor(3000, [] { return GetMouse().Buttons() == 0; }));
+    Xdotool("click 5");
+    EXPECT_TRUE(PumpFor(3000, [] { return GetMouse().TakeWheelMoved(); }));
+    EXPECT_LT(GetMouse().WheelTotal(), 0);
+    OnMouseEvent = nullptr;
+    EXPECT_EQ(GetMouse().X(), 123);
+}
+
+} // namespace
+} // namespace qz7
