@@ -153,7 +153,8 @@ void DrawRegion(TIMAGE& source, TIMAGE& target, int32_t sx1, int32_t sy1, int32_
         const ColorValue keyRGB = source.Palette.ToRGB(source.ColorKey);
         for (int64_t y = c.sy1; y <= c.sy2; ++y)
             for (int64_t x = c.sx1; x <= c.sx2; ++x) {
-                const ColorValue rgb = source.Palette.ToRGB(source.GetPixel(int32_t(x), int32_t(y)));
+                // The source's own clip rectangle does not limit what is read.
+                const ColorValue rgb = source.Palette.ToRGB(Read(source, x, y) | NativeTag);
                 if (keyed && rgb == keyRGB)
                     continue;
                 target.PutPixel(int32_t(c.dx + x - c.sx1), int32_t(c.dy + y - c.sy1), rgb);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ struct TFORMAT {
     int32_t BitsPerPixel;
     int32_t RedShift, RedBits, GreenShift, GreenBits, BlueShift, BlueBits;
 };
+
+inline void PrintTo(const TFORMAT& f, std::ostream* os)
+{
+    *os << f.Name;
+}
 
 inline const TFORMAT Format32{"rgb888", 32, 16, 8, 8, 8, 0, 8};
 inline const TFORMAT Format565{"rgb565", 16, 11, 5, 5, 6, 0, 5};
