@@ -116,9 +116,13 @@ std::string VersionText(uint32_t v)
         return "obsolete";
     const uint32_t minor = (v >> 8) & 0xFFFF;
     const uint32_t build = v & 0xFF;
-    std::string text = std::to_string(major) + "." + std::to_string(minor);
-    if (build != 0)
-        text += "." + std::to_string(build);
+    std::string text = std::to_string(major);
+    text += '.';
+    text += std::to_string(minor);
+    if (build != 0) {
+        text += '.';
+        text += std::to_string(build);
+    }
     return text;
 }
 
