@@ -13,6 +13,9 @@
 
 #include "tests/lib/data/DataTestUtil.h"
 
+// The build passes the program's path; without the program there is nothing to run.
+#ifdef QZ7PACK_PATH
+
 namespace qz7 {
 namespace {
 
@@ -200,3 +203,5 @@ TEST_F(Qz7pack, HelpGoesToStandardOutput)
 
 } // namespace
 } // namespace qz7
+
+#endif // QZ7PACK_PATH
