@@ -8,6 +8,7 @@
 #include "lib/core/Errors.h"
 #include "lib/core/Helpers.h"
 #include "lib/platform/Mouse.h"
+#include "lib/platform/PlatformUnits.h"
 #include "lib/platform/ShellInternal.h"
 #include "lib/platform/VideoCursor.h"
 #include "lib/platform/WinShell.h"
@@ -835,6 +836,12 @@ void PresentVideo()
         RestartPending = false;
         TVIDEOSTORAGE restart(false);
     }
+}
+
+void StopVideoUnit()
+{
+    CloseVideo();
+    FreeDirectDraw();
 }
 
 // ---- TVIDEOSTORAGE ----
