@@ -36,9 +36,12 @@ void DecodeGIF(TMEMORY& data, TIMAGE& image, int32_t pictureNumber)
     if (!gif->SignatureOk)
         RaiseLibraryError("Invalid GIF signature [gifsig: '" + std::string(gif->Header, 6) + "']",
                           errUnknown);
-    image.Reformat(gif->ScreenWidth, gif->ScreenHeight);
+    // A screen larger than any image can be is left undecoded (the image
+    // keeps its size of 0 x 0): the GIF reader reports no error but its
+    // signature's.
     if (!gif->SizeOk)
         return;
+    image.Reformat(gif->ScreenWidth, gif->ScreenHeight);
     uint32_t global[256];
     ToNatives(image, gif->Global, global);
     for (int32_t i = 0; i < gif->GlobalCount; i++)

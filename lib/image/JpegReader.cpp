@@ -16,11 +16,11 @@ void DecodeJPEG(TMEMORY& data, TIMAGE& image)
     auto jpeg = std::make_unique<TJPEGDECODE>();
     DecodeJpegStream(data.Address, size_t(std::max(data.Size, 0)), *jpeg);
     data.Position = position;
-    if (!jpeg->FrameFound)
+    // The JPEG reader raises no error: a frame larger than any image can be
+    // is left undecoded, and the image keeps its size of 0 x 0.
+    if (!jpeg->FrameFound || !jpeg->SizeOk)
         return;
     image.Reformat(jpeg->Width, jpeg->Height);
-    if (!jpeg->SizeOk)
-        return;
     const TDECODEDPLANE<uint32_t>& plane = jpeg->Plane;
     for (int32_t y = 0; y < plane.Height; y++) {
         int32_t x1 = plane.MinX[size_t(y)], x2 = plane.MaxX[size_t(y)];

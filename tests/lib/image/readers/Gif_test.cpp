@@ -60,8 +60,9 @@ void ExpectSameAsGiflib(const Bytes& gif)
     ASSERT_EQ(image->Height, h);
     std::vector<uint32_t> got = ImagePixels(*image);
     for (size_t i = 0; i < got.size(); i++) {
-        if (expected[i] != 0xFFFFFFFF)
+        if (expected[i] != 0xFFFFFFFF) {
             ASSERT_EQ(got[i], expected[i]) << "pixel " << i % size_t(w) << "," << i / size_t(w);
+        }
     }
 }
 

@@ -1,0 +1,362 @@
+// The JPEG reader: pixels equal the plain reference transform exactly and come
+// within 40 dB of libjpeg-turbo's accurate integer decode, on pictures that
+// libjpeg-turbo's encoder makes; and the edge cases of the format.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "TestPictures.h"
+#include "lib/image/JpegDecoder.h"
+#include "lib/image/JpegTransform.h"
+#include "lib/image/Readers.h"
+
+using namespace qz7;
+using namespace qz7test;
+
+namespace {
+
+std::unique_ptr<TIMAGE> Decode(const Bytes& jpeg)
+{
+    TMEMORY block;
+    ToMemory(jpeg, block);
+    block.Seek(3);
+    auto image = NewImage();
+    DecodeJPEG(block, *image);
+    EXPECT_EQ(block.Position, 3) << "the read position is restored";
+    return image;
+}
+
+std::vector<uint32_t> ReferencePixels(const Bytes& jpeg, int& width, int& height)
+{
+    TJPEGDECODE out;
+    TJPEGOPTIONS options;
+    options.Reference = true;
+    DecodeJpegStream(jpeg.data(), jpeg.size(), out, options);
+    width = out.Width;
+    height = out.Height;
+    return std::vector<uint32_t>(out.Plane.Samples.get(),
+                                 out.Plane.Samples.get() + size_t(width) * size_t(height));
+}
+
+double Psnr(const std::vector<uint32_t>& ours, const Bytes& rgb)
+{
+    double sum = 0;
+    for (size_t i = 0; i < ours.size(); i++)
+        for (int c = 0; c < 3; c++) {
+            double d = double(ours[i] >> (16 - 8 * c) & 0xFF) - rgb[3 * i + size_t(c)];
+            sum += d * d;
+        }
+    double mse = sum / double(ours.size() * 3);
+    return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+struct JpegCase {
+    const char* Name;
+    int Width, Height;
+    JpegOptions Options;
+};
+
+class JpegDifferential : public testing::TestWithParam<JpegCase> {};
+
+TEST_P(JpegDifferential, EqualsReferenceAndMatchesLibjpeg)
+{
+    const JpegCase& c = GetParam();
+    Bytes jpeg = EncodeJpeg(PhotoPixels(c.Width, c.Height), c.Width, c.Height, c.Options);
+    WriteCorpus("jpeg", std::string(c.Name) + ".jpg", jpeg);
+    auto image = Decode(jpeg);
+    ASSERT_EQ(image->Width, c.Width);
+    ASSERT_EQ(image->Height, c.Height);
+    std::vector<uint32_t> ours = ImagePixels(*image);
+    int w = 0, h = 0;
+    EXPECT_EQ(ours, ReferencePixels(jpeg, w, h));
+    Bytes trusted = LibjpegDecode(jpeg, w, h);
+    EXPECT_GE(Psnr(ours, trusted), 40.0);
+    if (!c.Options.Grey)
+        return;
+    for (uint32_t p : ours) {
+        ASSERT_TRUE((p >> 16) == (p & 0xFF) && (p >> 8 & 0xFF) == (p & 0xFF)) << std::hex << p;
+    }
+}
+
+JpegOptions Sampled(int h, int v)
+{
+    JpegOptions o;
+    o.H = h;
+    o.V = v;
+    return o;
+}
+JpegOptions Grey()
+{
+    JpegOptions o;
+    o.Grey = true;
+    return o;
+}
+JpegOptions Progressive(int h, int v, bool grey = false)
+{
+    JpegOptions o = Sampled(h, v);
+    o.Grey = grey;
+    o.Progressive = true;
+    return o;
+}
+JpegOptions Restarts(int h, int v, int mcus, bool progressive = false)
+{
+    JpegOptions o = Sampled(h, v);
+    o.RestartMcus = mcus;
+    o.Progressive = progressive;
+    return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, JpegDifferential,
+                         testing::Values(JpegCase{"baseline444", 64, 48, Sampled(1, 1)},
+                                         JpegCase{"baseline422", 80, 40, Sampled(2, 1)},
+                                         JpegCase{"baseline420", 96, 64, Sampled(2, 2)},
+                                         JpegCase{"vertical", 40, 48, Sampled(1, 2)},
+                                         JpegCase{"grey", 50, 30, Grey()},
+                                         JpegCase{"odd420", 37, 23, Sampled(2, 2)},
+                                         JpegCase{"odd444", 13, 9, Sampled(1, 1)},
+                                         JpegCase{"tiny", 1, 1, Sampled(2, 2)},
+                                         JpegCase{"progressive420", 77, 61, Progressive(2, 2)},
+                                         JpegCase{"progressive444", 40, 33, Progressive(1, 1)},
+                                         JpegCase{"progressivegrey", 35, 27, Progressive(1, 1, true)},
+                                         JpegCase{"restart420", 70, 50, Restarts(2, 2, 4)},
+                                         JpegCase{"restartprogressive", 70, 50, Restarts(2, 1, 3, true)},
+                                         JpegCase{"quality100", 32, 32,
+                                                  [] {
+                                                      JpegOptions o;
+                                                      o.Quality = 100;
+                                                      return o;
+                                                  }()}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(JpegReader, RestartIntervalsDecodeLikeNone)
+{
+    Bytes rgb = PhotoPixels(70, 50);
+    auto plain = Decode(EncodeJpeg(rgb, 70, 50, Sampled(2, 2)));
+    auto restarted = Decode(EncodeJpeg(rgb, 70, 50, Restarts(2, 2, 4)));
+    EXPECT_EQ(ImagePixels(*plain), ImagePixels(*restarted));
+}
+
+TEST(JpegReader, ProgressiveEqualsBaseline)
+{
+    // Successive approximation rebuilds exactly the quantised coefficients of
+    // the baseline picture, so the two decode to the same pixels.
+    for (JpegOptions o : {Sampled(2, 2), Sampled(1, 1), Grey()}) {
+        Bytes rgb = PhotoPixels(59, 43, 3);
+        JpegOptions p = o;
+        p.Progressive = true;
+        EXPECT_EQ(ImagePixels(*Decode(EncodeJpeg(rgb, 59, 43, o))),
+                  ImagePixels(*Decode(EncodeJpeg(rgb, 59, 43, p))));
+    }
+}
+
+Bytes SmallJpeg()
+{
+    return EncodeJpeg(PhotoPixels(24, 16), 24, 16, Sampled(2, 2));
+}
+
+// Position of the first marker m after SOI.
+size_t FindMarker(const Bytes& jpeg, uint8_t m)
+{
+    for (size_t i = 2; i + 1 < jpeg.size(); i++)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == m)
+            return i;
+    return 0;
+}
+
+TEST(JpegReader, BytesBeforeMarkersAndUnknownMarkersAreSkipped)
+{
+    Bytes jpeg = SmallJpeg();
+    Bytes junk = jpeg;
+    junk.insert(junk.begin() + 2, {0x12, 0x34, 0xFF, 0x00, 0x56, 0xFF, 0xC8, 0x77});
+    size_t sos = FindMarker(junk, 0xDA);
+    junk.insert(junk.begin() + long(sos), {0x01, 0x02, 0xFF});
+    WriteCorpus("jpeg", "junk.jpg", junk);
+    EXPECT_EQ(ImagePixels(*Decode(jpeg)), ImagePixels(*Decode(junk)));
+}
+
+TEST(JpegReader, UnsupportedFramesGiveAnEmptyImage)
+{
+    for (uint8_t sof : {0xC3, 0xC5, 0xC9, 0xCB, 0xCF}) {
+        Bytes jpeg = SmallJpeg();
+        jpeg[FindMarker(jpeg, 0xC0) + 1] = sof;
+        auto image = Decode(jpeg);
+        EXPECT_EQ(image->Width, 0);
+        EXPECT_EQ(image->Height, 0);
+    }
+}
+
+TEST(JpegReader, FrameLargerThanAnyImageGivesAnEmptyImage)
+{
+    Bytes jpeg = SmallJpeg();
+    size_t sof = FindMarker(jpeg, 0xC0);
+    jpeg[sof + 5] = jpeg[sof + 7] = 0x7F;
+    auto image = Decode(jpeg);
+    EXPECT_EQ(image->Width, 0);
+    EXPECT_EQ(image->Height, 0);
+}
+
+TEST(JpegReader, NotJpegGivesAnEmptyImage)
+{
+    auto image = Decode(Bytes{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
+    EXPECT_EQ(image->Width, 0);
+}
+
+// An image whose fresh storage is filled with a marker, to see which pixels a reader writes.
+class TMARKEDIMAGE : public TIMAGE {
+public:
+    TMARKEDIMAGE() : TIMAGE(0, 0, TNOSTORAGE{}) {}
+    void AllocatePixels() override
+    {
+        TIMAGE::AllocatePixels();
+        Pixels.Fill(0, Pixels.Size, 0xAB);
+    }
+};
+
+TEST(JpegReader, TruncatedDataKeepsWhatWasDecoded)
+{
+    Bytes jpeg = EncodeJpeg(PhotoPixels(64, 64), 64, 64, Sampled(1, 1));
+    auto whole = Decode(jpeg);
+    Bytes cut(jpeg.begin(), jpeg.begin() + long(jpeg.size() / 2));
+    TMEMORY block;
+    ToMemory(cut, block);
+    TMARKEDIMAGE image;
+    DecodeJPEG(block, image);
+    ASSERT_EQ(image.Width, 64);
+    EXPECT_EQ(image.GetPixel(0, 0), whole->GetPixel(0, 0));
+    EXPECT_EQ(image.GetPixel(63, 63), 0x01ABABABu);
+}
+
+// Each row: a change to a good file and what must come of it (decoded
+// quietly, never outside the buffers). The sanitizers watch the rest.
+struct Malformed {
+    const char* Name;
+    void (*Change)(Bytes&);
+};
+
+void SetFrameByte(Bytes& j, size_t offset, uint8_t v)
+{
+    j[FindMarker(j, 0xC0) + offset] = v;
+}
+
+const Malformed MalformedCases[] = {
+    {"sampling3", [](Bytes& j) { SetFrameByte(j, 11, 0x33); }},
+    {"sampling0", [](Bytes& j) { SetFrameByte(j, 11, 0x00); }},
+    {"chromaLarger", [](Bytes& j) { SetFrameByte(j, 14, 0x22), SetFrameByte(j, 11, 0x11); }},
+    {"fourComponents", [](Bytes& j) { SetFrameByte(j, 9, 4); }},
+    {"noComponents", [](Bytes& j) { SetFrameByte(j, 9, 0); }},
+    {"missingQuant", [](Bytes& j) { SetFrameByte(j, 12, 3); }},
+    {"missingHuffman", [](Bytes& j) { j[FindMarker(j, 0xDA) + 6] = 0x33; }},
+    {"scanComponents4", [](Bytes& j) { j[FindMarker(j, 0xDA) + 4] = 4; }},
+    {"hugeSize", [](Bytes& j) { SetFrameByte(j, 5, 0x7F), SetFrameByte(j, 7, 0x7F); }},
+    {"zeroHeight", [](Bytes& j) { SetFrameByte(j, 5, 0), SetFrameByte(j, 6, 0); }},
+    {"zeroLength", [](Bytes& j) { j[3] = 0xE0, j[4] = 0, j[5] = 0; }},
+    {"secondFrame",
+     [](Bytes& j) {
+         size_t sof = FindMarker(j, 0xC0);
+         Bytes copy(j.begin() + long(sof), j.begin() + long(sof + 19));
+         copy[5] = 0x10; // a larger height
+         j.insert(j.begin() + long(FindMarker(j, 0xDA)), copy.begin(), copy.end());
+     }},
+};
+
+TEST(JpegReader, MalformedFilesDecodeQuietly)
+{
+    for (bool progressive : {false, true})
+        for (const Malformed& m : MalformedCases) {
+            JpegOptions o = Sampled(2, 2);
+            o.Progressive = progressive;
+            Bytes jpeg = EncodeJpeg(PhotoPixels(40, 24), 40, 24, o);
+            m.Change(jpeg);
+            WriteCorpus("jpeg", std::string(m.Name) + (progressive ? "p" : "") + ".jpg", jpeg);
+            Decode(jpeg);
+        }
+}
+
+TEST(JpegReader, DamagedBytesAndTruncationsDecodeQuietly)
+{
+    for (bool progressive : {false, true}) {
+        JpegOptions o = Restarts(2, 2, 2, progressive);
+        Bytes jpeg = EncodeJpeg(PhotoPixels(48, 32), 48, 32, o);
+        for (size_t n = 2; n < jpeg.size(); n += 13)
+            Decode(Bytes(jpeg.begin(), jpeg.begin() + long(n)));
+        std::mt19937 random(11);
+        for (int i = 0; i < 200; i++) {
+            Bytes bad = jpeg;
+            for (int k = 0; k < 3; k++)
+                bad[2 + random() % (bad.size() - 2)] = uint8_t(random());
+            Decode(bad);
+        }
+    }
+}
+
+// ---- the transform and the colour conversion ----
+
+TEST(JpegTransform, BasisTable)
+{
+    TJPEGBASIS b;
+    BuildJpegBasis(b);
+    EXPECT_EQ(b.Value[0][0], 91);
+    EXPECT_EQ(b.Value[1][0], 126);
+    EXPECT_EQ(b.Value[1][3], 25);
+    EXPECT_EQ(b.Value[2][1], 49);
+    EXPECT_EQ(b.Value[4][1], -91);
+    EXPECT_EQ(b.Value[7][7], -25);
+    for (int u = 0; u < 8; u++)
+        for (int x = 0; x < 8; x++)
+            EXPECT_EQ(b.Value[u][7 - x], (u % 2 ? -1 : 1) * b.Value[u][x]) << u << "," << x;
+}
+
+TEST(JpegTransform, FastEqualsReference)
+{
+    TJPEGBASIS b;
+    BuildJpegBasis(b);
+    std::mt19937 random(3);
+    for (int trial = 0; trial < 3000; trial++) {
+        int32_t in[64] = {};
+        // Sparse blocks (as in pictures), full ones, and values that wrap.
+        int kind = trial % 4;
+        for (int i = 0; i < 64; i++) {
+            if (kind == 0 && i > 0 && random() % 8)
+                continue;
+            if (kind == 1 && i >= 8)
+                continue;
+            int32_t v = kind == 3 ? int32_t(random()) : int32_t(random() % 4096) - 2048;
+            in[i] = v;
+        }
+        int32_t fast[64], plain[64];
+        JpegInverseDct(b, in, fast);
+        JpegInverseDctReference(b, in, plain);
+        ASSERT_EQ(std::vector<int32_t>(fast, fast + 64), std::vector<int32_t>(plain, plain + 64)) << trial;
+    }
+}
+
+TEST(JpegTransform, DcOnlyBlockIsFlat)
+{
+    TJPEGBASIS b;
+    BuildJpegBasis(b);
+    int32_t in[64] = {8}, out[64];
+    JpegInverseDct(b, in, out);
+    for (int32_t v : out)
+        EXPECT_EQ(v, 8 * 91 * 91);
+}
+
+TEST(JpegColour, FastEqualsReferenceAndKnownValues)
+{
+    std::mt19937 random(5);
+    for (int i = 0; i < 100000; i++) {
+        int32_t y = int32_t(random() % (1 << 25)) - (1 << 24);
+        int32_t cb = int32_t(random() % (1 << 25)) - (1 << 24);
+        int32_t cr = int32_t(random() % (1 << 25)) - (1 << 24);
+        ASSERT_EQ(JpegToRGB(y, JpegChromaTerms(cb, cr)), JpegToRGBReference(y, cb, cr));
+    }
+    EXPECT_EQ(JpegToRGBReference(0, 0, 0), 0x808080u);
+    // Cr of +10: red 128 + 14.02 -> 142, green 128 - 7.14 -> 121 (each product rounded down).
+    EXPECT_EQ(JpegToRGBReference(0, 0, 10 << 16), 0x8E7980u);
+    EXPECT_EQ(JpegToRGBReference(0, 0, -(10 << 16)), 0x718880u);
+    EXPECT_EQ(JpegToRGBReference(200 << 16, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(JpegToRGBReference(-200 << 16, 0, 0), 0u);
+}
+
+} // namespace
