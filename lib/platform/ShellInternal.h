@@ -38,6 +38,9 @@ extern void (*RestartVideoForDisplayChange)();
 // Called before the shell destroys the window, so that the video layer lets
 // go of the window's renderer first.
 extern void (*BeforeWindowDestroyed)();
+// Called when the renderer lost the textures it held (the screen was taken
+// by another program or the graphics device was reset).
+extern void (*RenderTargetsLost)();
 
 // The window procedure for one event (exposed so that the tests can hand it
 // events directly; PumpMessages is the usual caller).

@@ -116,6 +116,12 @@ void FreeDirectDraw()
     delete device;
 }
 
+void NoteRenderTargetsLost()
+{
+    if (DirectDraw)
+        DirectDraw->SurfaceLost = true;
+}
+
 void ShutVideoBeforeWindowCloses()
 {
     CloseVideo();
@@ -166,6 +172,7 @@ void TDIRECTDRAW::CreateDevice()
     DeviceCreated = true;
     Pacing = !NoVsyncFromEnvironment();
     BeforeWindowDestroyed = ShutVideoBeforeWindowCloses;
+    RenderTargetsLost = NoteRenderTargetsLost;
 }
 
 void TDIRECTDRAW::ReleaseDevice()
@@ -200,11 +207,16 @@ void TDIRECTDRAW::CreateRenderer()
     Vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
+void TDIRECTDRAW::CreateTexture()
+{
+    Sdl->Texture.reset(SDL_CreateTexture(Sdl->Renderer.get(), Sdl->Format, SDL_TEXTUREACCESS_STREAMING,
+                                         DisplayWidth, DisplayHeight));
+}
+
 void TDIRECTDRAW::CreateSurfaces(int32_t depth)
 {
     Sdl->Format = SdlFormatOf(depth);
-    Sdl->Texture.reset(SDL_CreateTexture(Sdl->Renderer.get(), Sdl->Format, SDL_TEXTUREACCESS_STREAMING,
-                                         DisplayWidth, DisplayHeight));
+    CreateTexture();
     if (!Sdl->Texture)
         RaiseDirectXError(
             FullScreenFlag ? "CreateSurface Failed" : "Failed to create primary Windowed surface.", -1);
@@ -336,8 +348,15 @@ void TDIRECTDRAW::UploadRect(int32_t x, int32_t y, int32_t w, int32_t h)
     for (int32_t row = 0; row < h; ++row)
         std::memcpy(Front.data() + offset + row * pitch, Back.data() + offset + row * pitch,
                     size_t(w) * BytesPerPixelValue);
+    ShowFrontRect(x, y, w, h);
+}
+
+void TDIRECTDRAW::ShowFrontRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
     if (!Sdl->Texture)
         return;
+    const size_t pitch = size_t(DisplayWidth) * BytesPerPixelValue;
+    const size_t offset = size_t(y) * pitch + size_t(x) * BytesPerPixelValue;
     const SDL_Rect rect{x, y, w, h};
     if (DisplayDepth != 8) {
         SDL_UpdateTexture(Sdl->Texture.get(), &rect, Front.data() + offset, static_cast<int>(pitch));
@@ -397,10 +416,25 @@ void TDIRECTDRAW::FlipSurfaces(bool wait)
         CopyToWindow(nullptr, 0);
 }
 
+// A texture whose contents the renderer dropped is made again and filled
+// from the front copy; the copy that follows then adds the changed spans.
+void TDIRECTDRAW::RestoreLostSurface()
+{
+    SurfaceLost = false;
+    if (!Sdl->Renderer)
+        return;
+    CreateTexture();
+    if (!Sdl->Texture)
+        RaiseDirectXError("tdirectdraw.copytowindow() Surface__Restore failed", -1);
+    ShowFrontRect(0, 0, DisplayWidth, DisplayHeight);
+}
+
 int32_t TDIRECTDRAW::CopyToWindow(const TCHANGESPAN* table, int32_t rows)
 {
     if (!SurfacesExist)
         return 0;
+    if (SurfaceLost)
+        RestoreLostSurface();
     int32_t copied = 0;
     if (!table) {
         UploadRect(0, 0, DisplayWidth, DisplayHeight);

@@ -142,12 +142,20 @@ public:
     bool FullScreenFlag = false;
     // Set by the surface before an init: the word asks for the display's wait.
     bool VsyncWanted = true;
+    // The renderer lost what it showed; the next copy to the window restores
+    // the texture and shows the whole front copy again.
+    bool SurfaceLost = false;
 
 private:
     struct TSDL;
     void CreateRenderer();
     void CreateSurfaces(int32_t depth);
+    void CreateTexture();
+    void RestoreLostSurface();
+    // Copies a rectangle of the back buffer into the front copy and the texture.
     void UploadRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    // Puts a rectangle of the front copy into the texture.
+    void ShowFrontRect(int32_t x, int32_t y, int32_t w, int32_t h);
     void ShowFront();
     void WaitForPace();
 

@@ -33,6 +33,7 @@ TMESSAGEBOXHANDLER MessageBoxHandler = nullptr;
 void (*RepaintFromFrame)() = nullptr;
 void (*RestartVideoForDisplayChange)() = nullptr;
 void (*BeforeWindowDestroyed)() = nullptr;
+void (*RenderTargetsLost)() = nullptr;
 int32_t DesktopBitsOverride = 0;
 
 namespace {
@@ -295,6 +296,11 @@ void DispatchShellEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         if (EventIsForWindow(event.window.windowID))
             HandleWindowEvent(event.window);
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        if (RenderTargetsLost)
+            RenderTargetsLost();
         break;
     case SDL_DISPLAYEVENT:
         if (!FullScreenMode && RestartVideoForDisplayChange)

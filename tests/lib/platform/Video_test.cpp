@@ -297,6 +297,35 @@ TEST_F(VideoTest, ARepaintMarksTheWholeFrameChanged)
     EXPECT_EQ(video.LastCopied, 640 * 480);
 }
 
+TEST_F(VideoTest, ALostRendererIsRestoredByTheNextPresent)
+{
+    ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
+    auto& video = static_cast<TVIDEO_DIRECTX&>(GetVideo());
+    video.FillRect(0, 0, 639, 479, Blue);
+    video.Present();
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_TARGETS_RESET;
+    SDL_PushEvent(&reset);
+    PumpMessages();
+    EXPECT_TRUE(GetDirectDraw().SurfaceLost);
+    video.PutPixel(1, 1, Red);
+    video.Present();
+    EXPECT_FALSE(GetDirectDraw().SurfaceLost);
+    EXPECT_EQ(video.LastCopied, 1);
+    EXPECT_EQ(FrontPixel(1, 1), video.ToNative(Red));
+    EXPECT_EQ(FrontPixel(2, 2), video.ToNative(Blue));
+}
+
+TEST_F(VideoTest, ThePlatformPointerIsHiddenOnlyInFullScreen)
+{
+    ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
+    PumpMessages();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    ASSERT_EQ(StartVideo(640, 480, 0, GameFullScreenMode), 0);
+    PumpMessages();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
 TEST(VideoModeList, FindModeTakesExactDepthsOrTheDeepest)
 {
     TVIDEOMODELIST list;
