@@ -244,16 +244,29 @@ void WriteCorpus(const std::string& name, const std::string& file, const Bytes& 
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::string TempDir()
-{
-    static std::string dir = [] {
+namespace {
+// Made on first use, removed with everything in it when the program ends.
+struct TTEMPDIR {
+    std::string Path;
+    TTEMPDIR()
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "qz7readersXXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp");
-        std::atexit([] { std::filesystem::remove_all(TempDir()); });
-        return pattern;
-    }();
-    return dir;
+        Path = pattern;
+    }
+    ~TTEMPDIR()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(Path, error);
+    }
+};
+} // namespace
+
+std::string TempDir()
+{
+    static TTEMPDIR dir;
+    return dir.Path;
 }
 
 } // namespace qz7test
