@@ -204,7 +204,9 @@ void TDIRECTDRAW::CreateRenderer()
     Sdl->Renderer.reset(renderer);
     Sdl->RendererWindow = window;
     SDL_RendererInfo info{};
-    Vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer reports vsync but never waits for the display.
+    Vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+            (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
 void TDIRECTDRAW::CreateTexture()
@@ -373,10 +375,15 @@ void TDIRECTDRAW::WaitForPace()
 {
     const bool wait = WaitNext;
     WaitNext = false;
-    if (!wait || !Pacing || Vsync || LastShown == 0)
+    if (!wait || !Pacing || LastShown == 0)
         return;
+    // Frames never come faster than 60 a second, whatever the display's
+    // refresh: the game times its animations in frames. With vsync the wait
+    // ends a little early and the display's blank does the rest, so that no
+    // blank is missed.
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t due = LastShown + frequency / 60;
+    const uint64_t early = Vsync ? frequency / 500 : 0;
+    const uint64_t due = LastShown + frequency / 60 - early;
     for (uint64_t now = SDL_GetPerformanceCounter(); now < due; now = SDL_GetPerformanceCounter()) {
         const uint64_t ms = (due - now) * 1000 / frequency;
         if (ms > 1)

@@ -326,6 +326,23 @@ TEST_F(VideoTest, ThePlatformPointerIsHiddenOnlyInFullScreen)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 
+TEST_F(VideoTest, PresentingPacesFramesToSixtyASecondUnlessSwitchedOff)
+{
+    ASSERT_EQ(setenv("QZ7_NO_VSYNC", "0", 1), 0);
+    const int32_t started = StartVideo(640, 480, 0, GameWindowedMode);
+    ASSERT_EQ(setenv("QZ7_NO_VSYNC", "1", 1), 0);
+    ASSERT_EQ(started, 0);
+    ASSERT_TRUE(GetDirectDraw().PacesFrames());
+    GetVideo().Present();
+    const uint64_t before = SDL_GetTicks64();
+    for (int frame = 0; frame < 3; ++frame)
+        GetVideo().Present();
+    EXPECT_GE(SDL_GetTicks64() - before, 3 * 16 - 6u);
+    CloseVideo();
+    ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
+    EXPECT_FALSE(GetDirectDraw().PacesFrames());
+}
+
 TEST(VideoModeList, FindModeTakesExactDepthsOrTheDeepest)
 {
     TVIDEOMODELIST list;
