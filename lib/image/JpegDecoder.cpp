@@ -16,7 +16,7 @@ constexpr uint8_t ZigZag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 
                                 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
                                 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
-constexpr int32_t MarkerSOF0 = 0xFFC0, MarkerSOF2 = 0xFFC2, MarkerDHT = 0xFFC4;
+constexpr int32_t MarkerSOF2 = 0xFFC2, MarkerDHT = 0xFFC4;
 constexpr int32_t MarkerRST0 = 0xFFD0, MarkerRST7 = 0xFFD7, MarkerSOI = 0xFFD8, MarkerEOI = 0xFFD9;
 constexpr int32_t MarkerSOS = 0xFFDA, MarkerDQT = 0xFFDB, MarkerDNL = 0xFFDC, MarkerDRI = 0xFFDD;
 constexpr int32_t MarkerCOM = 0xFFFE;
@@ -365,7 +365,7 @@ private:
     }
     void SkipDnl()
     {
-        if (R.Available() >= 2 && R.Start()[R.Position()] == 0xFF && R.Start()[R.Position() + 1] == 0xDC) {
+        if (R.Available() >= 2 && (R.Start()[R.Position()] << 8 | R.Start()[R.Position() + 1]) == MarkerDNL) {
             R.Skip(2);
             SkipSegment();
         }
