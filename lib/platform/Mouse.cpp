@@ -154,4 +154,84 @@ TMOUSE& GetMouse()
     return *Mouse;
 }
 
+int32_t MouseX()
+{
+    return GetMouse().X();
+}
+
+int32_t MouseY()
+{
+    return GetMouse().Y();
+}
+
+int32_t MouseButtons()
+{
+    return GetMouse().Buttons();
+}
+
+bool MouseLeftDown()
+{
+    return GetMouse().LeftDown();
+}
+
+bool MouseRightDown()
+{
+    return GetMouse().RightDown();
+}
+
+bool MouseMiddleDown()
+{
+    return GetMouse().MiddleDown();
+}
+
+bool TakeWheelMoved()
+{
+    return GetMouse().TakeWheelMoved();
+}
+
+bool InRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    return GetMouse().InRect(x1, y1, x2, y2);
+}
+
+void AddZone(int32_t id, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    GetMouse().AddZone(id, x1, y1, x2, y2);
+}
+
+void RemoveZones(int32_t id)
+{
+    GetMouse().RemoveZones(id);
+}
+
+bool InZoneId(int32_t id)
+{
+    return GetMouse().InZoneId(id);
+}
+
+void ClearZones()
+{
+    GetMouse().ClearZones();
+}
+
+void SetMouseLimits(int32_t x, int32_t y)
+{
+    GetMouse().SetMouseLimits(x, y);
+}
+
+void SetMousePosition(int32_t x, int32_t y)
+{
+    GetMouse().SetMousePosition(x, y);
+}
+
+void SetMouseRange(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    GetMouse().SetMouseRange(x1, y1, x2, y2);
+}
+
+void ResetMouse()
+{
+    GetMouse().ResetMouse();
+}
+
 } // namespace qz7

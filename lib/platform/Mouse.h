@@ -76,4 +76,22 @@ public:
 // The program's mouse, created on first use and registered for automatic release.
 TMOUSE& GetMouse();
 
+// The module's operations on the program's mouse.
+int32_t MouseX();
+int32_t MouseY();
+int32_t MouseButtons();
+bool MouseLeftDown();
+bool MouseRightDown();
+bool MouseMiddleDown();
+bool TakeWheelMoved();
+bool InRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void AddZone(int32_t id, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void RemoveZones(int32_t id);
+bool InZoneId(int32_t id);
+void ClearZones();
+void SetMouseLimits(int32_t x, int32_t y);
+void SetMousePosition(int32_t x, int32_t y);
+void SetMouseRange(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void ResetMouse();
+
 } // namespace qz7

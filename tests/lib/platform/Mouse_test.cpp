@@ -48,6 +48,23 @@ TEST(MouseZones, ZonesIncludeTheirEdgesAndAnswerById)
     EXPECT_EQ(mouse.ZoneCount(), 0);
 }
 
+TEST(MouseModule, OperationsActOnTheProgramsMouse)
+{
+    GetMouse().SetMouseState(7, 8, MouseRight);
+    AddZone(4, 0, 0, 10, 10);
+    AddZone(4, 50, 50, 60, 60);
+    EXPECT_TRUE(InZoneId(4));
+    EXPECT_TRUE(InRect(7, 8, 7, 8));
+    EXPECT_EQ(MouseX(), 7);
+    EXPECT_EQ(MouseY(), 8);
+    EXPECT_TRUE(MouseRightDown());
+    EXPECT_FALSE(MouseLeftDown());
+    RemoveZones(4);
+    EXPECT_FALSE(InZoneId(4));
+    EXPECT_EQ(GetMouse().ZoneCount(), 0);
+    ReleaseAll();
+}
+
 using MouseRange = ShellTest;
 
 TEST_F(MouseRange, WindowedLimitsLeaveThePointerFree)
