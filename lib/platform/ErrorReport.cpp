@@ -18,7 +18,7 @@
 #include "lib/platform/WinShell.h"
 
 #ifdef QZ7_HAVE_LIBBACKTRACE
-#include <backtrace.h>
+#include QZ7_BACKTRACE_HEADER
 #endif
 
 namespace qz7 {
