@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "lib/image/Image.h"
 #include "lib/image/PixelOps.h"
+#include "lib/image/RowKernels.h"
 
 namespace qz7 {
 namespace {
@@ -35,41 +37,23 @@ TMAPPLACE PlaceMap(const TIMAGE& target, const TALPHAMAP& map, int64_t x1, int64
     return {{x1, y1, x2, y2}, int32_t(Wrap(ax, map.Width)), int32_t(Wrap(ay, map.Height))};
 }
 
-// One weight m of an 8-bit map applied to pixel d with the colour v.
-inline uint32_t Weigh32(uint32_t d, uint32_t v, uint32_t m)
-{
-    return m == 0 ? d : m == 255 ? v : Blend32(d, v, 256 - m, m);
-}
-inline uint32_t Weigh565(uint32_t d, uint32_t v, uint32_t m)
-{
-    if (m == 0)
-        return d;
-    if (m == 255)
-        return v;
-    m >>= 2;
-    return Blend565(d, v, 64 - m, m);
-}
-
-// The fast path: an 8-bit map over a 32-bit or 5:6:5 target. colourAt gives
-// the native colour of a target column of the current row.
-template <class T, class WEIGH, class COLOUR>
-void AlphaRows(TIMAGE& target, const TALPHAMAP& map, const TMAPPLACE& place, WEIGH weigh, COLOUR colourAt)
+// The fast path: an 8-bit map over a 32-bit or 5:6:5 target. The map row is
+// walked in runs up to its last column, then again from column 0; run(d, m, n,
+// x, y) blends n target pixels from column x of row y.
+template <class RUN> void AlphaRows(TIMAGE& target, const TALPHAMAP& map, const TMAPPLACE& place, RUN run)
 {
     const TRECT64& r = place.Rect;
     int32_t ay = place.AY;
     for (int64_t y = r.Y1; y <= r.Y2; ++y) {
         const uint8_t* mrow = map.Row(ay);
-        T* __restrict d = reinterpret_cast<T*>(target.PixelAddress(int32_t(r.X1), int32_t(y)));
+        uint8_t* d = target.PixelAddress(int32_t(r.X1), int32_t(y));
         int64_t x = r.X1;
         int32_t mx = place.AX;
-        // The map row is walked in runs up to its last column, then from column 0.
         while (x <= r.X2) {
-            const int32_t run = int32_t(std::min<int64_t>(r.X2 - x + 1, map.Width - mx));
-            const uint8_t* m = mrow + mx;
-            for (int32_t i = 0; i < run; ++i)
-                d[i] = static_cast<T>(weigh(d[i], colourAt(x + i, y), m[i]));
-            d += run;
-            x += run;
+            const int32_t n = int32_t(std::min<int64_t>(r.X2 - x + 1, map.Width - mx));
+            run(d, mrow + mx, n, x, y);
+            d += size_t(n) * size_t(target.BytesPerPixel);
+            x += n;
             mx = 0;
         }
         if (++ay == map.Height)
@@ -145,11 +129,14 @@ void TIMAGE::FillRectAlphaAt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, con
     const uint32_t v = ToNative(colour);
     TLOCK lock(*this);
     const TRECT64& r = place.Rect;
-    const auto solid = [v](int64_t, int64_t) { return v; };
     if (map.Depth == 8 && Palette.FormatCode == FormatCode32) {
-        AlphaRows<uint32_t>(*this, map, place, Weigh32, solid);
+        AlphaRows(*this, map, place, [v](uint8_t* d, const uint8_t* m, int32_t n, int64_t, int64_t) {
+            kernels::Alpha32(reinterpret_cast<uint32_t*>(d), m, n, v);
+        });
     } else if (map.Depth == 8 && Palette.FormatCode == FormatCode565) {
-        AlphaRows<uint16_t>(*this, map, place, Weigh565, solid);
+        AlphaRows(*this, map, place, [v](uint8_t* d, const uint8_t* m, int32_t n, int64_t, int64_t) {
+            kernels::Alpha565(reinterpret_cast<uint16_t*>(d), m, n, v);
+        });
     } else {
         const TPIXELCOLOUR c{v, Palette.Split(v | NativeTag)};
         AlphaPixels(*this, map, place, [c](int64_t, int64_t) { return c; });
@@ -176,11 +163,23 @@ void TIMAGE::FillRectAlphaTexture(int32_t x1, int32_t y1, int32_t x2, int32_t y2
     };
     const bool sameFormat =
         texture.Palette.FormatCode == Palette.FormatCode && texture.BytesPerPixel == BytesPerPixel;
-    if (map.Depth == 8 && sameFormat && Palette.FormatCode == FormatCode32) {
-        AlphaRows<uint32_t>(*this, map, place, Weigh32,
-                            [&](int64_t x, int64_t y) { return texel(x, y) & RGB32; });
-    } else if (map.Depth == 8 && sameFormat && Palette.FormatCode == FormatCode565) {
-        AlphaRows<uint16_t>(*this, map, place, Weigh565, texel);
+    if (map.Depth == 8 && sameFormat &&
+        (Palette.FormatCode == FormatCode32 || Palette.FormatCode == FormatCode565)) {
+        // The texels of a run are gathered into a row of their own first.
+        std::vector<uint32_t> colours32(static_cast<size_t>(map.Width));
+        std::vector<uint16_t> colours16(static_cast<size_t>(map.Width));
+        const bool wide = Palette.FormatCode == FormatCode32;
+        AlphaRows(*this, map, place, [&](uint8_t* d, const uint8_t* m, int32_t n, int64_t x, int64_t y) {
+            if (wide) {
+                for (int32_t i = 0; i < n; ++i)
+                    colours32[size_t(i)] = texel(x + i, y) & RGB32;
+                kernels::AlphaEach32(reinterpret_cast<uint32_t*>(d), m, n, colours32.data());
+            } else {
+                for (int32_t i = 0; i < n; ++i)
+                    colours16[size_t(i)] = uint16_t(texel(x + i, y));
+                kernels::AlphaEach565(reinterpret_cast<uint16_t*>(d), m, n, colours16.data());
+            }
+        });
     } else {
         // Texels are taken as they are when the formats agree, else through RGB.
         AlphaPixels(*this, map, place, [&](int64_t x, int64_t y) {

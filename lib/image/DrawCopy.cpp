@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "lib/image/Image.h"
 #include "lib/image/PixelOps.h"
+#include "lib/image/RowKernels.h"
 
 namespace qz7 {
 
@@ -51,44 +53,44 @@ namespace {
 using namespace pixelops;
 
 // Same-format copy of a clipped rectangle.
-template <class T>
-void CopyKeyedRows(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c, uint32_t keyMask)
-{
-    const int32_t count = c.SX2 - c.SX1 + 1;
-    const uint32_t key = source.ColorKey & keyMask;
-    for (int32_t row = 0; row <= c.SY2 - c.SY1; ++row) {
-        const T* __restrict s = reinterpret_cast<const T*>(source.PixelAddress(c.SX1, c.SY1 + row));
-        T* __restrict d = reinterpret_cast<T*>(target.PixelAddress(c.DX, c.DY + row));
-        for (int32_t i = 0; i < count; ++i) {
-            const uint32_t v = uint32_t(s[i]) & keyMask;
-            d[i] = v == key ? d[i] : static_cast<T>(v);
-        }
-    }
-}
-
 void CopySameFormat(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c)
 {
+    const int32_t count = c.SX2 - c.SX1 + 1;
+    const int32_t rows = c.SY2 - c.SY1 + 1;
     if (!source.HasColorKey()) {
-        const size_t bytes = size_t(c.SX2 - c.SX1 + 1) * size_t(source.BytesPerPixel);
-        for (int32_t row = 0; row <= c.SY2 - c.SY1; ++row)
+        const size_t bytes = size_t(count) * size_t(source.BytesPerPixel);
+        if (c.SX1 == 0 && c.DX == 0 && count == source.Width && count == target.Width &&
+            SpansWholeRows(source, {0, c.SY1, c.SX2, c.SY2}) &&
+            SpansWholeRows(target, {0, c.DY, c.SX2, c.DY})) {
+            // Whole rows of equal width on both sides: one block.
+            std::memmove(target.PixelAddress(0, c.DY), source.PixelAddress(0, c.SY1), bytes * size_t(rows));
+            return;
+        }
+        for (int32_t row = 0; row < rows; ++row)
             std::memmove(target.PixelAddress(c.DX, c.DY + row), source.PixelAddress(c.SX1, c.SY1 + row),
                          bytes);
         return;
     }
-    switch (source.BytesPerPixel) {
-    case 1:
-        CopyKeyedRows<uint8_t>(source, target, c, 0xFF);
-        break;
-    case 2:
-        CopyKeyedRows<uint16_t>(source, target, c, 0xFFFF);
-        break;
-    case 4:
-        // Only the low 24 bits take part in the comparison, and a copied
-        // pixel is written with its top byte 0.
-        CopyKeyedRows<uint32_t>(source, target, c, RGB32);
-        break;
-    default:
-        break;
+    for (int32_t row = 0; row < rows; ++row) {
+        const uint8_t* s = source.PixelAddress(c.SX1, c.SY1 + row);
+        uint8_t* d = target.PixelAddress(c.DX, c.DY + row);
+        switch (source.BytesPerPixel) {
+        case 1:
+            kernels::Keyed8(d, s, count, source.ColorKey & 0xFF);
+            break;
+        case 2:
+            kernels::Keyed16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), count,
+                             source.ColorKey & 0xFFFF);
+            break;
+        case 4:
+            // Only the low 24 bits take part in the comparison, and a copied
+            // pixel is written with its top byte 0.
+            kernels::Keyed32(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), count,
+                             source.ColorKey & RGB32);
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -113,28 +115,6 @@ void CopyConverting(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c)
     }
 }
 
-// Translucent copy rows. a + inv = 256 (64 in 5:6:5 after the shift).
-template <class T, class BLEND>
-void TranslucentRows(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c, uint32_t keyMask, BLEND blend)
-{
-    const bool keyed = source.HasColorKey();
-    const uint32_t key = source.ColorKey & keyMask;
-    const int32_t count = c.SX2 - c.SX1 + 1;
-    for (int32_t row = 0; row <= c.SY2 - c.SY1; ++row) {
-        const T* __restrict s = reinterpret_cast<const T*>(source.PixelAddress(c.SX1, c.SY1 + row));
-        T* __restrict d = reinterpret_cast<T*>(target.PixelAddress(c.DX, c.DY + row));
-        if (keyed) {
-            for (int32_t i = 0; i < count; ++i) {
-                const uint32_t v = uint32_t(s[i]) & keyMask;
-                d[i] = v == key ? d[i] : static_cast<T>(blend(v, d[i]));
-            }
-        } else {
-            for (int32_t i = 0; i < count; ++i)
-                d[i] = static_cast<T>(blend(uint32_t(s[i]) & keyMask, d[i]));
-        }
-    }
-}
-
 // Per channel, any format: the pixel sizes of both images are honoured, so a
 // pair of images of different formats gives an undefined picture but never
 // reaches outside either image.
@@ -156,25 +136,43 @@ void TranslucentChannels(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& 
     }
 }
 
-template <class T> void StretchRows(const TIMAGE& source, TIMAGE& target, const TRECT64& r, int64_t posX,
-                                    int64_t posY, int64_t stepX, int64_t stepY)
+// Same pixel size: the source column of every target column is the same on
+// every row, so it is worked out once. Without a key, a target row whose
+// source row is the one of the row above is a copy of that row.
+void StretchSameSize(const TIMAGE& source, TIMAGE& target, const TRECT64& r, int64_t posX, int64_t posY,
+                     int64_t stepX, int64_t stepY)
 {
+    const int32_t count = int32_t(r.X2 - r.X1 + 1);
+    std::vector<int32_t> columns(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        columns[size_t(i)] = int32_t((posX + i * stepX) >> 12);
     const bool keyed = source.HasColorKey();
     const uint32_t key = source.ColorKey & RGB32;
-    const int32_t count = int32_t(r.X2 - r.X1 + 1);
+    int64_t previous = -1;
     for (int64_t y = r.Y1; y <= r.Y2; ++y, posY += stepY) {
-        const T* __restrict s = reinterpret_cast<const T*>(source.PixelAddress(0, int32_t(posY >> 12)));
-        T* __restrict d = reinterpret_cast<T*>(target.PixelAddress(int32_t(r.X1), int32_t(y)));
-        int64_t pos = posX;
-        if (keyed) {
-            for (int32_t i = 0; i < count; ++i, pos += stepX) {
-                const T v = s[pos >> 12];
-                if (uint32_t(v) != key)
-                    d[i] = v;
-            }
-        } else {
-            for (int32_t i = 0; i < count; ++i, pos += stepX)
-                d[i] = s[pos >> 12];
+        const int32_t sy = int32_t(posY >> 12);
+        uint8_t* d = target.PixelAddress(int32_t(r.X1), int32_t(y));
+        if (!keyed && sy == previous && &source != &target) {
+            std::memcpy(d, target.PixelAddress(int32_t(r.X1), int32_t(y - 1)),
+                        size_t(count) * size_t(target.BytesPerPixel));
+            continue;
+        }
+        previous = sy;
+        const uint8_t* s = source.PixelAddress(0, sy);
+        switch (target.BytesPerPixel) {
+        case 1:
+            kernels::Stretch8(d, s, columns.data(), count, keyed, key);
+            break;
+        case 2:
+            kernels::Stretch16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s),
+                               columns.data(), count, keyed, key);
+            break;
+        case 4:
+            kernels::Stretch32(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s),
+                               columns.data(), count, keyed, key);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -192,6 +190,34 @@ void StretchMixed(const TIMAGE& source, TIMAGE& target, const TRECT64& r, int64_
                 source.ReadNative(source.PixelAddress(int32_t(pos >> 12), int32_t(posY >> 12)));
             if (!keyed || v != key)
                 target.WriteNative(target.PixelAddress(int32_t(x), int32_t(y)), v);
+        }
+    }
+}
+
+// Unkeyed tiling between images of one format: every target pixel is
+// written, and a row repeats with the tile's width. Each row takes the tile's
+// row from the starting column, then one whole tile row, and then doubles
+// what it holds so far, starting from the first whole tile row.
+void TileRows(const TIMAGE& tile, TIMAGE& target, const TRECT64& r, int64_t ox, int64_t oy)
+{
+    const size_t bpp = size_t(tile.BytesPerPixel);
+    const int64_t count = r.X2 - r.X1 + 1;
+    const int32_t srcX = int32_t(Wrap(r.X1 - ox, tile.Width));
+    const int64_t first = std::min<int64_t>(count, tile.Width - srcX);
+    for (int64_t y = r.Y1; y <= r.Y2; ++y) {
+        const int32_t srcY = int32_t(Wrap(y - oy, tile.Height));
+        uint8_t* d = target.PixelAddress(int32_t(r.X1), int32_t(y));
+        std::memcpy(d, tile.PixelAddress(srcX, srcY), size_t(first) * bpp);
+        int64_t done = first;
+        if (done < count) {
+            const int64_t n = std::min<int64_t>(count - done, tile.Width);
+            std::memcpy(d + size_t(done) * bpp, tile.PixelAddress(0, srcY), size_t(n) * bpp);
+            done += n;
+        }
+        while (done < count) {
+            const int64_t n = std::min(done - first, count - done);
+            std::memcpy(d + size_t(done) * bpp, d + size_t(first) * bpp, size_t(n) * bpp);
+            done += n;
         }
     }
 }
@@ -241,6 +267,12 @@ void TIMAGE::DrawTiledOffset(TIMAGE& target, int32_t x1, int32_t y1, int32_t x2,
         return;
     TLOCK lockSource(*this);
     TLOCK lockTarget(target);
+    if (!HasColorKey() && Palette.FormatCode == target.Palette.FormatCode &&
+        BytesPerPixel == target.BytesPerPixel && &target != this) {
+        TileRows(*this, target, r, ox, oy);
+        target.MarkChanged(int32_t(r.X1), int32_t(r.Y1), int32_t(r.X2), int32_t(r.Y2));
+        return;
+    }
     for (int64_t y = r.Y1; y <= r.Y2;) {
         const int64_t srcY = Wrap(y - oy, Height);
         const int64_t bandEnd = (r.Y2 - y < Height - 1 - srcY) ? srcY + (r.Y2 - y) : Height - 1;
@@ -286,12 +318,8 @@ void TIMAGE::DrawStretched(TIMAGE& target, int32_t x1, int32_t y1, int32_t x2, i
     TLOCK lockTarget(target);
     if (BytesPerPixel != target.BytesPerPixel)
         StretchMixed(*this, target, r, posX, posY, stepX, stepY);
-    else if (BytesPerPixel == 4)
-        StretchRows<uint32_t>(*this, target, r, posX, posY, stepX, stepY);
-    else if (BytesPerPixel == 2)
-        StretchRows<uint16_t>(*this, target, r, posX, posY, stepX, stepY);
-    else if (BytesPerPixel == 1)
-        StretchRows<uint8_t>(*this, target, r, posX, posY, stepX, stepY);
+    else
+        StretchSameSize(*this, target, r, posX, posY, stepX, stepY);
     target.MarkChanged(int32_t(r.X1), int32_t(r.Y1), int32_t(r.X2), int32_t(r.Y2));
 }
 
@@ -313,14 +341,18 @@ void TIMAGE::DrawTranslucent(TIMAGE& target, int32_t sx1, int32_t sy1, int32_t s
     const uint32_t a = uint32_t(alpha);
     const uint32_t inv = 256 - uint32_t(alpha);
     const bool sameFormat = Palette.FormatCode == target.Palette.FormatCode;
+    const int32_t count = c.SX2 - c.SX1 + 1;
+    const bool keyed = HasColorKey();
     if (sameFormat && Palette.FormatCode == FormatCode565) {
-        const uint32_t a6 = a >> 2;
-        const uint32_t inv6 = inv >> 2;
-        TranslucentRows<uint16_t>(*this, target, c, 0xFFFF,
-                                  [=](uint32_t s, uint32_t d) { return Blend565(d, s, inv6, a6); });
+        for (int32_t row = 0; row <= c.SY2 - c.SY1; ++row)
+            kernels::BlendSource565(reinterpret_cast<uint16_t*>(target.PixelAddress(c.DX, c.DY + row)),
+                                    reinterpret_cast<const uint16_t*>(PixelAddress(c.SX1, c.SY1 + row)),
+                                    count, a >> 2, inv >> 2, keyed, ColorKey & 0xFFFF);
     } else if (sameFormat && Palette.FormatCode == FormatCode32) {
-        TranslucentRows<uint32_t>(*this, target, c, RGB32,
-                                  [=](uint32_t s, uint32_t d) { return Blend32(d, s, inv, a); });
+        for (int32_t row = 0; row <= c.SY2 - c.SY1; ++row)
+            kernels::BlendSource32(reinterpret_cast<uint32_t*>(target.PixelAddress(c.DX, c.DY + row)),
+                                   reinterpret_cast<const uint32_t*>(PixelAddress(c.SX1, c.SY1 + row)), count,
+                                   a, inv, keyed, ColorKey & RGB32);
     } else {
         TranslucentChannels(*this, target, c, a, inv);
     }

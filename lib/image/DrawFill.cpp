@@ -8,15 +8,14 @@
 #include "lib/core/Helpers.h"
 #include "lib/image/Image.h"
 #include "lib/image/PixelOps.h"
+#include "lib/image/RowKernels.h"
 
 namespace qz7 {
 namespace {
 
 using namespace pixelops;
 
-// Stores the native value in count pixels from p. A 2-byte value is written
-// as 16-bit stores and a 4-byte one as 32-bit stores; the row loops are left
-// to the compiler, which widens them.
+// Stores the native value in count pixels from p.
 void FillRow(uint8_t* p, int32_t count, int32_t bytesPerPixel, uint32_t native)
 {
     switch (bytesPerPixel) {
@@ -24,23 +23,13 @@ void FillRow(uint8_t* p, int32_t count, int32_t bytesPerPixel, uint32_t native)
         std::memset(p, static_cast<int>(native & 0xFF), size_t(count));
         break;
     case 2:
-        std::fill_n(reinterpret_cast<uint16_t*>(p), count, static_cast<uint16_t>(native));
+        kernels::Fill16(reinterpret_cast<uint16_t*>(p), count, static_cast<uint16_t>(native));
         break;
     case 4:
-        std::fill_n(reinterpret_cast<uint32_t*>(p), count, native);
+        kernels::Fill32(reinterpret_cast<uint32_t*>(p), count, native);
         break;
     default:
         break;
-    }
-}
-
-template <class T, class BLEND> void BlendRows(TIMAGE& image, const TRECT64& r, BLEND blend)
-{
-    const int32_t count = int32_t(r.X2 - r.X1 + 1);
-    for (int64_t y = r.Y1; y <= r.Y2; ++y) {
-        T* __restrict p = reinterpret_cast<T*>(image.PixelAddress(int32_t(r.X1), int32_t(y)));
-        for (int32_t i = 0; i < count; ++i)
-            p[i] = static_cast<T>(blend(p[i]));
     }
 }
 
@@ -48,25 +37,20 @@ void TranslucentRows(TIMAGE& image, const TRECT64& r, uint32_t v, int32_t alpha)
 {
     uint32_t a = uint32_t(alpha) + 1;
     uint32_t inv = 255 - uint32_t(alpha);
+    const int32_t count = int32_t(r.X2 - r.X1 + 1);
     switch (image.Palette.FormatCode) {
-    case FormatCode32: {
-        const uint32_t vrb = (v & RB32) * a;
-        const uint32_t vg = (v & G32) * a;
-        BlendRows<uint32_t>(image, r, [=](uint32_t d) {
-            return (((d & RB32) * inv + vrb) >> 8 & RB32) | (((d & G32) * inv + vg) >> 8 & G32);
-        });
+    case FormatCode32:
+        for (int64_t y = r.Y1; y <= r.Y2; ++y)
+            kernels::BlendConst32(reinterpret_cast<uint32_t*>(image.PixelAddress(int32_t(r.X1), int32_t(y))),
+                                  count, (v & RB32) * a, (v & G32) * a, inv);
         break;
-    }
-    case FormatCode565: {
+    case FormatCode565:
         a >>= 2;
         inv >>= 2;
-        const uint32_t vrb = (v & RB565) * a;
-        const uint32_t vg = (v & G565) * a;
-        BlendRows<uint16_t>(image, r, [=](uint32_t d) {
-            return (((d & RB565) * inv + vrb) >> 6 & RB565) | (((d & G565) * inv + vg) >> 6 & G565);
-        });
+        for (int64_t y = r.Y1; y <= r.Y2; ++y)
+            kernels::BlendConst565(reinterpret_cast<uint16_t*>(image.PixelAddress(int32_t(r.X1), int32_t(y))),
+                                   count, (v & RB565) * a, (v & G565) * a, inv);
         break;
-    }
     default: {
         const TPALETTE& pal = image.Palette;
         for (int64_t y = r.Y1; y <= r.Y2; ++y) {
@@ -88,8 +72,13 @@ void TIMAGE::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorValue
     const uint32_t native = ToNative(colour);
     Lock();
     const int32_t count = int32_t(r.X2 - r.X1 + 1);
-    for (int64_t y = r.Y1; y <= r.Y2; ++y)
-        FillRow(PixelAddress(int32_t(r.X1), int32_t(y)), count, BytesPerPixel, native);
+    if (SpansWholeRows(*this, r)) {
+        // Whole rows without padding are one run of pixels.
+        FillRow(PixelAddress(0, int32_t(r.Y1)), count * int32_t(r.Y2 - r.Y1 + 1), BytesPerPixel, native);
+    } else {
+        for (int64_t y = r.Y1; y <= r.Y2; ++y)
+            FillRow(PixelAddress(int32_t(r.X1), int32_t(y)), count, BytesPerPixel, native);
+    }
     Unlock();
     MarkChanged(int32_t(r.X1), int32_t(r.Y1), int32_t(r.X2), int32_t(r.Y2));
 }

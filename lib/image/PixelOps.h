@@ -58,6 +58,13 @@ inline TRECT64 ClipToTarget(const TIMAGE& target, int64_t x1, int64_t y1, int64_
             std::min<int64_t>(x2, target.ClipX2), std::min<int64_t>(y2, target.ClipY2)};
 }
 
+// Whether a rectangle of the image covers whole rows that follow each other
+// without padding, so that its pixels form one run in memory.
+inline bool SpansWholeRows(const TIMAGE& image, const TRECT64& r)
+{
+    return r.X1 == 0 && r.X2 == image.Width - 1 && image.Pitch == image.Width * image.BytesPerPixel;
+}
+
 // A copy's source rectangle and target corner after clipping (DrawRegion,
 // DrawTranslucent). Empty when nothing is to be copied.
 struct TCOPYCLIP {
