@@ -45,44 +45,21 @@ bool StartsWith(const TMEMORY& data, const char* bytes, int32_t count)
 
 // Hands the file to the first reader that accepts it; the others are not
 // tried, and a reader that accepts a file and then finds it damaged reports
-// as it says, without falling through to the next one. A reader family whose
-// source is not part of the build accepts nothing.
+// as it says, without falling through to the next one.
 void DispatchToReader(const std::string& fileName, TMEMORY& data, TIMAGE& image)
 {
     const std::string ending = NameEnding(fileName);
     if (ending == ".ICO" || ending == ".CUR") {
-#ifdef QZ7_HAVE_ICO_READER
         DecodeIcon(data, image, 1);
-        return;
-#endif
-    }
-    if (ending == ".PCX") {
-#ifdef QZ7_HAVE_PCX_READER
+    } else if (ending == ".PCX") {
         DecodePCX(data, image);
-        return;
-#endif
-    }
-    if (StartsWith(data, "GIF", 3)) {
-#ifdef QZ7_HAVE_GIF_READER
-        data.Seek(0);
+    } else if (StartsWith(data, "GIF", 3)) {
         DecodeGIF(data, image, 1);
-        return;
-#endif
-    }
-    if (ending == ".JPG") {
-#ifdef QZ7_HAVE_JPEG_READER
+    } else if (ending == ".JPG") {
         DecodeJPEG(data, image);
-        return;
-#endif
+    } else if (data.Size < 54 || !StartsWith(data, "BM", 2) || !DecodeBMP(data, image)) {
+        RaiseUnknownType(fileName);
     }
-    if (data.Size >= 54 && StartsWith(data, "BM", 2)) {
-#ifdef QZ7_HAVE_BMP_READER
-        if (DecodeBMP(data, image))
-            return;
-#endif
-    }
-    (void)image;
-    RaiseUnknownType(fileName);
 }
 
 } // namespace
@@ -112,25 +89,16 @@ std::unique_ptr<TIMAGE> TIMAGE::CreateFromFile(const std::string& fileName)
 std::unique_ptr<TIMAGE> TIMAGE::CreateFromGIFData(TMEMORY& data)
 {
     std::unique_ptr<TIMAGE> image(new TIMAGE(0, 0, TNOSTORAGE{}));
-#ifdef QZ7_HAVE_GIF_READER
     DecodeGIF(data, *image, 1);
-#else
-    (void)data;
-    RaiseUnknownType("GIF data");
-#endif
     return image;
 }
 
 void TIMAGE::SaveBMP(const std::string& fileName)
 {
-#ifdef QZ7_HAVE_BMP_READER
     TMEMORY data;
     if (!EncodeBMP(*this, data))
         RaiseLibraryError(fileName, errOutOfMemory);
     data.SaveToFile(fileName);
-#else
-    RaiseUnknownType(fileName);
-#endif
 }
 
 std::unique_ptr<TIMAGE> LoadImage(const std::string& fileName)

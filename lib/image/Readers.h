@@ -3,11 +3,10 @@
 //
 // These functions are implemented by the reader sources of this folder
 // (Gif*, Jpeg*, Pcx*, Ico*, Bmp*). The file dispatch of TIMAGE
-// (CreateFromFile, CreateFromGIFData, SaveBMP) calls them; while a family's
-// source is not yet part of the build, files of that type count as
-// unrecognised (errFileTypeUnknown). Each decoder works on the whole file held
-// in a memory block, reads it only through the block's bounded operations and
-// sizes the image with TIMAGE::Reformat once it knows the picture's size.
+// (CreateFromFile, CreateFromGIFData, SaveBMP) calls them. Each decoder works
+// on the whole file held in a memory block, reads it only through the block's
+// bounded operations and sizes the image with TIMAGE::Reformat once it knows
+// the picture's size.
 
 #include <cstdint>
 #include <string>
