@@ -230,6 +230,9 @@ void TDIRECTDRAW::CreateSurfaces(int32_t depth)
     SurfacesExist = true;
     SurfaceLocked = false;
     UploadRect(0, 0, DisplayWidth, DisplayHeight);
+    // Mouse positions that arrive before the first frame is shown already
+    // need the frame's place in the window.
+    PlaceFrame();
 }
 
 void TDIRECTDRAW::InitFullScreen(int32_t width, int32_t height, int32_t depth, bool backBuffer)
@@ -391,17 +394,23 @@ void TDIRECTDRAW::WaitForPace()
     }
 }
 
+void TDIRECTDRAW::PlaceFrame()
+{
+    int winW = 0, winH = 0;
+    if (SDL_Window* window = ShellWindow())
+        SDL_GetWindowSize(window, &winW, &winH);
+    SetFramePlacement(DisplayWidth, DisplayHeight, FitFrame(DisplayWidth, DisplayHeight, winW, winH));
+}
+
 void TDIRECTDRAW::ShowFront()
 {
     SDL_Renderer* renderer = Sdl->Renderer.get();
-    SDL_Window* window = ShellWindow();
-    if (!renderer || !Sdl->Texture || !window)
+    if (!renderer || !Sdl->Texture || !ShellWindow())
         return;
-    int outW = 0, outH = 0, winW = 0, winH = 0;
+    int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    SDL_GetWindowSize(window, &winW, &winH);
     const SDL_Rect target = FitFrame(DisplayWidth, DisplayHeight, outW, outH);
-    SetFramePlacement(DisplayWidth, DisplayHeight, FitFrame(DisplayWidth, DisplayHeight, winW, winH));
+    PlaceFrame();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, Sdl->Texture.get(), nullptr, &target);

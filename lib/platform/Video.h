@@ -157,6 +157,8 @@ private:
     // Puts a rectangle of the front copy into the texture.
     void ShowFrontRect(int32_t x, int32_t y, int32_t w, int32_t h);
     void ShowFront();
+    // Tells the shell where the frame sits in the window.
+    void PlaceFrame();
     void WaitForPace();
 
     std::unique_ptr<TSDL> Sdl;

@@ -54,6 +54,10 @@ uint32_t UserEventType = 0;
 bool Placed = false;
 int32_t FrameW = 0, FrameH = 0;
 SDL_Rect FrameRect{};
+// The frame rectangle the pointer is confined to, kept so that it can be
+// placed again when the frame moves.
+bool Confined = false;
+SDL_Rect ConfinedRect{};
 
 void ApplySystemCursor()
 {
@@ -242,10 +246,18 @@ uint32_t UserMessageEventType()
 
 void SetFramePlacement(int32_t frameWidth, int32_t frameHeight, const SDL_Rect& windowRect)
 {
-    Placed = frameWidth > 0 && frameHeight > 0 && windowRect.w > 0 && windowRect.h > 0;
+    const bool placed = frameWidth > 0 && frameHeight > 0 && windowRect.w > 0 && windowRect.h > 0;
+    const bool moved = placed != Placed || frameWidth != FrameW || frameHeight != FrameH ||
+                       windowRect.x != FrameRect.x || windowRect.y != FrameRect.y ||
+                       windowRect.w != FrameRect.w || windowRect.h != FrameRect.h;
+    Placed = placed;
     FrameW = frameWidth;
     FrameH = frameHeight;
     FrameRect = windowRect;
+    // A confined pointer follows the frame when the window's size settles.
+    if (moved && Confined)
+        ConfinePointerToFrame(ConfinedRect.x, ConfinedRect.y, ConfinedRect.x + ConfinedRect.w,
+                              ConfinedRect.y + ConfinedRect.h);
 }
 
 void ClearFramePlacement()
@@ -281,6 +293,8 @@ void ConfinePointerToFrame(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     if (!Window)
         return;
+    Confined = x2 > x1 && y2 > y1;
+    ConfinedRect = SDL_Rect{x1, y1, x2 - x1, y2 - y1};
     FrameToWindow(x1, y1);
     FrameToWindow(x2, y2);
     const SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
@@ -566,6 +580,7 @@ void StopWindowShellUnit()
         nullptr;
     OnUserMessage = nullptr;
     ClearFramePlacement();
+    Confined = false;
     ButtonsHeld = 0;
     CursorShown = -1;
     AppActive = false;
