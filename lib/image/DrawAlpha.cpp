@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lib/core/Helpers.h"
 #include "lib/image/Image.h"
 #include "lib/image/PixelOps.h"
 #include "lib/image/RowKernels.h"
@@ -196,7 +197,8 @@ void TIMAGE::FillRectAlphaTexture(int32_t x1, int32_t y1, int32_t x2, int32_t y2
 
 std::unique_ptr<TALPHAMAP> TIMAGE::MakeAlphaMap(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t depth)
 {
-    auto map = std::make_unique<TALPHAMAP>(x2 - x1 + 1, y2 - y1 + 1, depth);
+    // An inverted rectangle gives an empty map: drawing operations do not fail.
+    auto map = std::make_unique<TALPHAMAP>(MaxInt(x2 - x1 + 1, 0), MaxInt(y2 - y1 + 1, 0), depth);
     TLOCK lock(*this);
     for (int32_t y = y1; y <= y2; ++y)
         for (int32_t x = x1; x <= x2; ++x)

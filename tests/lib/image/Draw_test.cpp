@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <functional>
+#include <random>
 #include <set>
 
 #include "lib/image/Image.h"
@@ -402,6 +406,84 @@ TEST(AlphaFill, MakeAlphaMapOfGreyLevels)
     EXPECT_EQ(map->GetAlpha(1, 1), 255);
     EXPECT_EQ(map->GetAlpha(2, 1), 0);
     EXPECT_EQ(image.LockCount, 0);
+}
+
+TEST(AlphaFill, InvertedRectangleGivesAnEmptyMap)
+{
+    TIMAGE image(4, 4);
+    auto map = image.MakeAlphaMap(3, 3, 0, 0, 8);
+    EXPECT_EQ(map->Width, 0);
+    EXPECT_EQ(map->Height, 0);
+}
+
+// Every operation leaves the lock count where it found it, locks as often as
+// it unlocks, and marks every pixel it changes.
+TEST(EveryOperation, BalancesLocksAndMarksItsChanges)
+{
+    using TOP = std::function<void(TIMAGE&, TIMAGE&, const TALPHAMAP&)>;
+    const std::pair<const char*, TOP> operations[] = {
+        {"HLine", [](TIMAGE& t, TIMAGE&, const TALPHAMAP&) { t.HLine(-2, 3, 9, White); }},
+        {"VLine", [](TIMAGE& t, TIMAGE&, const TALPHAMAP&) { t.VLine(4, -1, 20, White); }},
+        {"BevelRectangle",
+         [](TIMAGE& t, TIMAGE&, const TALPHAMAP&) { t.BevelRectangle(1, 1, 8, 6, White, 2); }},
+        {"Rectangle", [](TIMAGE& t, TIMAGE&, const TALPHAMAP&) { t.Rectangle(-1, 2, 5, 20, White); }},
+        {"RectangleTranslucent",
+         [](TIMAGE& t, TIMAGE&, const TALPHAMAP&) { t.RectangleTranslucent(0, 0, 9, 9, White, 77); }},
+        {"Line", [](TIMAGE& t, TIMAGE&, const TALPHAMAP&) { t.Line(-3, 8, 12, 1, White); }},
+        {"Circle", [](TIMAGE& t, TIMAGE&, const TALPHAMAP&) { t.Circle(5, 5, 4, White); }},
+        {"XorPixel", [](TIMAGE& t, TIMAGE&, const TALPHAMAP&) { t.XorPixel(3, 3, White); }},
+        {"RadialGradient",
+         [](TIMAGE& t, TIMAGE&, const TALPHAMAP&) { t.RadialGradient(-2, 1, 7, 12, 3, 3, White, Black); }},
+        {"Clear", [](TIMAGE& t, TIMAGE&, const TALPHAMAP&) { t.Clear(0x04000003); }},
+        {"DrawTiled", [](TIMAGE& t, TIMAGE& s, const TALPHAMAP&) { s.DrawTiled(t, 1, 1, 9, 9); }},
+        {"DrawStretched", [](TIMAGE& t, TIMAGE& s, const TALPHAMAP&) { s.DrawStretched(t, -4, 2, 8, 20); }},
+        {"FillRectAlpha",
+         [](TIMAGE& t, TIMAGE&, const TALPHAMAP& m) { t.FillRectAlpha(-1, -1, 7, 9, m, White); }},
+        {"FillRectAlphaTexture",
+         [](TIMAGE& t, TIMAGE& s, const TALPHAMAP& m) {
+             t.FillRectAlphaTexture(2, 2, 9, 9, m, 1, 1, s, 3, 3);
+         }},
+        {"MakeAlphaMap", [](TIMAGE& t, TIMAGE&, const TALPHAMAP&) { t.MakeAlphaMap(-2, -2, 12, 12, 4); }},
+        {"CopyRegion", [](TIMAGE&, TIMAGE& s, const TALPHAMAP&) { s.CopyRegion(0, 0, 3, 3); }},
+        {"FlushChanges", [](TIMAGE& t, TIMAGE& s, const TALPHAMAP&) { s.FlushChanges(t, 1, 1); }},
+    };
+    std::mt19937 random(5);
+    for (const auto& f : {testing::Format32, testing::Format565, testing::Format555}) {
+        for (int32_t depth : {1, 4, 8}) {
+            TALPHAMAP map(3, 5, depth);
+            for (int32_t y = 0; y < 5; ++y)
+                for (int32_t x = 0; x < 3; ++x)
+                    map.SetAlpha(x, y, int32_t(random() & 0xFF));
+            for (const auto& [name, op] : operations) {
+                SCOPED_TRACE(std::string(f.Name) + " " + name + " depth " + std::to_string(depth));
+                auto target = MakeImage<testing::TCOUNTINGIMAGE>(f, 10, 10);
+                auto source = MakeImage<testing::TCOUNTINGIMAGE>(f, 4, 3);
+                testing::Randomise(*target, random);
+                testing::Randomise(*source, random);
+                source->SetImageFlag(ifTrackChanges, true);
+                target->SetImageFlag(ifTrackChanges, true);
+                target->ResetChanges();
+                target->Lock();
+                source->Lock();
+                const auto before = testing::Bytes(*target);
+                op(*target, *source, map);
+                EXPECT_EQ(target->LockCount, 1);
+                EXPECT_EQ(source->LockCount, 1);
+                EXPECT_EQ(target->Locks, target->Unlocks + 1);
+                EXPECT_EQ(source->Locks, source->Unlocks + 1);
+                const auto spans = testing::Spans(*target);
+                for (int32_t y = 0; y < 10; ++y)
+                    for (int32_t x = 0; x < 10; ++x) {
+                        const intptr_t at = target->PixelOffset(x, y);
+                        if (std::memcmp(&before[size_t(at)], target->Pixels.Address + at,
+                                        size_t(target->BytesPerPixel)) != 0) {
+                            EXPECT_TRUE(x >= spans[size_t(y)].MinX && x <= spans[size_t(y)].MaxX)
+                                << x << "," << y;
+                        }
+                    }
+            }
+        }
+    }
 }
 
 } // namespace
