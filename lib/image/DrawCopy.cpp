@@ -59,7 +59,7 @@ void CopySameFormat(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c)
     const int32_t rows = c.SY2 - c.SY1 + 1;
     if (!source.HasColorKey()) {
         const size_t bytes = size_t(count) * size_t(source.BytesPerPixel);
-        if (c.SX1 == 0 && c.DX == 0 && count == source.Width && count == target.Width &&
+        if (&source != &target && c.SX1 == 0 && c.DX == 0 && count == source.Width && count == target.Width &&
             SpansWholeRows(source, {0, c.SY1, c.SX2, c.SY2}) &&
             SpansWholeRows(target, {0, c.DY, c.SX2, c.DY})) {
             // Whole rows of equal width on both sides: one block.
@@ -71,8 +71,9 @@ void CopySameFormat(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c)
                          bytes);
         return;
     }
+    TSOURCEROWS sourceRows(source, target);
     for (int32_t row = 0; row < rows; ++row) {
-        const uint8_t* s = source.PixelAddress(c.SX1, c.SY1 + row);
+        const uint8_t* s = sourceRows.Row(c.SX1, c.SY1 + row, count);
         uint8_t* d = target.PixelAddress(c.DX, c.DY + row);
         switch (source.BytesPerPixel) {
         case 1:
@@ -124,8 +125,9 @@ void TranslucentChannels(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& 
     const uint32_t mask = source.Palette.ChannelMask();
     const bool keyed = source.HasColorKey();
     const uint32_t key = source.ColorKey & mask;
+    TSOURCEROWS sourceRows(source, target);
     for (int32_t row = 0; row <= c.SY2 - c.SY1; ++row) {
-        const uint8_t* s = source.PixelAddress(c.SX1, c.SY1 + row);
+        const uint8_t* s = sourceRows.Row(c.SX1, c.SY1 + row, c.SX2 - c.SX1 + 1);
         uint8_t* d = target.PixelAddress(c.DX, c.DY + row);
         for (int32_t i = 0; i <= c.SX2 - c.SX1; ++i, s += source.BytesPerPixel, d += target.BytesPerPixel) {
             const uint32_t v = source.ReadNative(s) & mask;
@@ -149,6 +151,7 @@ void StretchSameSize(const TIMAGE& source, TIMAGE& target, const TRECT64& r, int
     const bool keyed = source.HasColorKey();
     const uint32_t key = source.ColorKey & RGB32;
     int64_t previous = -1;
+    TSOURCEROWS sourceRows(source, target);
     for (int64_t y = r.Y1; y <= r.Y2; ++y, posY += stepY) {
         const int32_t sy = int32_t(posY >> 12);
         uint8_t* d = target.PixelAddress(int32_t(r.X1), int32_t(y));
@@ -158,7 +161,7 @@ void StretchSameSize(const TIMAGE& source, TIMAGE& target, const TRECT64& r, int
             continue;
         }
         previous = sy;
-        const uint8_t* s = source.PixelAddress(0, sy);
+        const uint8_t* s = sourceRows.Row(0, sy, source.Width);
         switch (target.BytesPerPixel) {
         case 1:
             kernels::Stretch8(d, s, columns.data(), count, keyed, key);
@@ -343,16 +346,19 @@ void TIMAGE::DrawTranslucent(TIMAGE& target, int32_t sx1, int32_t sy1, int32_t s
     const bool sameFormat = Palette.FormatCode == target.Palette.FormatCode;
     const int32_t count = c.SX2 - c.SX1 + 1;
     const bool keyed = HasColorKey();
+    TSOURCEROWS sourceRows(*this, target);
     if (sameFormat && Palette.FormatCode == FormatCode565) {
         for (int32_t row = 0; row <= c.SY2 - c.SY1; ++row)
-            kernels::BlendSource565(reinterpret_cast<uint16_t*>(target.PixelAddress(c.DX, c.DY + row)),
-                                    reinterpret_cast<const uint16_t*>(PixelAddress(c.SX1, c.SY1 + row)),
-                                    count, a >> 2, inv >> 2, keyed, ColorKey & 0xFFFF);
+            kernels::BlendSource565(
+                reinterpret_cast<uint16_t*>(target.PixelAddress(c.DX, c.DY + row)),
+                reinterpret_cast<const uint16_t*>(sourceRows.Row(c.SX1, c.SY1 + row, count)), count, a >> 2,
+                inv >> 2, keyed, ColorKey & 0xFFFF);
     } else if (sameFormat && Palette.FormatCode == FormatCode32) {
         for (int32_t row = 0; row <= c.SY2 - c.SY1; ++row)
-            kernels::BlendSource32(reinterpret_cast<uint32_t*>(target.PixelAddress(c.DX, c.DY + row)),
-                                   reinterpret_cast<const uint32_t*>(PixelAddress(c.SX1, c.SY1 + row)), count,
-                                   a, inv, keyed, ColorKey & RGB32);
+            kernels::BlendSource32(
+                reinterpret_cast<uint32_t*>(target.PixelAddress(c.DX, c.DY + row)),
+                reinterpret_cast<const uint32_t*>(sourceRows.Row(c.SX1, c.SY1 + row, count)), count, a, inv,
+                keyed, ColorKey & RGB32);
     } else {
         TranslucentChannels(*this, target, c, a, inv);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 
 #include "lib/core/Helpers.h"
 #include "lib/image/Image.h"
@@ -201,7 +202,7 @@ void TIMAGE::Circle(int32_t cx, int32_t cy, int32_t r, ColorValue colour)
     }
     const int64_t points = 20 * int64_t(r);
     for (int64_t i = 0; i <= points; ++i) {
-        const double a = double(i) * M_PI / (10.0 * r);
+        const double a = double(i) * std::numbers::pi / (10.0 * r);
         PutPixel(int32_t(cx + std::lround(std::sin(a) * r)), int32_t(cy + std::lround(std::cos(a) * r)),
                  native);
     }

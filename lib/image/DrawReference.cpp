@@ -236,11 +236,15 @@ void DrawStretched(TIMAGE& source, TIMAGE& target, int32_t dx1, int32_t dy1, int
     target.Lock();
     const bool keyed = source.HasColorKey();
     const uint32_t key = source.ColorKey & NativeMask;
+    std::vector<uint32_t> row;
     for (int64_t y = y1; y <= y2; ++y) {
         int64_t sx = posX >> 12;
         int64_t frac = posX & 0xFFF;
+        row.clear();
+        for (int64_t x = 0; x < source.Width; ++x)
+            row.push_back(Read(source, x, posY >> 12));
         for (int64_t x = x1; x <= x2; ++x) {
-            const uint32_t s = Read(source, sx, posY >> 12);
+            const uint32_t s = row[size_t(sx)];
             if (!keyed || s != key)
                 Write(target, x, y, s);
             frac += stepX;
@@ -275,14 +279,20 @@ void DrawTranslucent(TIMAGE& source, TIMAGE& target, int32_t sx1, int32_t sy1, i
     }
     const uint32_t mask = PathOf(source) == TPATH::Fast565 ? 0xFFFF : source.Palette.ChannelMask();
     const bool keyed = source.HasColorKey();
-    for (int64_t y = c.sy1; y <= c.sy2; ++y)
+    std::vector<uint32_t> row;
+    for (int64_t y = c.sy1; y <= c.sy2; ++y) {
+        // A whole source row is read before the target row is written.
+        row.clear();
+        for (int64_t x = c.sx1; x <= c.sx2; ++x)
+            row.push_back(Read(source, x, y));
         for (int64_t x = c.sx1; x <= c.sx2; ++x) {
-            const uint32_t s = Read(source, x, y) & mask;
+            const uint32_t s = row[size_t(x - c.sx1)] & mask;
             if (keyed && s == (source.ColorKey & mask))
                 continue;
             const int64_t tx = c.dx + x - c.sx1, ty = c.dy + y - c.sy1;
             Write(target, tx, ty, BlendUnpacked(target, Read(target, tx, ty), s, inv, a));
         }
+    }
     target.Unlock();
     source.Unlock();
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "lib/image/Image.h"
 
@@ -104,6 +105,28 @@ public:
 
 private:
     TIMAGE& Image;
+};
+
+// Reads the source rows of a loop that writes the target. When both are one
+// image, each row is copied aside first, so that a row is read whole before
+// it is written (as a block copy does) and the row loops may rely on their
+// two rows not overlapping.
+class TSOURCEROWS {
+public:
+    TSOURCEROWS(const TIMAGE& source, const TIMAGE& target) : Source(source), Aliased(&source == &target) {}
+    const uint8_t* Row(int32_t x, int32_t y, int32_t count)
+    {
+        const uint8_t* p = Source.PixelAddress(x, y);
+        if (!Aliased)
+            return p;
+        Buffer.assign(p, p + size_t(count) * size_t(Source.BytesPerPixel));
+        return Buffer.data();
+    }
+
+private:
+    const TIMAGE& Source;
+    bool Aliased;
+    std::vector<uint8_t> Buffer;
 };
 
 // Records the changed columns of one row while pixels are written one by one,

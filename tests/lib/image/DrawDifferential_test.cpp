@@ -311,6 +311,34 @@ TEST_P(Differential, FillRectAlphaTexture)
         });
 }
 
+// An image drawn onto itself reads each source row whole before writing it.
+TEST_P(Differential, OntoItself)
+{
+    TRANDOM random(10);
+    for (int trial = 0; trial < Trials; ++trial) {
+        TPAIR t = RandomPair(random, GetParam(), 30, 20);
+        const auto before = testing::Bytes(*t.Fast);
+        const TRECT r = RandomRect(random, *t.Fast);
+        const int32_t dx = random.Between(-10, t.Fast->Width), dy = random.Between(-10, t.Fast->Height);
+        const int32_t alpha = random.Alpha();
+        switch (trial % 3) {
+        case 0:
+            t.Fast->DrawRegion(*t.Fast, r.X1, r.Y1, r.X2, r.Y2, dx, dy);
+            reference::DrawRegion(*t.Plain, *t.Plain, r.X1, r.Y1, r.X2, r.Y2, dx, dy);
+            break;
+        case 1:
+            t.Fast->DrawTranslucent(*t.Fast, r.X1, r.Y1, r.X2, r.Y2, dx, dy, alpha);
+            reference::DrawTranslucent(*t.Plain, *t.Plain, r.X1, r.Y1, r.X2, r.Y2, dx, dy, alpha);
+            break;
+        default:
+            t.Fast->DrawStretched(*t.Fast, r.X1, r.Y1, r.X2, r.Y2);
+            reference::DrawStretched(*t.Plain, *t.Plain, r.X1, r.Y1, r.X2, r.Y2);
+            break;
+        }
+        ExpectSame(t, before, Describe(GetParam(), trial, r));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryFormat, Differential, ::testing::ValuesIn(testing::AllFormats),
                          [](const auto& info) { return std::string(info.param.Name); });
 
