@@ -91,6 +91,7 @@ template <class T> struct TDECODEDPLANE {
     int32_t Width = 0;
     int32_t Height = 0;
     std::unique_ptr<T[]> Samples;
+    T* External = nullptr;
     std::vector<int32_t> MinX;
     std::vector<int32_t> MaxX;
 
@@ -110,8 +111,21 @@ template <class T> struct TDECODEDPLANE {
         MaxX.assign(size_t(height), -1);
         return true;
     }
-    T* Row(int32_t y) { return Samples.get() + size_t(y) * size_t(Width); }
-    const T* Row(int32_t y) const { return Samples.get() + size_t(y) * size_t(Width); }
+    // Uses the caller's storage of width x height samples, row after row,
+    // instead of owning some (a decoder can then write straight into an image).
+    bool Attach(T* storage, int32_t width, int32_t height)
+    {
+        if (!storage || !PictureSizeFits(width, height))
+            return false;
+        Width = width;
+        Height = height;
+        External = storage;
+        MinX.assign(size_t(height), width);
+        MaxX.assign(size_t(height), -1);
+        return true;
+    }
+    T* Row(int32_t y) { return Base() + size_t(y) * size_t(Width); }
+    const T* Row(int32_t y) const { return Base() + size_t(y) * size_t(Width); }
     // Records that columns x1..x2 of row y hold decoded samples.
     void Mark(int32_t y, int32_t x1, int32_t x2)
     {
@@ -120,6 +134,7 @@ template <class T> struct TDECODEDPLANE {
         if (x2 > MaxX[size_t(y)])
             MaxX[size_t(y)] = x2;
     }
+    T* Base() const { return External ? External : Samples.get(); }
     void MarkAll()
     {
         for (int32_t y = 0; y < Height; y++)

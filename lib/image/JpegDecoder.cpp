@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lib/image/JpegHuffman.h"
 #include "lib/image/JpegTransform.h"
 
@@ -166,7 +170,8 @@ private:
         Out.FrameFound = true;
         Out.Width = width;
         Out.Height = height;
-        Out.SizeOk = Out.Plane.Allocate(width, height);
+        uint32_t* target = Options.Target ? Options.Target(width, height) : nullptr;
+        Out.SizeOk = target ? Out.Plane.Attach(target, width, height) : Out.Plane.Allocate(width, height);
         if (!Out.SizeOk || !FrameSupported())
             End = true;
     }
@@ -408,12 +413,16 @@ private:
         TJPEGCOMPONENT& c = Components[ci];
         const int32_t* q = Quant[c.Tq];
         const TJPEGHUFFMAN& ac = Huffman[1][c.Ta];
-        int32_t coefficients[64] = {};
+        // The block buffer is all zero between blocks: only the positions a
+        // block wrote are cleared again after its transform.
+        int32_t* coefficients = BlockBuffer;
+        uint8_t written[64];
+        int32_t count = 0;
         c.Predictor = WrapAdd(c.Predictor, DecodeDcDifference(Huffman[0][c.Td]));
         coefficients[0] = WrapMul(c.Predictor, q[0]);
         for (int32_t k = 1; k < 64;) {
-            int32_t rs = Bits.Decode(ac);
-            int32_t r = rs >> 4, s = rs & 15;
+            const int32_t rs = Bits.Decode(ac);
+            const int32_t r = rs >> 4, s = rs & 15;
             if (s == 0) {
                 if (r != 15)
                     break;
@@ -421,12 +430,17 @@ private:
                 continue;
             }
             k += r;
-            int32_t value = Bits.ReceiveExtend(s);
-            if (k <= 63)
+            const int32_t value = Bits.ReceiveExtend(s);
+            if (k <= 63) {
                 coefficients[ZigZag[k]] = WrapMul(value, q[k]);
+                written[count++] = ZigZag[k];
+            }
             k++;
         }
         Transform(coefficients, samples);
+        coefficients[0] = 0;
+        for (int32_t i = 0; i < count; i++)
+            coefficients[written[i]] = 0;
     }
     void Transform(const int32_t* coefficients, int32_t* samples) const
     {
@@ -586,13 +600,114 @@ private:
         const int32_t yEnd = std::min(y0 + 8 * v1, Out.Height);
         if (x0 >= xEnd)
             return;
-        for (int32_t y = y0; y < yEnd; y++) {
-            int32_t py = y - y0;
-            uint32_t* row = Out.Plane.Row(y);
-            for (int32_t x = x0; x < xEnd; x++)
-                row[x] = PixelAt(x - x0, py);
+        if (Options.Reference || !OutputFast(x0, y0, xEnd, yEnd))
+            for (int32_t y = y0; y < yEnd; y++) {
+                int32_t py = y - y0;
+                uint32_t* row = Out.Plane.Row(y);
+                for (int32_t x = x0; x < xEnd; x++)
+                    row[x] = PixelAt(x - x0, py);
+            }
+        for (int32_t y = y0; y < yEnd; y++)
             Out.Plane.Mark(y, x0, xEnd - 1);
+    }
+    // The same pixels as PixelAt gives, for grey pictures and for colour
+    // pictures whose two chroma components share their sampling: the chroma
+    // parts of the conversion are worked out once per chroma sample, and
+    // eight pixels are converted at a time. False for other pictures.
+    bool OutputFast(int32_t x0, int32_t y0, int32_t xEnd, int32_t yEnd)
+    {
+        if (ComponentCount == 1) {
+            OutputGrey(x0, y0, xEnd, yEnd);
+            return true;
         }
+        const TJPEGCOMPONENT &cb = Components[1], &cr = Components[2];
+        if (ComponentCount != 3 || cb.H != cr.H || cb.V != cr.V)
+            return false;
+        const int32_t h1 = Components[0].H, v1 = Components[0].V;
+        const int32_t cw = 8 * cb.H;
+        alignas(16) int32_t terms[3][256];
+        for (int32_t cy = 0; cy < 8 * cb.V; cy++)
+            for (int32_t cx = 0; cx < cw; cx++) {
+                const int32_t block = (cy >> 3) * cb.H + (cx >> 3), at = (cy & 7) * 8 + (cx & 7);
+                const TJPEGCHROMA t = JpegChromaTerms(Mcu[1][block][at], Mcu[2][block][at]);
+                terms[0][cy * cw + cx] = t.Red;
+                terms[1][cy * cw + cx] = t.Green;
+                terms[2][cy * cw + cx] = t.Blue;
+            }
+        const int32_t width = 8 * h1, count = xEnd - x0;
+        // Which chroma column and row each pixel of the MCU takes.
+        int32_t columns[16], rows[16];
+        for (int32_t p = 0; p < 8 * h1; p++)
+            columns[p] = (p * ((cb.H << 4) / h1)) >> 4;
+        for (int32_t p = 0; p < 8 * v1; p++)
+            rows[p] = (p * ((cb.V << 4) / v1)) >> 4;
+        alignas(16) int32_t wide[3][16];
+        for (int32_t y = y0; y < yEnd; y++) {
+            const int32_t py = y - y0;
+            const int32_t termRow = rows[py] * cw;
+            // The chroma terms of this row at luma resolution.
+            const int32_t* red = terms[0] + termRow;
+            const int32_t* green = terms[1] + termRow;
+            const int32_t* blue = terms[2] + termRow;
+            if (cb.H != h1) {
+                for (int32_t px = 0; px < width; px++) {
+                    wide[0][px] = red[columns[px]];
+                    wide[1][px] = green[columns[px]];
+                    wide[2][px] = blue[columns[px]];
+                }
+                red = wide[0], green = wide[1], blue = wide[2];
+            }
+            const int32_t(*luma)[64] = Mcu[0] + (py >> 3) * h1;
+            const int32_t lumaAt = (py & 7) * 8;
+            uint32_t* row = Out.Plane.Row(y) + x0;
+            int32_t px = 0;
+            for (; px + 8 <= count; px += 8)
+                Convert8(luma[px >> 3] + lumaAt, red + px, green + px, blue + px, row + px);
+            for (; px < count; px++)
+                row[px] = JpegToRGB(luma[px >> 3][lumaAt + (px & 7)], {red[px], green[px], blue[px]});
+        }
+        return true;
+    }
+    void OutputGrey(int32_t x0, int32_t y0, int32_t xEnd, int32_t yEnd)
+    {
+        const int32_t h1 = Components[0].H, count = xEnd - x0;
+        alignas(16) static const int32_t zero[8] = {};
+        for (int32_t y = y0; y < yEnd; y++) {
+            const int32_t py = y - y0;
+            const int32_t(*luma)[64] = Mcu[0] + (py >> 3) * h1;
+            const int32_t lumaAt = (py & 7) * 8;
+            uint32_t* row = Out.Plane.Row(y) + x0;
+            int32_t px = 0;
+            for (; px + 8 <= count; px += 8)
+                Convert8(luma[px >> 3] + lumaAt, zero, zero, zero, row + px);
+            for (; px < count; px++)
+                row[px] = JpegToRGB(luma[px >> 3][lumaAt + (px & 7)], {0, 0, 0});
+        }
+    }
+    // Eight pixels of JpegToRGB: the sums are clamped by saturating packs,
+    // which give exactly the clamp to 0..255.
+    static void Convert8(const int32_t* y, const int32_t* red, const int32_t* green, const int32_t* blue,
+                         uint32_t* out)
+    {
+#if defined(__SSE2__)
+        auto load = [](const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        const __m128i bias = _mm_set1_epi32(128);
+        const __m128i level0 = _mm_add_epi32(_mm_srai_epi32(load(y), 16), bias);
+        const __m128i level1 = _mm_add_epi32(_mm_srai_epi32(load(y + 4), 16), bias);
+        auto channel = [&](const int32_t* t) {
+            const __m128i words =
+                _mm_packs_epi32(_mm_add_epi32(level0, load(t)), _mm_add_epi32(level1, load(t + 4)));
+            return _mm_packus_epi16(words, words);
+        };
+        const __m128i r = channel(red), g = channel(green), b = channel(blue);
+        const __m128i bg = _mm_unpacklo_epi8(b, g);
+        const __m128i r0 = _mm_unpacklo_epi8(r, _mm_setzero_si128());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bg, r0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(bg, r0));
+#else
+        for (int32_t i = 0; i < 8; i++)
+            out[i] = JpegToRGB(y[i], {red[i], green[i], blue[i]});
+#endif
     }
     // Sample (px, py) of component ci within the MCU, for a pixel at (px, py) of the first.
     int32_t SampleAt(int32_t ci, int32_t px, int32_t py) const
@@ -630,6 +745,8 @@ private:
     int32_t RestartInterval = 0;
     int32_t Hmax = 1, Vmax = 1, McusX = 0, McusY = 0;
     int64_t McuIndex = 0;
+    // Dequantised coefficients of the block being decoded, in natural order.
+    int32_t BlockBuffer[64] = {};
     // One MCU of samples: up to 2 x 2 blocks for each component.
     int32_t Mcu[MaxComponents][4][64] = {};
 };

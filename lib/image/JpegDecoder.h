@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "lib/image/ByteReader.h"
 
@@ -29,6 +30,10 @@ struct TJPEGOPTIONS {
     // Decode with the plain reference transform and colour conversion
     // instead of the fast ones (for the tests, which compare the two).
     bool Reference = false;
+    // Called at the frame header with the picture's size; may return storage
+    // of width x height pixels (row after row) to decode into instead of a
+    // buffer of the decoder's own.
+    std::function<uint32_t*(int32_t width, int32_t height)> Target;
 };
 
 void DecodeJpegStream(const uint8_t* data, size_t size, TJPEGDECODE& out, const TJPEGOPTIONS& options = {});

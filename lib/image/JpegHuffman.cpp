@@ -114,23 +114,16 @@ void TJPEGBITS::SkipToMarker()
         EndOfData = true;
 }
 
-int32_t TJPEGBITS::Decode(const TJPEGHUFFMAN& t)
+int32_t TJPEGBITS::DecodeLong(const TJPEGHUFFMAN& t)
 {
-    if (Stopped)
-        return 0;
-    uint16_t entry = t.Look[Peek(JpegLookBits)];
-    if (entry) {
-        Consume(entry >> 8);
-        return entry & 0xFF;
-    }
-    // Longer codes: the first lengths are known not to match, so the walk
-    // over the code ranges goes on from length 10.
-    uint32_t bits = Peek(16);
+    // The first lengths are known not to match, so the walk over the code
+    // ranges goes on from length 10.
+    const uint32_t bits = Peek(16);
     for (int32_t l = JpegLookBits + 1; l <= 16; l++) {
-        int32_t code = int32_t(bits >> (16 - l));
+        const int32_t code = int32_t(bits >> (16 - l));
         if (code <= t.MaxCode[l]) {
             Consume(l);
-            int32_t index = t.ValPtr[l] + code - t.MinCode[l];
+            const int32_t index = t.ValPtr[l] + code - t.MinCode[l];
             if (index < 0 || index >= t.Count) {
                 Damage();
                 return 0;
@@ -140,23 +133,6 @@ int32_t TJPEGBITS::Decode(const TJPEGHUFFMAN& t)
     }
     Damage();
     return 0;
-}
-
-int32_t TJPEGBITS::Receive(int32_t s)
-{
-    if (s <= 0 || Stopped)
-        return 0;
-    int32_t v = int32_t(Peek(s));
-    Consume(s);
-    return Stopped ? 0 : v;
-}
-
-int32_t TJPEGBITS::ReceiveExtend(int32_t s)
-{
-    if (s <= 0 || Stopped)
-        return 0;
-    int32_t v = Receive(s);
-    return v < (1 << (s - 1)) ? v - ((1 << s) - 1) : v;
 }
 
 } // namespace qz7

@@ -40,11 +40,33 @@ public:
     void SkipToMarker();
     size_t Position() const { return Pos; }
 
-    int32_t Decode(const TJPEGHUFFMAN& table);
+    int32_t Decode(const TJPEGHUFFMAN& table)
+    {
+        if (Stopped)
+            return 0;
+        const uint16_t entry = table.Look[Peek(JpegLookBits)];
+        if (!entry)
+            return DecodeLong(table);
+        Consume(entry >> 8);
+        return entry & 0xFF;
+    }
     // RECEIVE and EXTEND of T.81 F.2.2: s bits (0..16) as a signed value.
-    int32_t ReceiveExtend(int32_t s);
+    int32_t ReceiveExtend(int32_t s)
+    {
+        const int32_t v = Receive(s);
+        if (s <= 0 || Stopped)
+            return 0;
+        return v < (1 << (s - 1)) ? v - ((1 << s) - 1) : v;
+    }
     // RECEIVE alone: s bits (0..16) as they are.
-    int32_t Receive(int32_t s);
+    int32_t Receive(int32_t s)
+    {
+        if (s <= 0 || Stopped)
+            return 0;
+        const int32_t v = int32_t(Peek(s));
+        Consume(s);
+        return Stopped ? 0 : v;
+    }
     void Damage() { Stop(); }
 
     bool Stopped = false;
@@ -52,6 +74,8 @@ public:
     bool EndOfData = false;
 
 private:
+    // Codes longer than the look-up table: the walk over the code ranges.
+    int32_t DecodeLong(const TJPEGHUFFMAN& table);
     void Fill();
     uint32_t Peek(int32_t n)
     {

@@ -12,18 +12,38 @@ namespace qz7 {
 
 void DecodeJPEG(TMEMORY& data, TIMAGE& image)
 {
-    int32_t position = data.Position;
+    const int32_t position = data.Position;
     auto jpeg = std::make_unique<TJPEGDECODE>();
-    DecodeJpegStream(data.Address, size_t(std::max(data.Size, 0)), *jpeg);
+    // The image is sized at the frame header. In the 32-bit format a native
+    // pixel is 0x00RRGGBB, so the decoder writes straight into the image;
+    // other formats take the decoded rows converted afterwards.
+    bool direct = false;
+    TJPEGOPTIONS options;
+    options.Target = [&image, &direct](int32_t width, int32_t height) -> uint32_t* {
+        // The JPEG reader raises no error: a frame larger than any image can
+        // be is left undecoded, and the image keeps its size of 0 x 0.
+        if (!PictureSizeFits(width, height))
+            return nullptr;
+        image.Reformat(width, height);
+        if (image.Palette.FormatCode != FormatCode32 || image.BytesPerPixel != 4 ||
+            image.Pitch != 4 * width || width == 0 || height == 0)
+            return nullptr;
+        direct = true;
+        image.Lock();
+        return reinterpret_cast<uint32_t*>(image.PixelAddress(0, 0));
+    };
+    DecodeJpegStream(data.Address, size_t(std::max(data.Size, 0)), *jpeg, options);
     data.Position = position;
-    // The JPEG reader raises no error: a frame larger than any image can be
-    // is left undecoded, and the image keeps its size of 0 x 0.
+    if (direct) {
+        image.Unlock();
+        image.MarkChanged(0, 0, image.Width - 1, image.Height - 1);
+        return;
+    }
     if (!jpeg->FrameFound || !jpeg->SizeOk)
         return;
-    image.Reformat(jpeg->Width, jpeg->Height);
     const TDECODEDPLANE<uint32_t>& plane = jpeg->Plane;
     for (int32_t y = 0; y < plane.Height; y++) {
-        int32_t x1 = plane.MinX[size_t(y)], x2 = plane.MaxX[size_t(y)];
+        const int32_t x1 = plane.MinX[size_t(y)], x2 = plane.MaxX[size_t(y)];
         if (x1 <= x2)
             image.WriteRowBGR(x1, y, reinterpret_cast<const uint8_t*>(plane.Row(y) + x1), x2 - x1 + 1, 4);
     }

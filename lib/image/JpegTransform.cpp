@@ -20,32 +20,42 @@ inline int32_t Sub(int32_t a, int32_t b)
     return int32_t(uint32_t(a) - uint32_t(b));
 }
 
-// One 8-point transform of in (stride inStride) into out (stride outStride):
-// out[x] = sum over u of in[u] * basis[u][x], with outputs x and 7 - x taken
-// from the same even and odd sums, since basis[u][7 - x] = (-1)^u basis[u][x].
-inline void Transform8(const TJPEGBASIS& b, const int32_t* in, int inStride, int32_t* out, int outStride)
+// One 8-point transform of in (stride inStride) into out (stride outStride),
+// where only the first N inputs can be non-zero: out[x] = sum over u of
+// in[u] * basis[u][x], with outputs x and 7 - x taken from the same even and
+// odd sums, since basis[u][7 - x] = (-1)^u basis[u][x]. The even sums use the
+// table's own symmetries too: basis[0][x] = +-basis[4][x] (both 91), and rows
+// 2 and 6 hold the same two values (118 and 49) in swapped places. Every
+// step is exact integer arithmetic, so the result is the plain double sum's.
+template <int N>
+inline void Transform(const TJPEGBASIS& b, const int32_t* in, int inStride, int32_t* out, int outStride)
 {
-    const int32_t f0 = in[0], f1 = in[inStride], f2 = in[2 * inStride], f3 = in[3 * inStride];
-    const int32_t f4 = in[4 * inStride], f5 = in[5 * inStride], f6 = in[6 * inStride], f7 = in[7 * inStride];
+    int32_t f[8] = {};
+    for (int u = 0; u < N; u++)
+        f[u] = in[u * inStride];
+    const int32_t c0 = b.Value[0][0], c2 = b.Value[2][0], c6 = b.Value[2][1];
+    const int32_t sum04 = Mul(Add(f[0], f[4]), c0), diff04 = Mul(Sub(f[0], f[4]), c0);
+    const int32_t a = Add(Mul(f[2], c2), Mul(f[6], c6)), d = Sub(Mul(f[2], c6), Mul(f[6], c2));
+    const int32_t even[4] = {Add(sum04, a), Add(diff04, d), Sub(diff04, d), Sub(sum04, a)};
     for (int x = 0; x < 4; x++) {
-        int32_t even = Add(Add(Mul(f0, b.Value[0][x]), Mul(f2, b.Value[2][x])),
-                           Add(Mul(f4, b.Value[4][x]), Mul(f6, b.Value[6][x])));
-        int32_t odd = Add(Add(Mul(f1, b.Value[1][x]), Mul(f3, b.Value[3][x])),
-                          Add(Mul(f5, b.Value[5][x]), Mul(f7, b.Value[7][x])));
-        out[x * outStride] = Add(even, odd);
-        out[(7 - x) * outStride] = Sub(even, odd);
+        int32_t odd = 0;
+        for (int u = 1; u < N; u += 2)
+            odd = Add(odd, Mul(f[u], b.Value[u][x]));
+        out[x * outStride] = Add(even[x], odd);
+        out[(7 - x) * outStride] = Sub(even[x], odd);
     }
 }
 
-// The high 32 bits of a signed 64-bit product.
-inline int32_t HighProduct(int64_t constant, int32_t value)
+// The transform for the number of leading inputs that can be non-zero.
+inline void TransformLeading(int used, const TJPEGBASIS& b, const int32_t* in, int inStride, int32_t* out,
+                             int outStride)
 {
-    return int32_t((constant * value) >> 32);
-}
-
-inline uint32_t Clamp255(int32_t v)
-{
-    return v < 0 ? 0u : v > 255 ? 255u : uint32_t(v);
+    if (used <= 2)
+        Transform<2>(b, in, inStride, out, outStride);
+    else if (used <= 4)
+        Transform<4>(b, in, inStride, out, outStride);
+    else
+        Transform<8>(b, in, inStride, out, outStride);
 }
 
 } // namespace
@@ -62,37 +72,39 @@ void BuildJpegBasis(TJPEGBASIS& basis)
 
 void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
 {
-    // First pass along each row of coefficients (over u), into rows of partial
-    // sums; rows without any coefficient stay zero and are skipped.
+    // First pass along each row of coefficients (over u), into rows of
+    // partial sums. Most rows of a picture's blocks hold a few leading
+    // coefficients or none; the terms of zero coefficients are left out.
     int32_t partial[64];
-    bool rowUsed[8];
+    int usedRows = 0;
     for (int v = 0; v < 8; v++) {
         const int32_t* in = coefficients + 8 * v;
         int32_t* out = partial + 8 * v;
-        bool acZero = (in[1] | in[2] | in[3] | in[4] | in[5] | in[6] | in[7]) == 0;
-        rowUsed[v] = !acZero || in[0] != 0;
-        if (acZero) {
-            int32_t dc = Mul(in[0], basis.Value[0][0]);
+        int used = 8;
+        while (used > 1 && in[used - 1] == 0)
+            used--;
+        if (used == 1) {
+            const int32_t dc = Mul(in[0], basis.Value[0][0]);
             for (int x = 0; x < 8; x++)
                 out[x] = dc;
+            if (in[0] != 0)
+                usedRows = v + 1;
         } else {
-            Transform8(basis, in, 1, out, 1);
+            TransformLeading(used, basis, in, 1, out, 1);
+            usedRows = v + 1;
         }
     }
-    // Second pass down each column (over v), skipping the zero rows.
-    int32_t usedMask = 0;
-    for (int v = 0; v < 8; v++)
-        usedMask |= rowUsed[v] << v;
-    if (usedMask == 1) {
+    // Second pass down each column (over v), over the rows that can be non-zero.
+    if (usedRows <= 1) {
         for (int x = 0; x < 8; x++) {
-            int32_t value = Mul(partial[x], basis.Value[0][0]);
+            const int32_t value = Mul(partial[x], basis.Value[0][0]);
             for (int y = 0; y < 8; y++)
                 samples[8 * y + x] = value;
         }
         return;
     }
     for (int x = 0; x < 8; x++)
-        Transform8(basis, partial + x, 8, samples + x, 8);
+        TransformLeading(usedRows, basis, partial + x, 8, samples + x, 8);
 }
 
 void JpegInverseDctReference(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
@@ -115,26 +127,13 @@ void JpegInverseDctReference(const TJPEGBASIS& basis, const int32_t* coefficient
         }
 }
 
-TJPEGCHROMA JpegChromaTerms(int32_t cb, int32_t cr)
-{
-    return {HighProduct(91881, cr), Sub(-HighProduct(46801, cr), HighProduct(22553, cb)),
-            HighProduct(116129, cb)};
-}
-
-uint32_t JpegToRGB(int32_t y, const TJPEGCHROMA& chroma)
-{
-    int32_t level = (y >> 16) + 128;
-    return Clamp255(level + chroma.Red) << 16 | Clamp255(level + chroma.Green) << 8 |
-           Clamp255(level + chroma.Blue);
-}
-
 uint32_t JpegToRGBReference(int32_t y, int32_t cb, int32_t cr)
 {
     int32_t level = (y >> 16) + 128;
     int32_t r = level + int32_t((int64_t(91881) * cr) >> 32);
     int32_t g = level - int32_t((int64_t(46801) * cr) >> 32) - int32_t((int64_t(22553) * cb) >> 32);
     int32_t b = level + int32_t((int64_t(116129) * cb) >> 32);
-    return Clamp255(r) << 16 | Clamp255(g) << 8 | Clamp255(b);
+    return JpegClamp255(r) << 16 | JpegClamp255(g) << 8 | JpegClamp255(b);
 }
 
 } // namespace qz7

@@ -37,9 +37,24 @@ struct TJPEGCHROMA {
     int32_t Green; // -((46801 * Cr) >> 32) - ((22553 * Cb) >> 32)
     int32_t Blue;  // (116129 * Cb) >> 32
 };
-TJPEGCHROMA JpegChromaTerms(int32_t cb, int32_t cr);
+inline TJPEGCHROMA JpegChromaTerms(int32_t cb, int32_t cr)
+{
+    // Each product is the high 32 bits of a signed 64-bit product; the
+    // results are small, so the sums cannot overflow.
+    auto high = [](int64_t constant, int32_t value) { return int32_t((constant * value) >> 32); };
+    return {high(91881, cr), -high(46801, cr) - high(22553, cb), high(116129, cb)};
+}
+inline uint32_t JpegClamp255(int32_t v)
+{
+    return v < 0 ? 0u : v > 255 ? 255u : uint32_t(v);
+}
 // 0x00RRGGBB of one sample triple (transform outputs, 16 fractional bits).
-uint32_t JpegToRGB(int32_t y, const TJPEGCHROMA& chroma);
+inline uint32_t JpegToRGB(int32_t y, const TJPEGCHROMA& chroma)
+{
+    int32_t level = (y >> 16) + 128;
+    return JpegClamp255(level + chroma.Red) << 16 | JpegClamp255(level + chroma.Green) << 8 |
+           JpegClamp255(level + chroma.Blue);
+}
 // The plain reference of the whole conversion.
 uint32_t JpegToRGBReference(int32_t y, int32_t cb, int32_t cr);
 

@@ -303,9 +303,19 @@ TEST(JpegTransform, BasisTable)
     EXPECT_EQ(b.Value[2][1], 49);
     EXPECT_EQ(b.Value[4][1], -91);
     EXPECT_EQ(b.Value[7][7], -25);
+    // The symmetries the fast transform folds on.
     for (int u = 0; u < 8; u++)
         for (int x = 0; x < 8; x++)
             EXPECT_EQ(b.Value[u][7 - x], (u % 2 ? -1 : 1) * b.Value[u][x]) << u << "," << x;
+    const int sign4[4] = {1, -1, -1, 1};
+    for (int x = 0; x < 4; x++) {
+        EXPECT_EQ(b.Value[0][x], 91);
+        EXPECT_EQ(b.Value[4][x], sign4[x] * 91);
+    }
+    EXPECT_EQ((std::vector<int>{b.Value[2][0], b.Value[2][1], b.Value[2][2], b.Value[2][3]}),
+              (std::vector<int>{118, 49, -49, -118}));
+    EXPECT_EQ((std::vector<int>{b.Value[6][0], b.Value[6][1], b.Value[6][2], b.Value[6][3]}),
+              (std::vector<int>{49, -118, 118, -49}));
 }
 
 TEST(JpegTransform, FastEqualsReference)
