@@ -140,14 +140,17 @@ void DecodePCX(TMEMORY& data, TIMAGE& image)
     image.Reformat(h.Width, h.Height);
     for (int32_t i = 0; i < 256; i++)
         image.Palette.SetEntry(i, table[i]);
+    // Rows of other depths are not converted, so there is nothing to decode.
+    if (h.Depth != 1 && h.Depth != 4 && h.Depth != 8 && h.Depth != 24)
+        return;
     // The row buffer holds a file row plus 4 bytes, and is large enough that
-    // converting a row never reads past it, whatever the header claims.
-    const size_t rowSize = size_t(h.LineLength) + 4 + size_t(4 * h.BytesPerLine) + size_t(h.Width);
+    // converting a row never reads past it, whatever the header claims. It is
+    // zeroed once; bytes a short row does not reach keep the previous row's.
+    const size_t rowSize = size_t(h.LineLength) + 4 + size_t(3 * h.BytesPerLine) + size_t(h.Width) + 8;
     std::vector<uint8_t> row(rowSize);
     std::vector<uint32_t> natives(size_t(h.Width) + 1);
     std::vector<uint8_t> rgb(3 * size_t(h.Width) + 3);
     for (int32_t y = 0; y < h.Height; y++) {
-        std::fill(row.begin(), row.end(), 0);
         if (!DecodeLine(r, row.data(), h.LineLength))
             return;
         ConvertLine(image, h, y, row.data(), table, natives, rgb);

@@ -169,6 +169,9 @@ TEST(PcxReader, MalformedFilesDecodeQuietly)
         [](Bytes& f) { f[3] = 1, f[65] = 1, Put16(f, 8, 900); }, // width beyond the row
         [](Bytes& f) { f.resize(140); },                         // truncated
         [](Bytes& f) { f.resize(60); },                          // shorter than a header
+        // Found by fuzzing: no planes and thousands of rows took seconds.
+        [](Bytes& f) { f[65] = 0, Put16(f, 66, 0xFF03), Put16(f, 10, 0x3A08); },
+        [](Bytes& f) { Put16(f, 66, 0), Put16(f, 10, 0x3A08); }, // rows of no bytes
     };
     for (auto& change : changes) {
         Bytes f = good;
