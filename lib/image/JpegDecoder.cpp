@@ -421,6 +421,15 @@ private:
         c.Predictor = WrapAdd(c.Predictor, DecodeDcDifference(Huffman[0][c.Td]));
         coefficients[0] = WrapMul(c.Predictor, q[0]);
         for (int32_t k = 1; k < 64;) {
+            if (const int32_t fast = Bits.DecodeFastAc(ac)) {
+                k += (fast >> 8) & 15;
+                if (k <= 63) {
+                    coefficients[ZigZag[k]] = WrapMul(fast >> 16, q[k]);
+                    written[count++] = ZigZag[k];
+                }
+                k++;
+                continue;
+            }
             const int32_t rs = Bits.Decode(ac);
             const int32_t r = rs >> 4, s = rs & 15;
             if (s == 0) {

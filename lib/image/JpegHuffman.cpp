@@ -50,6 +50,25 @@ void BuildLook(TJPEGHUFFMAN& t)
     }
 }
 
+// The FastAc entries: a code with a non-zero size whose extra bits also fit
+// in the 9 bits, its coefficient value worked out by RECEIVE and EXTEND.
+void BuildFastAc(TJPEGHUFFMAN& t)
+{
+    for (int32_t p = 0; p < (1 << JpegLookBits); p++) {
+        t.FastAc[p] = 0;
+        const int32_t entry = t.Look[p];
+        if (!entry)
+            continue;
+        const int32_t l = entry >> 8, run = (entry >> 4) & 15, s = entry & 15;
+        if (s == 0 || l + s > JpegLookBits)
+            continue;
+        int32_t v = (p >> (JpegLookBits - l - s)) & ((1 << s) - 1);
+        if (v < (1 << (s - 1)))
+            v -= (1 << s) - 1;
+        t.FastAc[p] = int32_t(uint32_t(v) << 16) | run << 8 | (l + s);
+    }
+}
+
 } // namespace
 
 void BuildJpegHuffman(TJPEGHUFFMAN& table, const uint8_t* counts, const uint8_t* symbols, int32_t total)
@@ -61,6 +80,7 @@ void BuildJpegHuffman(TJPEGHUFFMAN& table, const uint8_t* counts, const uint8_t*
     std::copy(symbols, symbols + total, table.Values);
     BuildRanges(table, counts);
     BuildLook(table);
+    BuildFastAc(table);
     table.Valid = true;
 }
 

@@ -21,6 +21,10 @@ struct TJPEGHUFFMAN {
     // (length << 8) | symbol of the code that the next 9 bits begin with; 0
     // when that code is longer than 9 bits or does not exist.
     uint16_t Look[1 << JpegLookBits] = {};
+    // For AC tables: when the next 9 bits hold a whole run/size code and the
+    // extra bits of its coefficient, (value << 16) | (run << 8) | bits used;
+    // 0 otherwise.
+    int32_t FastAc[1 << JpegLookBits] = {};
 };
 
 // Builds a table from the 16 code-length counts and the symbols. A table of
@@ -49,6 +53,17 @@ public:
             return DecodeLong(table);
         Consume(entry >> 8);
         return entry & 0xFF;
+    }
+    // One AC coefficient through the table's FastAc entries: the entry, with
+    // its bits consumed, or 0 when the code must be decoded the long way.
+    int32_t DecodeFastAc(const TJPEGHUFFMAN& table)
+    {
+        if (Stopped)
+            return 0;
+        const int32_t entry = table.FastAc[Peek(JpegLookBits)];
+        if (entry)
+            Consume(entry & 0xFF);
+        return Stopped ? 0 : entry;
     }
     // RECEIVE and EXTEND of T.81 F.2.2: s bits (0..16) as a signed value.
     int32_t ReceiveExtend(int32_t s)
