@@ -38,11 +38,20 @@ int32_t DesktopBitsOverride = 0;
 
 namespace {
 
-struct TWINDOWDELETER {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
+// The window. It is destroyed only by the shell's stop: the program ends from
+// inside the quit path, and the window system removes a window left behind
+// when the process ends. (An owner that destroyed it from a static destructor
+// would call into SDL after SDL has shut down.)
+SDL_Window* Window = nullptr;
 
-std::unique_ptr<SDL_Window, TWINDOWDELETER> Window;
+void DestroyShellWindow()
+{
+    if (Window) {
+        SDL_SetWindowMouseRect(Window, nullptr);
+        SDL_DestroyWindow(Window);
+        Window = nullptr;
+    }
+}
 bool SdlVideoStarted = false;
 bool Minimised = false;
 int32_t ButtonsHeld = 0; // the library's button bits, kept from the button events
@@ -70,7 +79,7 @@ void ApplySystemCursor()
 
 bool EventIsForWindow(uint32_t windowId)
 {
-    return windowId == 0 || !Window || windowId == SDL_GetWindowID(Window.get());
+    return windowId == 0 || !Window || windowId == SDL_GetWindowID(Window);
 }
 
 // Common to both ways of opening: creates the window when there is none.
@@ -87,11 +96,11 @@ bool CreateShellWindow(int x, int y, int w, int h, uint32_t flags)
     if (!EnsureSdlVideo())
         return true;
     PumpHook = PumpMessages;
-    Window.reset(SDL_CreateWindow(WindowTitle.c_str(), x, y, w, h, flags | SDL_WINDOW_SHOWN));
+    Window = SDL_CreateWindow(WindowTitle.c_str(), x, y, w, h, flags | SDL_WINDOW_SHOWN);
     if (!Window)
         return true;
     Minimised = false;
-    SDL_RaiseWindow(Window.get());
+    SDL_RaiseWindow(Window);
     GetKeyboard().WaitHook = PumpMessages;
     return true;
 }
@@ -228,7 +237,7 @@ bool EnsureSdlVideo()
 
 SDL_Window* ShellWindow()
 {
-    return Window.get();
+    return Window;
 }
 
 bool HeadlessDisplay()
@@ -286,7 +295,7 @@ void WarpPointerToFrame(int32_t x, int32_t y)
     if (!Window)
         return;
     FrameToWindow(x, y);
-    SDL_WarpMouseInWindow(Window.get(), x, y);
+    SDL_WarpMouseInWindow(Window, x, y);
 }
 
 void ConfinePointerToFrame(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -298,7 +307,7 @@ void ConfinePointerToFrame(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     FrameToWindow(x1, y1);
     FrameToWindow(x2, y2);
     const SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
-    SDL_SetWindowMouseRect(Window.get(), rect.w > 0 && rect.h > 0 ? &rect : nullptr);
+    SDL_SetWindowMouseRect(Window, rect.w > 0 && rect.h > 0 ? &rect : nullptr);
 }
 
 void DispatchShellEvent(const SDL_Event& event)
@@ -371,7 +380,7 @@ void OpenWindowed(int32_t clientWidth, int32_t clientHeight)
 {
     if (!CreateShellWindow(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth, clientHeight, 0) &&
         Window) {
-        SDL_Window* w = Window.get();
+        SDL_Window* w = Window;
         SDL_SetWindowFullscreen(w, 0);
         SDL_SetWindowBordered(w, SDL_TRUE);
         SDL_SetWindowAlwaysOnTop(w, SDL_FALSE);
@@ -397,7 +406,7 @@ void OpenFullScreen()
         h = mode.h;
     }
     if (!CreateShellWindow(0, 0, w, h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP) && Window) {
-        SDL_Window* win = Window.get();
+        SDL_Window* win = Window;
         SDL_SetWindowBordered(win, SDL_FALSE);
         SDL_SetWindowAlwaysOnTop(win, SDL_TRUE);
         SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -434,8 +443,8 @@ bool ShowSdlBox(const std::string& caption, const std::string& text, bool okCanc
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
     };
-    const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, Window.get(), caption.c_str(), text.c_str(),
-                                  okCancel ? 2 : 1,           buttons,      nullptr};
+    const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, Window,  caption.c_str(), text.c_str(),
+                                  okCancel ? 2 : 1,           buttons, nullptr};
     int chosen = -1;
     if (SDL_ShowMessageBox(&data, &chosen) != 0)
         return false;
@@ -507,7 +516,7 @@ void RequestClose()
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.event = SDL_WINDOWEVENT_CLOSE;
-    event.window.windowID = SDL_GetWindowID(Window.get());
+    event.window.windowID = SDL_GetWindowID(Window);
     SDL_PushEvent(&event);
 }
 
@@ -560,7 +569,7 @@ void EndProgram(int code)
 void StartWindowShellUnit()
 {
     WindowTitle = "Qz7suite_Application";
-    Window.reset();
+    DestroyShellWindow();
 }
 
 void StopWindowShellUnit()
@@ -570,10 +579,7 @@ void StopWindowShellUnit()
         BeforeWindowDestroyed = nullptr;
         before();
     }
-    if (Window) {
-        SDL_SetWindowMouseRect(Window.get(), nullptr);
-        Window.reset();
-    }
+    DestroyShellWindow();
     if (PumpHook == PumpMessages)
         PumpHook = nullptr;
     OnBeforeMessageBox = OnActivate = OnPump = OnMouseEvent = OnQuit = OnAppActivated = OnErrorReport =

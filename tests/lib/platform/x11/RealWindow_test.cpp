@@ -26,10 +26,17 @@
 namespace qz7 {
 namespace {
 
+int ReportXError(::Display*, XErrorEvent* error)
+{
+    ADD_FAILURE() << "X error " << static_cast<int>(error->error_code);
+    return 0;
+}
+
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        XSetErrorHandler(ReportXError);
         StartWindowShellUnit();
         SetWindowTitle("qz7 real window");
         ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
@@ -144,6 +151,49 @@ TEST_F(RealWindow, ClicksArriveAsMouseState)
     EXPECT_LT(GetMouse().WheelTotal(), 0);
     OnMouseEvent = nullptr;
     EXPECT_EQ(GetMouse().X(), 123);
+}
+
+// Without a window manager only a window created full screen covers the
+// screen, so this test opens its own.
+TEST_F(RealWindow, FullScreenShowsTheFrameScaledAndMapsThePointerBack)
+{
+    CloseVideo();
+    StopWindowShellUnit();
+    StartWindowShellUnit();
+    ASSERT_EQ(StartVideo(640, 480, 0, GameFullScreenMode), 0);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(ShellWindow(), &info));
+    Display = info.info.x11.display;
+    Window = info.info.x11.window;
+    TVIDEO& video = GetVideo();
+    video.FillRect(0, 0, 319, 479, MakeRGB(255, 0, 0));
+    video.FillRect(320, 0, 639, 479, MakeRGB(0, 0, 255));
+    PumpFor(300, [] {
+        GetVideo().Present();
+        return false;
+    });
+    XSync(Display, False);
+    XWindowAttributes attributes{};
+    ASSERT_NE(XGetWindowAttributes(Display, Window, &attributes), 0);
+    ASSERT_EQ(attributes.width, WidthOfScreen(attributes.screen));
+    ASSERT_EQ(attributes.height, HeightOfScreen(attributes.screen));
+    int32_t left = 100, right = 540, y = 240;
+    FrameToWindow(left, y);
+    FrameToWindow(right, y);
+    XImage* image = XGetImage(Display, Window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_GT(right - left, 440); // scaled up
+    EXPECT_EQ(XGetPixel(image, left, y) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(XGetPixel(image, right, y) & 0xFFFFFF, 0x0000FFu);
+    XDestroyImage(image);
+
+    int32_t x = 500, yy = 250;
+    FrameToWindow(x, yy);
+    Xdotool("mousemove --window " + WindowId() + " " + std::to_string(x) + " " + std::to_string(yy));
+    EXPECT_TRUE(PumpFor(3000, [] { return std::abs(MouseX() - 500) <= 1 && std::abs(MouseY() - 250) <= 1; }))
+        << MouseX() << "," << MouseY();
 }
 
 } // namespace
