@@ -23,10 +23,7 @@ function(qz7_test name)
         return()
     endif()
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARGN} qz7_testmain GTest::gtest GTest::gmock)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT
-        "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QZ7_NO_VSYNC=1;QZ7_CORPUS_DIR=${CMAKE_BINARY_DIR}/corpus")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
