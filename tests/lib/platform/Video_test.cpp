@@ -90,6 +90,20 @@ TEST_F(VideoTest, PresentShowsExactlyTheDrawnFrame)
     EXPECT_EQ(FrontPixel(320, 240), video.ToNative(0x02FFFFFF));
 }
 
+TEST_F(VideoTest, AHighColourDesktopGivesAFiveSixFiveWindow)
+{
+    DesktopBitsOverride = 16;
+    ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
+    TVIDEO& video = GetVideo();
+    EXPECT_EQ(video.BitsPerPixel, 16);
+    EXPECT_EQ(video.Pitch, 1280);
+    EXPECT_EQ(video.Palette.FormatCode, 0x965014C5u);
+    DrawKnownPicture(video);
+    video.Present();
+    EXPECT_EQ(GetDirectDraw().FrontPixels(), BackBytes());
+    EXPECT_EQ(FrontPixel(0, 0), 0xF800u);
+}
+
 TEST_F(VideoTest, TrackedPresentCopiesOnlyChangedSpans)
 {
     ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
@@ -341,6 +355,26 @@ TEST_F(VideoTest, PresentingPacesFramesToSixtyASecondUnlessSwitchedOff)
     CloseVideo();
     ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
     EXPECT_FALSE(GetDirectDraw().PacesFrames());
+}
+
+TEST_F(VideoTest, ADisplayChangeRestartsWindowedVideoAfterThePresent)
+{
+    ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode | vmSoftCursor), 0);
+    TVIDEOCURSOR* cursor = GetVideo().Cursor.get();
+    SDL_Event change{};
+    change.type = SDL_DISPLAYEVENT;
+    change.display.event = SDL_DISPLAYEVENT_ORIENTATION;
+    SDL_PushEvent(&change);
+    PresentVideo();
+    ASSERT_TRUE(VideoExists());
+    TVIDEO& video = GetVideo();
+    EXPECT_EQ(video.ModeWord, GameWindowedMode | vmSoftCursor);
+    EXPECT_EQ(video.Width, 640);
+    EXPECT_EQ(video.Cursor.get(), cursor); // the cursor object moved over
+    EXPECT_EQ(cursor->Target, &video);
+    video.Clear(Red);
+    video.Present();
+    EXPECT_EQ(FrontPixel(639, 479), video.ToNative(Red));
 }
 
 TEST(VideoModeList, FindModeTakesExactDepthsOrTheDeepest)
