@@ -85,6 +85,11 @@ TKEYBD& GetKeyboard()
     return *Keyboard;
 }
 
+TKEYBD* ExistingKeyboard()
+{
+    return Keyboard;
+}
+
 bool KeyPressed()
 {
     return GetKeyboard().KeyPressed();

@@ -60,6 +60,9 @@ private:
 
 // The program's keyboard, created on first use and registered for automatic release.
 TKEYBD& GetKeyboard();
+// The keyboard when it has been created, else null (for shutdown paths that
+// must not create one).
+TKEYBD* ExistingKeyboard();
 
 bool KeyPressed();
 int32_t ReadKey();

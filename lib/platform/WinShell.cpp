@@ -582,6 +582,10 @@ void StopWindowShellUnit()
     DestroyShellWindow();
     if (PumpHook == PumpMessages)
         PumpHook = nullptr;
+    // Without the window nothing can type a key, so a waiting ReadKey must
+    // not pump forever.
+    if (TKEYBD* keyboard = ExistingKeyboard(); keyboard && keyboard->WaitHook == PumpMessages)
+        keyboard->WaitHook = nullptr;
     OnBeforeMessageBox = OnActivate = OnPump = OnMouseEvent = OnQuit = OnAppActivated = OnErrorReport =
         nullptr;
     OnUserMessage = nullptr;

@@ -156,5 +156,13 @@ TEST_F(KeyCodes, ReadKeyPumpsUntilAKeyArrives)
     EXPECT_EQ(GetMouse().X(), 3);
 }
 
+TEST_F(KeyCodes, ClosingTheShellStopsTheKeyboardWaitingOnIt)
+{
+    EXPECT_EQ(GetKeyboard().WaitHook, &PumpMessages);
+    StopWindowShellUnit();
+    EXPECT_EQ(GetKeyboard().WaitHook, nullptr);
+    EXPECT_EQ(ReadKey(), 0); // nothing can arrive: it returns instead of hanging
+}
+
 } // namespace
 } // namespace qz7::test
