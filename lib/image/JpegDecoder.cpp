@@ -322,6 +322,8 @@ private:
             return;
         }
         McuIndex = 0;
+        UnitX = UnitY = 0;
+        UnitsPerRow = Progressive() && Scan.Ss > 0 ? Components[Scan.Component[0]].ScanBlocksX : McusX;
         for (TJPEGCOMPONENT& c : Components)
             c.EobRun = 0;
         for (;;) {
@@ -357,6 +359,10 @@ private:
         while (McuIndex < units && !Bits.Stopped) {
             DecodeUnit();
             McuIndex++;
+            if (++UnitX == UnitsPerRow) {
+                UnitX = 0;
+                UnitY++;
+            }
             if (RestartInterval && ++done == RestartInterval)
                 break;
         }
@@ -396,7 +402,7 @@ private:
                 for (int32_t bx = 0; bx < c.H; bx++)
                     DecodeBaselineBlock(ci, Mcu[ci][by * c.H + bx]);
         }
-        OutputMcu(int32_t(McuIndex % McusX) * 8 * Hmax, int32_t(McuIndex / McusX) * 8 * Vmax);
+        OutputMcu(UnitX * 8 * Hmax, UnitY * 8 * Vmax);
     }
     int32_t DecodeDcDifference(const TJPEGHUFFMAN& table)
     {
@@ -471,7 +477,7 @@ private:
     }
     void DecodeProgressiveDcMcu()
     {
-        int32_t mx = int32_t(McuIndex % McusX), my = int32_t(McuIndex / McusX);
+        const int32_t mx = UnitX, my = UnitY;
         for (int32_t i = 0; i < Scan.Count; i++) {
             TJPEGCOMPONENT& c = Components[Scan.Component[i]];
             for (int32_t by = 0; by < c.V; by++)
@@ -493,7 +499,7 @@ private:
     void DecodeProgressiveAcBlock()
     {
         TJPEGCOMPONENT& c = Components[Scan.Component[0]];
-        int32_t bx = int32_t(McuIndex % c.ScanBlocksX), by = int32_t(McuIndex / c.ScanBlocksX);
+        const int32_t bx = UnitX, by = UnitY;
         int16_t* block = BlockAt(c, bx, by);
         if (!block) {
             Bits.Damage();
@@ -754,6 +760,9 @@ private:
     int32_t RestartInterval = 0;
     int32_t Hmax = 1, Vmax = 1, McusX = 0, McusY = 0;
     int64_t McuIndex = 0;
+    // The position of unit McuIndex: column and row of MCUs (or of blocks in
+    // a scan of one component's AC coefficients), kept as the units go by.
+    int32_t UnitX = 0, UnitY = 0, UnitsPerRow = 1;
     // Dequantised coefficients of the block being decoded, in natural order.
     int32_t BlockBuffer[64] = {};
     // One MCU of samples: up to 2 x 2 blocks for each component.
