@@ -11,6 +11,7 @@
 #include "game/rules/Random.h"
 #include "game/settings/Settings.h"
 #include "lib/core/Units.h"
+#include "lib/platform/PlatformUnits.h"
 
 namespace {
 
@@ -27,9 +28,14 @@ void StopSettingsUnit()
         name.clear();
 }
 
-// The units in start order; they stop in reverse, the library core last.
+// The units in start order after the library core, first the library's, then
+// the game's; they stop in reverse, the library core last.
 constexpr qz7::TUNIT Units[] = {
+    qz7::VideoUnit,
+    qz7::WindowShellUnit,
+    qz7::ErrorReportUnit,
     {"settings", StartSettingsUnit, StopSettingsUnit},
+    qz7::TimerUnit,
     {"game", StartGameUnit, StopGameUnit},
 };
 
@@ -48,11 +54,8 @@ uint64_t StartSeed()
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-} // namespace
-
-int main()
+int RunGame()
 {
-    qz7::TUNITSEQUENCE units(Units);
     SeedProgramRandom(StartSeed());
     auto game = std::make_unique<TMAINGAME>();
     TheGame = game.get();
@@ -60,4 +63,14 @@ int main()
     TheGame->ShuffleAndDeal();
     TheGame = nullptr;
     return 0;
+}
+
+} // namespace
+
+int main()
+{
+    qz7::TUNITSEQUENCE units(Units);
+    // Closing the window and the error report end the program by unwinding to
+    // here, so every unit's shutdown runs.
+    return qz7::RunProgram([] { return RunGame(); });
 }
