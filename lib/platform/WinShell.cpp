@@ -27,7 +27,6 @@ TSHELLHOOK OnQuit = nullptr;
 TSHELLHOOK OnAppActivated = nullptr;
 TSHELLHOOK OnErrorReport = nullptr;
 TUSERMESSAGEHOOK OnUserMessage = nullptr;
-TSHELLHOOK PumpHook = nullptr;
 TMESSAGEBOXHANDLER MessageBoxHandler = nullptr;
 
 void (*RepaintFromFrame)() = nullptr;
@@ -360,11 +359,6 @@ void DispatchShellEvent(const SDL_Event& event)
     }
 }
 
-void CallPumpHook()
-{
-    if (PumpHook)
-        PumpHook();
-}
 
 bool WindowExists()
 {

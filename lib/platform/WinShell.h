@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "lib/core/PumpHook.h"
+
 namespace qz7 {
 
 // A hook: an optional procedure without arguments; null means "not set".
@@ -47,10 +49,8 @@ extern TSHELLHOOK OnAppActivated;
 extern TSHELLHOOK OnErrorReport;
 extern TUSERMESSAGEHOOK OnUserMessage;
 
-// The pump as seen from below the shell: set to PumpMessages once the window
-// exists; CallPumpHook does nothing while it is null.
-extern TSHELLHOOK PumpHook;
-void CallPumpHook();
+// PumpHook and CallPumpHook (lib/core/PumpHook.h) are set to PumpMessages
+// once the window exists.
 
 // The first and last of the program's six private messages.
 inline constexpr uint32_t FirstUserMessage = 0x464;
