@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <gif_lib.h>
@@ -106,7 +107,19 @@ Bytes EncodeGif(int width, int height, int colours)
 
 // ---- the anchors ----
 
-void LibjpegDecode(const Bytes& jpeg, std::vector<uint8_t>& pixels)
+// Each decode writes into fresh pixel storage, as our readers do (every
+// decode makes a new image): the storage is allocated, not cleared.
+struct TPIXELS {
+    std::unique_ptr<uint8_t[]> Bytes;
+    size_t Size = 0;
+    void Allocate(size_t n)
+    {
+        Bytes = std::make_unique_for_overwrite<uint8_t[]>(n);
+        Size = n;
+    }
+};
+
+void LibjpegDecode(const Bytes& jpeg, TPIXELS& pixels)
 {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr jerr;
@@ -117,9 +130,9 @@ void LibjpegDecode(const Bytes& jpeg, std::vector<uint8_t>& pixels)
     cinfo.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&cinfo);
     const size_t stride = size_t(cinfo.output_width) * 4;
-    pixels.resize(stride * cinfo.output_height);
+    pixels.Allocate(stride * cinfo.output_height);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = &pixels[stride * cinfo.output_scanline];
+        JSAMPROW row = pixels.Bytes.get() + stride * cinfo.output_scanline;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -140,7 +153,7 @@ int ReadGif(GifFileType* gif, GifByteType* data, int length)
     return int(n);
 }
 
-void GiflibDecode(const Bytes& gif, std::vector<uint32_t>& pixels)
+void GiflibDecode(const Bytes& gif, TPIXELS& pixels)
 {
     ReadState state{&gif, 0};
     int error = 0;
@@ -152,9 +165,10 @@ void GiflibDecode(const Bytes& gif, std::vector<uint32_t>& pixels)
     for (int i = 0; i < map->ColorCount; i++)
         table[i] = uint32_t(map->Colors[i].Red) << 16 | map->Colors[i].Green << 8 | map->Colors[i].Blue;
     const size_t count = size_t(image.ImageDesc.Width) * size_t(image.ImageDesc.Height);
-    pixels.resize(count);
+    pixels.Allocate(count * 4);
+    uint32_t* out = reinterpret_cast<uint32_t*>(pixels.Bytes.get());
     for (size_t i = 0; i < count; i++)
-        pixels[i] = table[image.RasterBits[i]];
+        out[i] = table[image.RasterBits[i]];
     DGifCloseFile(file, &error);
 }
 
@@ -199,10 +213,10 @@ void OursJpeg(benchmark::State& state, const Bytes& (*file)())
 }
 void AnchorJpeg(benchmark::State& state, const Bytes& (*file)())
 {
-    std::vector<uint8_t> pixels;
     for (auto _ : state) {
+        TPIXELS pixels;
         LibjpegDecode(file(), pixels);
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels.Bytes.get());
     }
 }
 void OursGif(benchmark::State& state, const Bytes& (*file)())
@@ -218,10 +232,10 @@ void OursGif(benchmark::State& state, const Bytes& (*file)())
 }
 void AnchorGif(benchmark::State& state, const Bytes& (*file)())
 {
-    std::vector<uint32_t> pixels;
     for (auto _ : state) {
+        TPIXELS pixels;
         GiflibDecode(file(), pixels);
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels.Bytes.get());
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace qz7 {
 namespace {
 
@@ -58,6 +62,61 @@ inline void TransformLeading(int used, const TJPEGBASIS& b, const int32_t* in, i
         Transform<8>(b, in, inStride, out, outStride);
 }
 
+using TCOLUMNPASS = void (*)(const TJPEGBASIS&, const int32_t*, int, int32_t*);
+
+void ColumnPassPlain(const TJPEGBASIS& b, const int32_t* partial, int used, int32_t* samples)
+{
+    for (int x = 0; x < 8; x++)
+        TransformLeading(used, b, partial + x, 8, samples + x, 8);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QZ7_HAVE_AVX2_COLUMNS 1
+__attribute__((target("avx2"))) inline __m256i Times(__m256i a, int32_t c)
+{
+    return _mm256_mullo_epi32(a, _mm256_set1_epi32(c));
+}
+
+// The second pass with AVX2, whose 32-bit vector multiply takes all eight
+// columns in one instruction; chosen at run time. The same exact sums as
+// Transform (folded the same way), so the same bits.
+__attribute__((target("avx2"))) void ColumnPassAvx2(const TJPEGBASIS& b, const int32_t* partial, int used,
+                                                    int32_t* samples)
+{
+    __m256i r[8];
+    for (int v = 0; v < 8; v++)
+        r[v] = v < used ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(partial + 8 * v))
+                        : _mm256_setzero_si256();
+    const int32_t c0 = b.Value[0][0], c2 = b.Value[2][0], c6 = b.Value[2][1];
+    const __m256i sum04 = Times(_mm256_add_epi32(r[0], r[4]), c0);
+    const __m256i diff04 = Times(_mm256_sub_epi32(r[0], r[4]), c0);
+    const __m256i a = _mm256_add_epi32(Times(r[2], c2), Times(r[6], c6));
+    const __m256i d = _mm256_sub_epi32(Times(r[2], c6), Times(r[6], c2));
+    const __m256i even[4] = {_mm256_add_epi32(sum04, a), _mm256_add_epi32(diff04, d),
+                             _mm256_sub_epi32(diff04, d), _mm256_sub_epi32(sum04, a)};
+    for (int y = 0; y < 4; y++) {
+        __m256i odd = _mm256_setzero_si256();
+        for (int v = 1; v < used; v += 2)
+            odd = _mm256_add_epi32(odd, Times(r[v], b.Value[v][y]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + 8 * y), _mm256_add_epi32(even[y], odd));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + 8 * (7 - y)),
+                            _mm256_sub_epi32(even[y], odd));
+    }
+}
+#endif
+
+TCOLUMNPASS ColumnPass()
+{
+    static const TCOLUMNPASS pass = [] {
+#ifdef QZ7_HAVE_AVX2_COLUMNS
+        if (__builtin_cpu_supports("avx2"))
+            return &ColumnPassAvx2;
+#endif
+        return &ColumnPassPlain;
+    }();
+    return pass;
+}
+
 } // namespace
 
 void BuildJpegBasis(TJPEGBASIS& basis)
@@ -103,8 +162,7 @@ void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_
         }
         return;
     }
-    for (int x = 0; x < 8; x++)
-        TransformLeading(usedRows, basis, partial + x, 8, samples + x, 8);
+    ColumnPass()(basis, partial, usedRows, samples);
 }
 
 void JpegInverseDctReference(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
