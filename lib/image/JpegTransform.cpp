@@ -129,7 +129,9 @@ void BuildJpegBasis(TJPEGBASIS& basis)
     }
 }
 
-void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
+namespace {
+
+void InverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples, TCOLUMNPASS columns)
 {
     // First pass along each row of coefficients (over u), into rows of
     // partial sums. Most rows of a picture's blocks hold a few leading
@@ -162,7 +164,19 @@ void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_
         }
         return;
     }
-    ColumnPass()(basis, partial, usedRows, samples);
+    columns(basis, partial, usedRows, samples);
+}
+
+} // namespace
+
+void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
+{
+    InverseDct(basis, coefficients, samples, ColumnPass());
+}
+
+void JpegInverseDctPortable(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
+{
+    InverseDct(basis, coefficients, samples, &ColumnPassPlain);
 }
 
 void JpegInverseDctReference(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)

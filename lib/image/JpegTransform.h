@@ -28,6 +28,9 @@ void BuildJpegBasis(TJPEGBASIS& basis);
 // coefficients: 64 dequantised coefficients in natural order (row v, column
 // u); samples: 64 outputs in natural order (row y, column x).
 void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples);
+// The fast version without processor-specific code (what processors without
+// AVX2 run), for the tests.
+void JpegInverseDctPortable(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples);
 // The plain reference: the double sum written out for every output sample.
 void JpegInverseDctReference(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples);
 

@@ -335,10 +335,13 @@ TEST(JpegTransform, FastEqualsReference)
             int32_t v = kind == 3 ? int32_t(random()) : int32_t(random() % 4096) - 2048;
             in[i] = v;
         }
-        int32_t fast[64], plain[64];
+        int32_t fast[64], portable[64], plain[64];
         JpegInverseDct(b, in, fast);
+        JpegInverseDctPortable(b, in, portable);
         JpegInverseDctReference(b, in, plain);
         ASSERT_EQ(std::vector<int32_t>(fast, fast + 64), std::vector<int32_t>(plain, plain + 64)) << trial;
+        ASSERT_EQ(std::vector<int32_t>(portable, portable + 64), std::vector<int32_t>(plain, plain + 64))
+            << trial;
     }
 }
 
