@@ -490,7 +490,7 @@ private:
                     if (Scan.Ah == 0) {
                         c.Predictor = WrapAdd(c.Predictor, DecodeDcDifference(Huffman[0][c.Td]));
                         block[0] = int16_t(WrapShift(c.Predictor, Scan.Al));
-                    } else if (Bits.Receive(1)) {
+                    } else if (Bits.Bit()) {
                         block[0] = int16_t(block[0] | (1 << Scan.Al));
                     }
                 }
@@ -518,6 +518,12 @@ private:
         }
         const TJPEGHUFFMAN& ac = Huffman[1][c.Ta];
         for (int32_t k = Scan.Ss; k <= Scan.Se; k++) {
+            if (const int32_t fast = Bits.DecodeFastAc(ac)) {
+                k += (fast >> 8) & 15;
+                if (k <= 63)
+                    block[k] = int16_t(WrapShift(fast >> 16, Scan.Al));
+                continue;
+            }
             int32_t rs = Bits.Decode(ac);
             int32_t r = rs >> 4, s = rs & 15;
             if (s == 0) {
@@ -538,7 +544,7 @@ private:
     // One correction bit for a coefficient that is already non-zero.
     void Refine(int16_t& coefficient, int32_t p1)
     {
-        if (Bits.Receive(1) && (coefficient & p1) == 0)
+        if (Bits.Bit() && (coefficient & p1) == 0)
             coefficient = int16_t(coefficient >= 0 ? coefficient + p1 : coefficient - p1);
     }
     void DecodeAcRefine(TJPEGCOMPONENT& c, int16_t* block)
@@ -552,7 +558,7 @@ private:
                 int32_t r = rs >> 4, s = rs & 15;
                 int32_t value = 0;
                 if (s != 0) {
-                    value = Bits.Receive(1) ? p1 : -p1;
+                    value = Bits.Bit() ? p1 : -p1;
                 } else if (r != 15) {
                     c.EobRun = (1 << r) + Bits.Receive(r);
                     break;

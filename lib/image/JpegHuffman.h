@@ -73,6 +73,23 @@ public:
             return 0;
         return v < (1 << (s - 1)) ? v - ((1 << s) - 1) : v;
     }
+    // One bit (RECEIVE (1)).
+    int32_t Bit()
+    {
+        if (Stopped)
+            return 0;
+        if (Count == 0) {
+            Fill();
+            if (Count == 0) {
+                Consume(1);
+                return 0;
+            }
+        }
+        const int32_t bit = int32_t(Acc >> 63);
+        Acc <<= 1;
+        Count--;
+        return bit;
+    }
     // RECEIVE alone: s bits (0..16) as they are.
     int32_t Receive(int32_t s)
     {
