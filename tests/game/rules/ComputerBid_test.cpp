@@ -78,6 +78,15 @@ TEST(ComputerBid, OpensWithTheLargestMargin)
     ExpectBid(bids[1], Spades, 6);
 }
 
+TEST(ComputerBid, EqualMarginsKeepTheLowerContract)
+{
+    // Both black bowers and both black aces: spades and clubs each give three
+    // trumps and 66 + 8 = 74 points, a margin of 45 at six tricks either way.
+    SeatBids bids{};
+    ChooseBid(1, bids, HandOf("JS JC AS AC 5H 6H 5D 6D 7D 8D"));
+    ExpectBid(bids[1], Spades, 6);
+}
+
 TEST(ComputerBid, OpponentsSuitNeedsMore)
 {
     SeatBids bids{};
