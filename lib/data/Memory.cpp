@@ -51,11 +51,11 @@ int64_t FileLength(std::FILE* f)
     return length;
 }
 
-// A read position moved past the largest offset stays there instead of
-// wrapping round to a negative value.
+// A read position moved past the largest (or smallest) offset stays there
+// instead of wrapping round to the other side.
 int64_t ClampedPosition(int64_t p)
 {
-    return p > INT32_MAX ? INT32_MAX : p;
+    return p > INT32_MAX ? INT32_MAX : p < INT32_MIN ? INT32_MIN : p;
 }
 
 bool FileStartsCompressed(const std::string& fileName)
@@ -185,6 +185,11 @@ void TMEMORY::Read(void* destination, int32_t count)
     Position = static_cast<int32_t>(ClampedPosition(int64_t(Position) + count));
 }
 
+void TMEMORY::Skip(int32_t n)
+{
+    Position = static_cast<int32_t>(ClampedPosition(int64_t(Position) + n));
+}
+
 uint8_t TMEMORY::ReadByte()
 {
     uint8_t value = 0;
@@ -256,7 +261,12 @@ bool TMEMORY::LoadRawFile(const std::string& fileName)
         RaiseLibraryError(fileName, errUnknown);
     }
     const int64_t length = FileLength(f.get());
-    if (length < 0 || !SetSize(static_cast<int32_t>(length)))
+    if (length < 0) {
+        // Too long for a block: like a block that could not be sized, it is left empty.
+        Release();
+        return false;
+    }
+    if (!SetSize(static_cast<int32_t>(length)))
         return false;
     if (length > 0 && std::fread(Address, 1, static_cast<size_t>(length), f.get()) != size_t(length)) {
         Release();

@@ -53,7 +53,7 @@ public:
     // Sequential reading from Position.
     void Read(void* destination, int32_t count);
     void Seek(int32_t p) { Position = p; }
-    void Skip(int32_t n) { Position += n; }
+    void Skip(int32_t n);
     uint8_t ReadByte();
     uint16_t ReadWord();
     uint32_t ReadDWord();

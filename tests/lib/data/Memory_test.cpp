@@ -63,6 +63,23 @@ TEST(Memory, SequentialReadAdvancesThePosition)
     EXPECT_EQ(m.ReadDWord(), 0u);
 }
 
+// A position moved by a length read from a file must not wrap round: it stays
+// at the largest (or smallest) offset, and reads from there give zero bytes.
+TEST(Memory, SkipFarPastEitherEndKeepsThePositionOutside)
+{
+    TMEMORY m;
+    Counting(m, 8);
+    m.Seek(10);
+    m.Skip(INT32_MAX);
+    EXPECT_EQ(m.Position, INT32_MAX);
+    EXPECT_TRUE(m.AtEnd());
+    EXPECT_EQ(m.ReadByte(), 0);
+    m.Seek(-10);
+    m.Skip(INT32_MIN);
+    EXPECT_EQ(m.Position, INT32_MIN);
+    EXPECT_EQ(m.ReadDWord(), 0u);
+}
+
 TEST(Memory, LittleEndianValuesRoundTrip)
 {
     TMEMORY m;
@@ -213,6 +230,25 @@ TEST(MemoryFile, UnwritableFileRaises)
     TTEMPDIR dir;
     TMEMORY m;
     EXPECT_THROW(m.SaveToFile(dir.File("no-such-dir/x.bin")), EQZ7EXCEPTION);
+}
+
+// A file too large for a block cannot be loaded: the result is false and, as
+// with any block that could not be sized, the block is left empty rather than
+// holding what it held before.
+TEST(MemoryFile, FileTooLargeForABlockLeavesTheBlockEmpty)
+{
+    TTEMPDIR dir;
+    const std::string name = dir.File("huge.bin");
+    WriteBytes(name, {});
+    std::error_code ec;
+    std::filesystem::resize_file(name, uintmax_t{3} << 30, ec); // sparse: no real bytes written
+    if (ec)
+        GTEST_SKIP() << "cannot make a 3 GiB file here: " << ec.message();
+    TMEMORY m;
+    Counting(m, 4);
+    EXPECT_FALSE(m.LoadFromFile(name));
+    EXPECT_EQ(m.Size, 0);
+    EXPECT_EQ(m.AddressOf(), nullptr);
 }
 
 TEST(MemoryFile, CompressedFilesAreDecompressedOnLoadUnlessTurnedOff)
