@@ -196,6 +196,20 @@ TEST_F(VideoTest, FullScreenTakesTheRequestedOrTheDeepestMode)
     }
 }
 
+// Depth 0 asks for the desktop's depth; full screen on a desktop below high
+// colour asks for 16 bits instead.
+TEST_F(VideoTest, FullScreenDepthZeroFollowsTheDesktop)
+{
+    struct Case {
+        int32_t desktop, depth;
+    };
+    for (const Case c : {Case{32, 32}, Case{16, 16}, Case{8, 16}}) {
+        DesktopBitsOverride = c.desktop;
+        ASSERT_EQ(StartVideo(640, 480, 0, GameFullScreenMode & ~vmAnyDepth), 0) << c.desktop;
+        EXPECT_EQ(GetVideo().BitsPerPixel, c.depth) << c.desktop;
+    }
+}
+
 TEST_F(VideoTest, FullScreenScalesTheFrameAndMapsTheMouseBack)
 {
     ASSERT_EQ(StartVideo(640, 480, 0, GameFullScreenMode), 0);
