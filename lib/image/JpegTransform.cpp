@@ -62,76 +62,7 @@ inline void TransformLeading(int used, const TJPEGBASIS& b, const int32_t* in, i
         Transform<8>(b, in, inStride, out, outStride);
 }
 
-using TCOLUMNPASS = void (*)(const TJPEGBASIS&, const int32_t*, int, int32_t*);
-
-void ColumnPassPlain(const TJPEGBASIS& b, const int32_t* partial, int used, int32_t* samples)
-{
-    for (int x = 0; x < 8; x++)
-        TransformLeading(used, b, partial + x, 8, samples + x, 8);
-}
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define QZ7_HAVE_AVX2_COLUMNS 1
-__attribute__((target("avx2"))) inline __m256i Times(__m256i a, int32_t c)
-{
-    return _mm256_mullo_epi32(a, _mm256_set1_epi32(c));
-}
-
-// The second pass with AVX2, whose 32-bit vector multiply takes all eight
-// columns in one instruction; chosen at run time. The same exact sums as
-// Transform (folded the same way), so the same bits.
-__attribute__((target("avx2"))) void ColumnPassAvx2(const TJPEGBASIS& b, const int32_t* partial, int used,
-                                                    int32_t* samples)
-{
-    __m256i r[8];
-    for (int v = 0; v < 8; v++)
-        r[v] = v < used ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(partial + 8 * v))
-                        : _mm256_setzero_si256();
-    const int32_t c0 = b.Value[0][0], c2 = b.Value[2][0], c6 = b.Value[2][1];
-    const __m256i sum04 = Times(_mm256_add_epi32(r[0], r[4]), c0);
-    const __m256i diff04 = Times(_mm256_sub_epi32(r[0], r[4]), c0);
-    const __m256i a = _mm256_add_epi32(Times(r[2], c2), Times(r[6], c6));
-    const __m256i d = _mm256_sub_epi32(Times(r[2], c6), Times(r[6], c2));
-    const __m256i even[4] = {_mm256_add_epi32(sum04, a), _mm256_add_epi32(diff04, d),
-                             _mm256_sub_epi32(diff04, d), _mm256_sub_epi32(sum04, a)};
-    for (int y = 0; y < 4; y++) {
-        __m256i odd = _mm256_setzero_si256();
-        for (int v = 1; v < used; v += 2)
-            odd = _mm256_add_epi32(odd, Times(r[v], b.Value[v][y]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + 8 * y), _mm256_add_epi32(even[y], odd));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + 8 * (7 - y)),
-                            _mm256_sub_epi32(even[y], odd));
-    }
-}
-#endif
-
-TCOLUMNPASS ColumnPass()
-{
-    static const TCOLUMNPASS pass = [] {
-#ifdef QZ7_HAVE_AVX2_COLUMNS
-        if (__builtin_cpu_supports("avx2"))
-            return &ColumnPassAvx2;
-#endif
-        return &ColumnPassPlain;
-    }();
-    return pass;
-}
-
-} // namespace
-
-void BuildJpegBasis(TJPEGBASIS& basis)
-{
-    const double pi = 3.14159265358979323846;
-    for (int u = 0; u < 8; u++) {
-        double s = u == 0 ? double(0.70710677f) : 1.0;
-        for (int x = 0; x < 8; x++)
-            basis.Value[u][x] = int32_t(std::lround(std::cos((2 * x + 1) * u * pi / 16) * s * 0.5 * 256));
-    }
-}
-
-namespace {
-
-void InverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples, TCOLUMNPASS columns)
+void InverseDctPortable(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
 {
     // First pass along each row of coefficients (over u), into rows of
     // partial sums. Most rows of a picture's blocks hold a few leading
@@ -164,19 +95,125 @@ void InverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* s
         }
         return;
     }
-    columns(basis, partial, usedRows, samples);
+    for (int x = 0; x < 8; x++)
+        TransformLeading(usedRows, basis, partial + x, 8, samples + x, 8);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QZ7_HAVE_AVX2_TRANSFORM 1
+__attribute__((target("avx2"))) inline __m256i Times(__m256i a, int32_t c)
+{
+    return _mm256_mullo_epi32(a, _mm256_set1_epi32(c));
+}
+
+// One pass with AVX2, whose 32-bit vector multiply takes eight lanes in one
+// instruction: out[x] = sum over the first used rows u of in[u] * basis[u][x]
+// in every lane, folded as Transform is, so the same exact sums.
+__attribute__((target("avx2"))) inline void PassAvx2(const TJPEGBASIS& b, const __m256i* in, int used,
+                                                     __m256i* out)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i r0 = in[0], r2 = used > 2 ? in[2] : zero;
+    const __m256i r4 = used > 4 ? in[4] : zero, r6 = used > 6 ? in[6] : zero;
+    const int32_t c0 = b.Value[0][0], c2 = b.Value[2][0], c6 = b.Value[2][1];
+    const __m256i sum04 = Times(_mm256_add_epi32(r0, r4), c0);
+    const __m256i diff04 = Times(_mm256_sub_epi32(r0, r4), c0);
+    const __m256i a = _mm256_add_epi32(Times(r2, c2), Times(r6, c6));
+    const __m256i d = _mm256_sub_epi32(Times(r2, c6), Times(r6, c2));
+    const __m256i even[4] = {_mm256_add_epi32(sum04, a), _mm256_add_epi32(diff04, d),
+                             _mm256_sub_epi32(diff04, d), _mm256_sub_epi32(sum04, a)};
+    for (int x = 0; x < 4; x++) {
+        __m256i odd = zero;
+        for (int u = 1; u < used; u += 2)
+            odd = _mm256_add_epi32(odd, Times(in[u], b.Value[u][x]));
+        out[x] = _mm256_add_epi32(even[x], odd);
+        out[7 - x] = _mm256_sub_epi32(even[x], odd);
+    }
+}
+
+// Transposes eight rows of eight 32-bit values.
+__attribute__((target("avx2"))) inline void TransposeAvx2(__m256i* r)
+{
+    __m256i t[8], u[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = _mm256_unpacklo_epi32(r[i], r[i + 1]);
+        t[i + 1] = _mm256_unpackhi_epi32(r[i], r[i + 1]);
+    }
+    for (int i = 0; i < 8; i += 4) {
+        u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
+        u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
+        u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
+        u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
+    }
+    for (int i = 0; i < 4; i++) {
+        r[i] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x20);
+        r[i + 4] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x31);
+    }
+}
+
+// The number of leading rows that are not all zero (at least 1).
+__attribute__((target("avx2"))) inline int UsedRowsAvx2(const __m256i* r)
+{
+    int used = 8;
+    while (used > 1 && _mm256_testz_si256(r[used - 1], r[used - 1]))
+        used--;
+    return used;
+}
+
+// The whole transform with AVX2: the coefficient rows are transposed so that
+// the first pass, along the rows, also runs on eight lanes, and the partial
+// sums are transposed back for the second pass down the columns.
+__attribute__((target("avx2"))) void InverseDctAvx2(const TJPEGBASIS& b, const int32_t* coefficients,
+                                                    int32_t* samples)
+{
+    __m256i r[8], partial[8], out[8];
+    for (int v = 0; v < 8; v++)
+        r[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coefficients + 8 * v));
+    const int usedV = UsedRowsAvx2(r);
+    TransposeAvx2(r);
+    PassAvx2(b, r, UsedRowsAvx2(r), partial);
+    TransposeAvx2(partial);
+    PassAvx2(b, partial, usedV, out);
+    for (int y = 0; y < 8; y++)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + 8 * y), out[y]);
+}
+#endif
+
+using TINVERSEDCT = void (*)(const TJPEGBASIS&, const int32_t*, int32_t*);
+
+// The AVX2 transform where the processor has it, chosen once.
+TINVERSEDCT ChosenInverseDct()
+{
+    static const TINVERSEDCT chosen = [] {
+#ifdef QZ7_HAVE_AVX2_TRANSFORM
+        if (__builtin_cpu_supports("avx2"))
+            return &InverseDctAvx2;
+#endif
+        return &InverseDctPortable;
+    }();
+    return chosen;
 }
 
 } // namespace
 
+void BuildJpegBasis(TJPEGBASIS& basis)
+{
+    const double pi = 3.14159265358979323846;
+    for (int u = 0; u < 8; u++) {
+        double s = u == 0 ? double(0.70710677f) : 1.0;
+        for (int x = 0; x < 8; x++)
+            basis.Value[u][x] = int32_t(std::lround(std::cos((2 * x + 1) * u * pi / 16) * s * 0.5 * 256));
+    }
+}
+
 void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
 {
-    InverseDct(basis, coefficients, samples, ColumnPass());
+    ChosenInverseDct()(basis, coefficients, samples);
 }
 
 void JpegInverseDctPortable(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
 {
-    InverseDct(basis, coefficients, samples, &ColumnPassPlain);
+    InverseDctPortable(basis, coefficients, samples);
 }
 
 void JpegInverseDctReference(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
