@@ -1,7 +1,9 @@
 #include "lib/data/Compressor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace qz7 {
 namespace {
@@ -141,33 +143,89 @@ bool DecodeInto(const TMEMORY& source, int32_t plainSize, TMEMORY& destination)
 }
 
 // ---------------------------------------------------------------------------
-// Encoding: greedy LZSS with binary search trees of window strings. Node
-// indices are window positions; Nil marks a missing child. The trees are
-// keyed by a string's first two bytes rather than its first: every coded
-// match is at least three bytes long, so the longest match found is the same,
-// while each tree holds a small share of the window. A parent above Nil names
-// the root slot Nil + 1 + key.
+// Encoding: greedy LZSS. The coder sees the stream in straight positions: 18
+// zero bytes, the strings of the initial window that take part in the search,
+// then the source. Position q lies at window position (q + 4060) mod 4096.
+// When the string at i is coded, the strings the search may use are those at
+// the 4078 positions before i (the window less its look-ahead), and never one
+// before the zeros.
+//
+// Every string is filed in a few chains, newest first, one per key length:
+// the strings that share a hash of their first 3, 6 or 12 bytes. A match of
+// at least K bytes starts with the same K bytes as the string being coded,
+// so the chain of that string's K-byte hash holds every such match. The
+// search therefore walks the longest key's chain first; only when no match
+// there reaches its key length does the longest match lie in a shorter
+// chain. Walking a chain to its end (or to an 18-byte match) makes the found
+// length the longest one in the window, as greedy coding demands, while only
+// the position that starts the next item needs a search at all.
 
-constexpr int32_t Nil = LzWindowSize;
-constexpr int32_t KeyCount = 65536;
-constexpr int32_t DeepSearch = 30;
+constexpr int32_t ZeroPrefix = LzMaxMatch;      // the initial window's strings
+constexpr int32_t SearchSpan = LzFirstPosition; // 4078 strings before the current one
+constexpr int32_t KeyLengths[] = {12, 6, 3};    // longest first
+constexpr int32_t ChainCount = 3;
+constexpr int32_t HashBits = 14;
+constexpr int32_t HashSize = 1 << HashBits;
+constexpr int32_t NoString = -1;
+// The straight view of the stream passes through a buffer: the 4096 bytes
+// before the current position, 256 KiB of fresh input, and zeroed room
+// behind the last byte for word-wide reads past it.
+constexpr int32_t InputChunk = 262144;
+constexpr int32_t History = LzWindowSize;
+constexpr int32_t ReadMargin = 64;
+constexpr int32_t BufferSize = History + InputChunk + ReadMargin;
 
-// The encoder's working storage: the window, its first 17 bytes mirrored
-// behind its end so that string comparisons can run past position 4095, and
-// the match trees.
-struct TLZTREE {
-    uint8_t Text[LzWindowSize + LzMaxMatch - 1];
-    uint16_t Left[Nil + 1];
-    uint16_t Right[Nil + 1];
-    uint32_t Parent[Nil + 1];
-    uint16_t Roots[KeyCount];
-    int32_t MatchPosition;
-    int32_t MatchLength;
+struct TLZCHAINS {
+    int32_t Head[ChainCount][HashSize];
+    int32_t Next[ChainCount][LzWindowSize]; // the older string of the same chain
+    uint8_t Buffer[BufferSize];
 };
+
+inline uint64_t Load64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+inline uint32_t Load32(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// Hash of the first KeyLengths[chain] bytes at p.
+inline uint32_t KeyHash(int chain, const uint8_t* p)
+{
+    constexpr uint64_t Golden = 0x9E3779B97F4A7C15ull;
+    uint64_t key;
+    if (chain == 0)
+        key = Load64(p) * Golden ^ (uint64_t(Load32(p + 8)) + 1) * 0xC2B2AE3D27D4EB4Full;
+    else if (chain == 1)
+        key = (Load64(p) & 0xFFFFFFFFFFFFull) * Golden;
+    else
+        key = (uint64_t(Load32(p)) & 0xFFFFFF) * Golden;
+    return uint32_t(key >> (64 - HashBits));
+}
+
+// Length of the common prefix of a and b, at most limit (3..18). Both may be
+// read 18 bytes far.
+inline int32_t CommonLength(const uint8_t* a, const uint8_t* b, int32_t limit)
+{
+    int32_t n;
+    if (uint64_t x = Load64(a) ^ Load64(b))
+        n = __builtin_ctzll(x) / 8;
+    else if (uint64_t y = Load64(a + 8) ^ Load64(b + 8))
+        n = 8 + __builtin_ctzll(y) / 8;
+    else
+        n = a[16] != b[16] ? 16 : a[17] != b[17] ? 17 : 18;
+    return n < limit ? n : limit;
+}
 
 class TLZENCODER {
 public:
-    using TSPACE = TLZTREE;
+    using TSPACE = TLZCHAINS;
 
     TLZENCODER(TSPACE& w, const uint8_t* in, int32_t inLength, uint8_t* out, int32_t outCapacity)
         : W(w), In(in), InLength(inLength), Out(out), OutCapacity(outCapacity)
@@ -180,28 +238,27 @@ public:
 
 private:
     void Reset();
-    int32_t Compare(int32_t r, int32_t p, bool& larger) const;
-    void Insert(int32_t r);
-    // The link that holds child in parent: a root slot or a child field.
-    uint16_t& ChildSlot(uint32_t parent, int32_t child)
-    {
-        if (parent > uint32_t(Nil))
-            return W.Roots[parent - Nil - 1];
-        return W.Right[parent] == child ? W.Right[parent] : W.Left[parent];
-    }
-    void Delete(int32_t p);
-    void RotateUp(int32_t x);
-    void Splay(int32_t x);
+    void Refill(int32_t current);
+    const uint8_t* At(int32_t q) const { return W.Buffer + (q - Base); }
+    void HashAll(int32_t q);
+    void Insert(int32_t q);
+    void Search(int32_t i, int32_t limit);
+    bool WalkChain(int chain, int32_t i, int32_t goal);
     void EmitLiteral(uint8_t value);
     void EmitMatch(int32_t position, int32_t length);
     void EndItem();
     void FlushGroup();
-    int NextByte() { return InPos < InLength ? In[InPos++] : -1; }
 
     TSPACE& W;
     const uint8_t* In;
     int32_t InLength;
-    int32_t InPos = 0;
+    int32_t InPos = 0;    // source bytes copied into the buffer
+    int32_t Base = 0;     // the straight position of Buffer[0]
+    int32_t Buffered = 0; // straight positions below this are in the buffer
+    int32_t End = 0;      // straight end of the stream
+    int32_t MatchPosition = 0;
+    int32_t MatchLength = 0;
+    uint32_t Hash[ChainCount] = {};
     uint8_t* Out;
     int32_t OutCapacity;
     int32_t OutLength = 0;
@@ -213,146 +270,86 @@ private:
 
 void TLZENCODER::Reset()
 {
-    std::memset(W.Text, 0, sizeof W.Text);
-    for (int32_t i = 0; i <= Nil; ++i) {
-        W.Left[i] = Nil;
-        W.Right[i] = Nil;
-        W.Parent[i] = Nil;
-    }
-    for (uint16_t& root : W.Roots)
-        root = Nil;
+    for (auto& head : W.Head)
+        std::fill(std::begin(head), std::end(head), NoString);
+    std::memset(W.Buffer, 0, ZeroPrefix);
+    Base = 0;
+    Buffered = ZeroPrefix;
+    End = ZeroPrefix + InLength;
     Group[0] = 0;
+    Refill(ZeroPrefix);
 }
 
-// Length of the common prefix of the strings at r and p, up to 18. Both
-// share their first two bytes, being in the same tree, so bytes 2..17 are
-// compared as two 8-byte words; larger tells whether the string at r sorts
-// after the one at p.
-int32_t TLZENCODER::Compare(int32_t r, int32_t p, bool& larger) const
+// Keeps the 4096 bytes before current and appends fresh input, so that at
+// least ReadMargin readable bytes follow every position an item may reach;
+// behind the stream's last byte the buffer reads as zeros.
+void TLZENCODER::Refill(int32_t current)
 {
-    const uint8_t* a = W.Text + r;
-    const uint8_t* b = W.Text + p;
-    for (int32_t i = 2; i < LzMaxMatch; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) {
-            // Little-endian words: the lowest differing byte comes first in
-            // the string, and byte-swapped words compare in string order.
-            larger = __builtin_bswap64(x) > __builtin_bswap64(y);
-            return i + __builtin_ctzll(x ^ y) / 8;
-        }
+    const int32_t keep = current - History > Base ? current - History : Base;
+    std::memmove(W.Buffer, At(keep), size_t(Buffered - keep));
+    Base = keep;
+    const int32_t room = BufferSize - ReadMargin - (Buffered - Base);
+    const int32_t take = InLength - InPos < room ? InLength - InPos : room;
+    std::memcpy(W.Buffer + (Buffered - Base), In + InPos, size_t(take));
+    InPos += take;
+    Buffered += take;
+    std::memset(W.Buffer + (Buffered - Base), 0, size_t(BufferSize - (Buffered - Base)));
+}
+
+void TLZENCODER::HashAll(int32_t q)
+{
+    for (int chain = 0; chain < ChainCount; ++chain)
+        Hash[chain] = KeyHash(chain, At(q));
+}
+
+// Files the string at q, whose hashes are in Hash, in its chains.
+void TLZENCODER::Insert(int32_t q)
+{
+    for (int chain = 0; chain < ChainCount; ++chain) {
+        int32_t& head = W.Head[chain][Hash[chain]];
+        W.Next[chain][q & (LzWindowSize - 1)] = head;
+        head = q;
     }
-    larger = true;
-    return LzMaxMatch;
 }
 
-void TLZENCODER::Insert(int32_t r)
+// Walks one chain from its newest string, keeping the longest match; true
+// when the match reached goal, which no other string can beat.
+bool TLZENCODER::WalkChain(int chain, int32_t i, int32_t goal)
 {
-    const uint32_t key = W.Text[r] | uint32_t(W.Text[r + 1]) << 8;
-    W.Left[r] = W.Right[r] = Nil;
-    uint32_t p = Nil + 1 + key;
-    uint16_t* next = &W.Roots[key];
-    int32_t best = 0, bestPosition = 0, visited = 0;
-    for (;;) {
-        if (*next == Nil) {
-            *next = static_cast<uint16_t>(r);
-            W.Parent[r] = p;
-            W.MatchLength = best;
-            W.MatchPosition = bestPosition;
-            if (visited >= DeepSearch)
-                Splay(r);
-            return;
-        }
-        p = *next;
-        ++visited;
-        bool larger;
-        const int32_t i = Compare(r, int32_t(p), larger);
-        if (i > best) {
-            best = i;
-            bestPosition = int32_t(p);
-            if (i >= LzMaxMatch)
+    const int32_t oldest = std::max(i - SearchSpan, 0);
+    const uint8_t* here = At(i);
+    int32_t best = MatchLength;
+    for (int32_t q = W.Head[chain][Hash[chain]]; q >= oldest; q = W.Next[chain][q & (LzWindowSize - 1)]) {
+        const uint8_t* there = At(q);
+        if (there[best] != here[best]) // cannot be longer than the best so far
+            continue;
+        const int32_t n = CommonLength(there, here, goal);
+        if (n > best) {
+            best = n;
+            MatchPosition = q;
+            if (best >= goal)
                 break;
         }
-        next = (larger ? W.Right : W.Left) + p;
     }
-    W.MatchLength = best;
-    W.MatchPosition = bestPosition;
-    // The new string equals the one at p in all 18 bytes: it takes p's place,
-    // and p, the older copy, leaves the tree.
-    W.Parent[r] = W.Parent[p];
-    W.Left[r] = W.Left[p];
-    W.Right[r] = W.Right[p];
-    W.Parent[W.Left[p]] = static_cast<uint16_t>(r);
-    W.Parent[W.Right[p]] = static_cast<uint16_t>(r);
-    ChildSlot(W.Parent[p], int32_t(p)) = static_cast<uint16_t>(r);
-    W.Parent[p] = Nil;
+    MatchLength = best;
+    return best >= goal;
 }
 
-void TLZENCODER::Delete(int32_t p)
+// Finds the longest match of the string at i, at most limit bytes long,
+// leaving the string's hashes in Hash.
+void TLZENCODER::Search(int32_t i, int32_t limit)
 {
-    if (W.Parent[p] == Nil)
-        return;
-    int32_t q;
-    if (W.Right[p] == Nil) {
-        q = W.Left[p];
-    } else if (W.Left[p] == Nil) {
-        q = W.Right[p];
-    } else {
-        // Replace p by its in-order predecessor q.
-        q = W.Left[p];
-        if (W.Right[q] != Nil) {
-            do
-                q = W.Right[q];
-            while (W.Right[q] != Nil);
-            W.Right[W.Parent[q]] = W.Left[q];
-            W.Parent[W.Left[q]] = W.Parent[q];
-            W.Left[q] = W.Left[p];
-            W.Parent[W.Left[p]] = static_cast<uint16_t>(q);
-        }
-        W.Right[q] = W.Right[p];
-        W.Parent[W.Right[p]] = static_cast<uint16_t>(q);
-    }
-    W.Parent[q] = W.Parent[p];
-    ChildSlot(W.Parent[p], p) = static_cast<uint16_t>(q);
-    W.Parent[p] = Nil;
-}
-
-// One rotation that lifts node x above its parent, keeping the tree's order.
-void TLZENCODER::RotateUp(int32_t x)
-{
-    const int32_t y = int32_t(W.Parent[x]);
-    const uint32_t g = W.Parent[y];
-    if (W.Left[y] == x) {
-        W.Left[y] = W.Right[x];
-        W.Parent[W.Right[x]] = static_cast<uint16_t>(y);
-        W.Right[x] = static_cast<uint16_t>(y);
-    } else {
-        W.Right[y] = W.Left[x];
-        W.Parent[W.Left[x]] = static_cast<uint16_t>(y);
-        W.Left[x] = static_cast<uint16_t>(y);
-    }
-    W.Parent[y] = uint32_t(x);
-    W.Parent[x] = g;
-    ChildSlot(g, y) = static_cast<uint16_t>(x);
-}
-
-// Brings x to the root of its tree by splay steps, which roughly halves the
-// depth of every node on the way.
-void TLZENCODER::Splay(int32_t x)
-{
-    while (W.Parent[x] < uint32_t(Nil)) {
-        const int32_t y = int32_t(W.Parent[x]);
-        const uint32_t g = W.Parent[y];
-        if (g > uint32_t(Nil)) {
-            RotateUp(x);
-        } else if ((W.Left[g] == y) == (W.Left[y] == x)) {
-            RotateUp(y);
-            RotateUp(x);
-        } else {
-            RotateUp(x);
-            RotateUp(x);
-        }
+    HashAll(i);
+    MatchLength = 0;
+    MatchPosition = 0;
+    int32_t goal = limit;
+    for (int chain = 0; chain < ChainCount; ++chain) {
+        const int32_t key = KeyLengths[chain];
+        if (limit < key)
+            continue;
+        if (MatchLength >= goal || WalkChain(chain, i, goal) || MatchLength >= key)
+            return;
+        goal = key - 1; // the longest match is shorter than this chain's key
     }
 }
 
@@ -395,40 +392,26 @@ void TLZENCODER::FlushGroup()
 bool TLZENCODER::Run()
 {
     Reset();
-    int32_t s = 0;
-    int32_t r = LzFirstPosition;
-    int32_t len = 0;
-    for (int c; len < LzMaxMatch && (c = NextByte()) >= 0; ++len)
-        W.Text[r + len] = static_cast<uint8_t>(c);
-    if (len == 0)
-        return true;
-    for (int32_t i = 1; i <= LzMaxMatch; ++i)
-        Insert(r - i);
-    Insert(r);
-    while (len > 0 && !Overflow) {
-        int32_t matched = W.MatchLength > len ? len : W.MatchLength;
+    for (int32_t q = 0; q < ZeroPrefix; ++q) {
+        HashAll(q);
+        Insert(q);
+    }
+    for (int32_t i = ZeroPrefix; i < End && !Overflow;) {
+        if (i + LzMaxMatch + ReadMargin / 2 > Buffered && InPos < InLength)
+            Refill(i);
+        const int32_t limit = End - i < LzMaxMatch ? End - i : LzMaxMatch;
+        Search(i, limit);
+        int32_t matched = MatchLength;
         if (matched <= Threshold) {
             matched = 1;
-            EmitLiteral(W.Text[r]);
+            EmitLiteral(*At(i));
         } else {
-            EmitMatch(W.MatchPosition, matched);
+            EmitMatch((MatchPosition + LzFirstPosition - ZeroPrefix) & WindowMask, matched);
         }
-        int32_t i = 0;
-        for (int c; i < matched && (c = NextByte()) >= 0; ++i) {
-            Delete(s);
-            W.Text[s] = static_cast<uint8_t>(c);
-            if (s < LzMaxMatch - 1)
-                W.Text[s + LzWindowSize] = static_cast<uint8_t>(c);
-            s = (s + 1) & WindowMask;
-            r = (r + 1) & WindowMask;
-            Insert(r);
-        }
-        for (; i < matched; ++i) {
-            Delete(s);
-            s = (s + 1) & WindowMask;
-            r = (r + 1) & WindowMask;
-            if (--len > 0)
-                Insert(r);
+        Insert(i);
+        for (const int32_t next = i + matched; ++i < next;) {
+            HashAll(i);
+            Insert(i);
         }
     }
     FlushGroup();
@@ -437,7 +420,7 @@ bool TLZENCODER::Run()
 
 } // namespace
 
-struct TCOMPRESSOR::TWORKSPACE : TLZTREE {};
+struct TCOMPRESSOR::TWORKSPACE : TLZCHAINS {};
 
 TCOMPRESSOR::TCOMPRESSOR() = default;
 

@@ -47,7 +47,7 @@ public:
 
 private:
     struct TWORKSPACE;
-    std::unique_ptr<TWORKSPACE> Work; // the encoder's window and match tree
+    std::unique_ptr<TWORKSPACE> Work; // the encoder's input buffer and match chains
     TMEMORY Temp;
 };
 
