@@ -389,6 +389,9 @@ void OpenWindowed(int32_t clientWidth, int32_t clientHeight)
     ShowSystemCursor = true;
     ConfirmQuit = false;
     GetMouse().SetMouseLimits(-1, -1);
+    // No limits means a free pointer: a confinement left from full screen
+    // would otherwise keep the pointer inside the window.
+    ConfinePointerToFrame(0, 0, 0, 0);
 }
 
 void OpenFullScreen()

@@ -229,6 +229,21 @@ TEST_F(VideoTest, FullScreenScalesTheFrameAndMapsTheMouseBack)
     EXPECT_EQ(GetMouse().Y(), 479);
 }
 
+// A game started full screen confines the pointer to the frame; switching to
+// a window takes the limits away, and with them the confinement, so that the
+// pointer can leave the window again.
+TEST_F(VideoTest, SwitchingFromFullScreenToAWindowFreesThePointer)
+{
+    SetMouseLimits(2560, 2048); // as a program that opens full screen first has them
+    ASSERT_EQ(StartVideo(640, 480, 0, GameFullScreenMode), 0);
+    GetVideo().Present();
+    EXPECT_NE(SDL_GetWindowMouseRect(ShellWindow()), nullptr);
+    ASSERT_EQ(StartVideo(640, 480, 16, 0x4000100A), 0);
+    GetVideo().Present();
+    EXPECT_FALSE(FullScreenMode);
+    EXPECT_EQ(SDL_GetWindowMouseRect(ShellWindow()), nullptr);
+}
+
 TEST_F(VideoTest, WindowedOnALowColourDesktopFails)
 {
     DesktopBitsOverride = 8;
