@@ -243,6 +243,7 @@ private:
     void HashAll(int32_t q);
     void Insert(int32_t q);
     void Search(int32_t i, int32_t limit);
+    bool AnyMatch(int32_t i) const;
     bool WalkChain(int chain, int32_t i, int32_t goal);
     void EmitLiteral(uint8_t value);
     void EmitMatch(int32_t position, int32_t length);
@@ -335,6 +336,21 @@ bool TLZENCODER::WalkChain(int chain, int32_t i, int32_t goal)
     return best >= goal;
 }
 
+// True when some string of the search shares the first three bytes of the
+// string at i. Every match of the longer chains does too, so without one the
+// next item is a literal; this settles most positions of data that does not
+// compress after a glance at a chain or two.
+bool TLZENCODER::AnyMatch(int32_t i) const
+{
+    constexpr int chain = ChainCount - 1; // the 3-byte chain
+    const int32_t oldest = std::max(i - SearchSpan, 0);
+    const uint32_t here = Load32(At(i)) & 0xFFFFFF;
+    for (int32_t q = W.Head[chain][Hash[chain]]; q >= oldest; q = W.Next[chain][q & (LzWindowSize - 1)])
+        if ((Load32(At(q)) & 0xFFFFFF) == here)
+            return true;
+    return false;
+}
+
 // Finds the longest match of the string at i, at most limit bytes long,
 // leaving the string's hashes in Hash.
 void TLZENCODER::Search(int32_t i, int32_t limit)
@@ -342,6 +358,8 @@ void TLZENCODER::Search(int32_t i, int32_t limit)
     HashAll(i);
     MatchLength = 0;
     MatchPosition = 0;
+    if (limit <= Threshold || !AnyMatch(i))
+        return;
     int32_t goal = limit;
     for (int chain = 0; chain < ChainCount; ++chain) {
         const int32_t key = KeyLengths[chain];

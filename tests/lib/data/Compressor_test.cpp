@@ -221,6 +221,45 @@ TEST(Compressor, FindsTheLongestMatchesOfAGreedyCoder)
     }
 }
 
+// The edges of the encoder's search: a match 4078 bytes back (the farthest
+// the window allows) and one 4079 bytes back (just out of it), matches as
+// long as a chain's key length or one byte shorter, long matches cut by the
+// end of the input, matches into the initial zeros, and an input long enough
+// to pass through the encoder's input buffer more than once.
+TEST(Compressor, FindsTheLongestMatchesAtTheEdgesOfTheSearch)
+{
+    TBYTES edge(9000); // four letters: matches of about six bytes everywhere
+    std::mt19937 random(40);
+    for (uint8_t& b : edge)
+        b = static_cast<uint8_t>('a' + random() % 4);
+    std::copy_n(edge.begin() + 100, 30, edge.begin() + 100 + 4078);
+    std::copy_n(edge.begin() + 300, 30, edge.begin() + 300 + 4079);
+    TBYTES keys = RandomBytes(3000, 41); // repeats of 2 to 19 bytes, twice each
+    for (int n = 2, at = 1000; n <= 19; ++n, at += 80) {
+        std::copy_n(keys.begin() + 10 * n, n, keys.begin() + at);
+        std::copy_n(keys.begin() + 10 * n, n, keys.begin() + at + 40);
+    }
+    std::vector<TBYTES> inputs = {edge, keys, Concat(TBYTES(7, 0), TextBytes(500, 42))};
+    const TBYTES head = RandomBytes(300, 43);
+    for (int tail : {3, 4, 5, 6, 7, 11, 12, 13, 17, 18, 19})
+        inputs.push_back(Concat(head, TBYTES(head.begin() + 50, head.begin() + 50 + tail)));
+    const TBYTES block = RandomBytes(4000, 44); // matches reach far back
+    TBYTES repeats; // beyond 256 KiB, mostly long matches with a change here and there
+    for (size_t i = 0; i < 300000; ++i)
+        repeats.push_back(i % 997 == 0 ? static_cast<uint8_t>(i) : block[i % block.size()]);
+    inputs.push_back(repeats);
+    for (const TBYTES& data : inputs) {
+        const TRESULT packed = RunCompress(data);
+        const size_t expected = GreedyCodedLength(data);
+        if (packed.Ok) {
+            EXPECT_EQ(packed.Bytes.size() - 16, expected) << data.size();
+            EXPECT_EQ(RunDecompress(packed.Bytes).Bytes, data) << data.size();
+        } else {
+            EXPECT_GT(expected, data.size()) << data.size();
+        }
+    }
+}
+
 TEST(Compressor, SourceAndDestinationMayBeOneBlock)
 {
     const TBYTES data = TextBytes(4000, 12);
