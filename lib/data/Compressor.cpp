@@ -291,7 +291,8 @@ void TLZENCODER::Refill(int32_t current)
     Base = keep;
     const int32_t room = BufferSize - ReadMargin - (Buffered - Base);
     const int32_t take = InLength - InPos < room ? InLength - InPos : room;
-    std::memcpy(W.Buffer + (Buffered - Base), In + InPos, size_t(take));
+    if (take > 0) // an empty source has no address
+        std::memcpy(W.Buffer + (Buffered - Base), In + InPos, size_t(take));
     InPos += take;
     Buffered += take;
     std::memset(W.Buffer + (Buffered - Base), 0, size_t(BufferSize - (Buffered - Base)));
