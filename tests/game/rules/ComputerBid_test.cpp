@@ -44,9 +44,11 @@ TEST(ComputerBid, RequirementTable)
     struct Case {
         int32_t Situation, Tricks, Trumps, Points;
     };
-    const Case cases[] = {{0, 6, 3, 25},  {1, 6, 0, 0},   {2, 6, 3, 30},  {3, 7, 4, 60},
-                          {0, 8, 5, 86},  {2, 8, 6, 97},  {3, 8, 5, 96},  {1, 9, 5, 80},
-                          {1, 10, 6, 80}, {0, 10, 11, 0}, {0, 11, 11, 0}, {0, 5, 11, 0}};
+    const Case cases[] = {{0, 6, 3, 25},  {1, 6, 0, 0},  {2, 6, 3, 30},  {3, 7, 4, 60},  {0, 8, 5, 86},
+                          {2, 8, 6, 97},  {3, 8, 5, 96}, {1, 9, 5, 80},  {1, 10, 6, 80}, {0, 10, 11, 0},
+                          {0, 11, 11, 0}, {0, 5, 11, 0}, {3, 6, 0, 0},   {0, 7, 4, 58},  {1, 7, 3, 45},
+                          {2, 7, 4, 60},  {1, 8, 4, 77}, {0, 9, 6, 110}, {2, 9, 6, 110}, {3, 9, 6, 110},
+                          {2, 10, 11, 0}, {3, 10, 11, 0}};
     for (const Case& c : cases) {
         const BidStrength needed = BidRequirement(c.Situation, c.Tricks);
         EXPECT_EQ(needed.Trumps, c.Trumps) << c.Situation << "/" << c.Tricks;

@@ -54,6 +54,8 @@ TEST(Contracts, WhatANewBidMustBeat)
     EXPECT_FALSE(CanBidMisere(bids, false));
 
     bids[0] = {NoSuit, 0, false, true};
+    // A misère stands at 250 itself, so no second one can follow it.
+    EXPECT_FALSE(CanBidMisere(bids, true));
     EXPECT_TRUE(CanBidContract(bids, Clubs, 8));
     EXPECT_FALSE(CanBidContract(bids, Spades, 8));
     EXPECT_FALSE(CanBidContract(bids, Spades, 11));

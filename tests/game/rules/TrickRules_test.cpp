@@ -259,6 +259,8 @@ TEST(TrickRules, FiltersAndCountsUseTheEffectiveSuit)
     EXPECT_EQ(CardsOfSuit(hand, Hearts, Hearts).Count, 3);
     EXPECT_EQ(CardsNotOfSuit(hand, Hearts, Hearts).Count, 3);
     EXPECT_EQ(CountSuitsHeld(hand, Hearts), 3);
+    // The jack of diamonds is a heart under hearts: two suits, not three.
+    EXPECT_EQ(CountSuitsHeld(HandOf("JD 5H 5S"), Hearts), 2);
     // Without trumps the joker is of no suit.
     EXPECT_EQ(CountSuitsHeld(HandOf("Jo 5S"), NoSuit), 1);
     EXPECT_EQ(CountSuit(HandOf("Jo 5S"), NoSuit, NoSuit), 1);
