@@ -150,20 +150,20 @@ bool DecodeInto(const TMEMORY& source, int32_t plainSize, TMEMORY& destination)
 // the 4078 positions before i (the window less its look-ahead), and never one
 // before the zeros.
 //
-// Every string is filed in a few chains, newest first, one per key length:
-// the strings that share a hash of their first 3, 6 or 12 bytes. A match of
-// at least K bytes starts with the same K bytes as the string being coded,
-// so the chain of that string's K-byte hash holds every such match. The
-// search therefore walks the longest key's chain first; only when no match
-// there reaches its key length does the longest match lie in a shorter
-// chain. Walking a chain to its end (or to an 18-byte match) makes the found
-// length the longest one in the window, as greedy coding demands, while only
-// the position that starts the next item needs a search at all.
+// Every string is filed in two chains, newest first, one per key length:
+// the strings that share a hash of their first 8 bytes, and those that share
+// a hash of their first 3. A match of at least K bytes starts with the same K bytes as the string being
+// coded, so the chain of that string's K-byte hash holds every such match. The search therefore walks the
+// longest key's chain first; only when no match there reaches its key length does the longest match lie in a
+// shorter chain. Walking a chain to its end (or to an 18-byte match) makes the found length the longest one
+// in the window, as greedy coding demands, while only the position that starts the next item needs a search
+// at all.
 
 constexpr int32_t ZeroPrefix = LzMaxMatch;      // the initial window's strings
 constexpr int32_t SearchSpan = LzFirstPosition; // 4078 strings before the current one
-constexpr int32_t KeyLengths[] = {12, 6, 3};    // longest first
-constexpr int32_t ChainCount = 3;
+constexpr int32_t KeyLengths[] = {8, 3};        // longest first
+constexpr int32_t ChainCount = int32_t(std::size(KeyLengths));
+static_assert(KeyLengths[ChainCount - 1] == Threshold + 1, "the last chain holds every match");
 constexpr int32_t HashBits = 14;
 constexpr int32_t HashSize = 1 << HashBits;
 constexpr int32_t NoString = -1;
@@ -195,17 +195,19 @@ inline uint32_t Load32(const uint8_t* p)
     return v;
 }
 
-// Hash of the first KeyLengths[chain] bytes at p.
-inline uint32_t KeyHash(int chain, const uint8_t* p)
+// The first length bytes (1..8) of the word at p.
+inline uint64_t Prefix(const uint8_t* p, int32_t length)
+{
+    return Load64(p) & (~uint64_t(0) >> (64 - 8 * length));
+}
+
+// Hash of the first length (1..16) bytes at p.
+inline uint32_t KeyHash(int32_t length, const uint8_t* p)
 {
     constexpr uint64_t Golden = 0x9E3779B97F4A7C15ull;
-    uint64_t key;
-    if (chain == 0)
-        key = Load64(p) * Golden ^ (uint64_t(Load32(p + 8)) + 1) * 0xC2B2AE3D27D4EB4Full;
-    else if (chain == 1)
-        key = (Load64(p) & 0xFFFFFFFFFFFFull) * Golden;
-    else
-        key = (uint64_t(Load32(p)) & 0xFFFFFF) * Golden;
+    constexpr uint64_t Other = 0xC2B2AE3D27D4EB4Full;
+    const uint64_t key = length <= 8 ? Prefix(p, length) * Golden
+                                     : Load64(p) * Golden ^ (Prefix(p + 8, length - 8) + 1) * Other;
     return uint32_t(key >> (64 - HashBits));
 }
 
@@ -301,7 +303,7 @@ void TLZENCODER::Refill(int32_t current)
 void TLZENCODER::HashAll(int32_t q)
 {
     for (int chain = 0; chain < ChainCount; ++chain)
-        Hash[chain] = KeyHash(chain, At(q));
+        Hash[chain] = KeyHash(KeyLengths[chain], At(q));
 }
 
 // Files the string at q, whose hashes are in Hash, in its chains.
