@@ -297,7 +297,7 @@ void TLZENCODER::Refill(int32_t current)
         std::memcpy(W.Buffer + (Buffered - Base), In + InPos, size_t(take));
     InPos += take;
     Buffered += take;
-    std::memset(W.Buffer + (Buffered - Base), 0, size_t(BufferSize - (Buffered - Base)));
+    std::memset(W.Buffer + (Buffered - Base), 0, size_t(ReadMargin));
 }
 
 void TLZENCODER::HashAll(int32_t q)
@@ -475,7 +475,7 @@ bool TCOMPRESSOR::Compress(const TMEMORY& source, TMEMORY& destination)
     Temp.PutDWord(8, 0);
     Temp.PutDWord(12, static_cast<uint32_t>(source.Size));
     if (!Work)
-        Work = std::make_unique<TWORKSPACE>(); // only encoding needs it
+        Work = std::make_unique_for_overwrite<TWORKSPACE>(); // only encoding needs it; Reset prepares it
     TLZENCODER encoder(*Work, source.Address, source.Size, Temp.Address + CompressedHeaderSize, source.Size);
     const bool fits = encoder.Run();
     if (fits) {
