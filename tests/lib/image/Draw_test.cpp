@@ -285,6 +285,22 @@ TEST(Copy, StretchStepsAndKey)
     EXPECT_EQ(target.GetPixel(4, 2), source.GetPixel(0, 0));
 }
 
+// Unlike a plain copy, a stretched copy compares 32-bit pixels with the key as
+// whole values: a key-coloured pixel with a top byte set is still drawn, as
+// it is.
+TEST(Copy, StretchedKeyComparesWholeThirtyTwoBitPixels)
+{
+    TIMAGE source(2, 1), target(2, 1);
+    const uint32_t plainKey = 0x00FF00FF, toppedKey = 0xAAFF00FF;
+    std::memcpy(source.PixelAddress(0, 0), &plainKey, 4);
+    std::memcpy(source.PixelAddress(1, 0), &toppedKey, 4);
+    source.SetColorKey(0x02FF00FF);
+    target.Clear(Black);
+    source.DrawStretched(target, 0, 0, 1, 0);
+    EXPECT_EQ(testing::Load32(target, 0, 0), 0u);
+    EXPECT_EQ(testing::Load32(target, 1, 0), toppedKey);
+}
+
 TEST(Copy, TranslucentWeights)
 {
     struct {
@@ -323,6 +339,41 @@ TEST(AlphaFill, EightBitWeights)
     EXPECT_EQ(image.GetPixel(0, 0), 0x01204060u);
     EXPECT_EQ(image.GetPixel(1, 0), 0x01F0F0F0u);
     EXPECT_EQ(image.GetPixel(2, 0), 0x018898A8u); // (d * 128 + v * 128) >> 8
+}
+
+// Smooth glyphs on a high-colour display take the 5:6:5 path: the weight is
+// m >> 2 against 64 - (m >> 2) with >> 6, so weights below 4 leave the pixel
+// and 254 does not reach the colour. The values are worked out by hand from
+// those rules, not from the reference versions.
+TEST(AlphaFill, EightBitWeightsInBothFastFormats)
+{
+    struct {
+        testing::TFORMAT Format;
+        int32_t Weight;
+        uint32_t Expected; // native
+    } cases[] = {
+        {testing::Format32, 0, 0x204060},
+        {testing::Format32, 255, 0xF0F0F0},
+        {testing::Format32, 128, 0x8898A8},
+        {testing::Format32, 3, 0x224261},
+        {testing::Format32, 254, 0xEEEEEE},
+        // Under 0x220C (4, 16, 12), colour 0xF79E (30, 60, 30).
+        {testing::Format565, 0, 0x220C},
+        {testing::Format565, 255, 0xF79E},
+        {testing::Format565, 128, 0x8CD5}, // (4 * 32 + 30 * 32) >> 6 = 17, 38, 21
+        {testing::Format565, 3, 0x220C},   // 3 >> 2 = 0
+        {testing::Format565, 254, 0xEF7D}, // (4 * 1 + 30 * 63) >> 6 = 29, 59, 29
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Format.Name) + " weight " + std::to_string(c.Weight));
+        auto image = MakeImage(c.Format, 2, 1);
+        TALPHAMAP map(1, 1, 8);
+        map.SetAlpha(0, 0, c.Weight);
+        image->Clear(0x02204060);
+        image->FillRectAlpha(0, 0, 1, 0, map, 0x02F0F0F0);
+        EXPECT_EQ(image->GetPixel(0, 0), c.Expected | NativeTag);
+        EXPECT_EQ(image->GetPixel(1, 0), c.Expected | NativeTag); // the map repeats
+    }
 }
 
 TEST(AlphaFill, MapRepeatsOverTheRectangle)
