@@ -32,9 +32,14 @@ fs::path ResourceDirectory()
 // not exist. A file that exists but cannot be read raises an I/O error.
 std::optional<std::vector<std::string>> ReadLines(const fs::path& path)
 {
+    // A missing file is skipped; one whose existence cannot even be checked
+    // (a folder without search permission) is an I/O error like an unreadable one.
     std::error_code error;
-    if (!fs::exists(path, error))
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found)
         return std::nullopt;
+    if (error)
+        throw fs::filesystem_error("cannot reach settings file", path, error);
     std::ifstream in(path, std::ios::binary);
     if (!in)
         RaiseIoError("cannot open settings file", path);

@@ -238,6 +238,14 @@ TEST_F(SettingsFiles, UnreadableFileRaisesAnIoError)
     EXPECT_THROW(LoadSettings(), fs::filesystem_error);
 }
 
+TEST_F(SettingsFiles, FileWhoseExistenceCannotBeCheckedRaisesAnIoError)
+{
+    // A path beyond the system's limit cannot be looked up at all; that is
+    // not the same as a missing file, which would be skipped.
+    qz7::SetProgramDirectory(root / std::string(5000, 'x'));
+    EXPECT_THROW(LoadSettings(), fs::filesystem_error);
+}
+
 TEST(SettingsDirectory, FollowsTheProgramNotTheCurrentDirectory)
 {
     const fs::path before = fs::current_path();
