@@ -104,7 +104,7 @@ TEST(Compressor, RoundTrips)
         TBYTES data;
         bool compresses;
     };
-    TBYTES sorted; // counting lines: the strings of each tree arrive in rising order
+    TBYTES sorted; // counting lines: many strings share their first bytes, in rising order
     for (int i = 100000; i < 110000; ++i) {
         const std::string line = std::to_string(i) + "\n";
         sorted.insert(sorted.end(), line.begin(), line.end());
@@ -143,8 +143,8 @@ TEST(Compressor, RoundTripsOfEverySmallLength)
 }
 
 // The coded length of a greedy coder that finds each longest match by trying
-// every string the encoder's trees hold at that moment. Each item's size
-// depends only on the match length, so an encoder whose trees always yield
+// every string the encoder may use at that moment. Each item's size
+// depends only on the match length, so an encoder that always finds
 // the longest match codes to exactly this length.
 size_t GreedyCodedLength(const TBYTES& in)
 {
@@ -201,7 +201,7 @@ size_t GreedyCodedLength(const TBYTES& in)
 
 TEST(Compressor, FindsTheLongestMatchesOfAGreedyCoder)
 {
-    TBYTES counting; // drives the trees deep, so that they are restructured
+    TBYTES counting; // long runs of strings that share their first bytes
     for (int i = 100000; counting.size() < 7000; ++i) {
         const std::string line = std::to_string(i) + "\n";
         counting.insert(counting.end(), line.begin(), line.end());
