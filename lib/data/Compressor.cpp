@@ -174,6 +174,7 @@ constexpr int32_t InputChunk = 262144;
 constexpr int32_t History = LzWindowSize;
 constexpr int32_t ReadMargin = 64;
 constexpr int32_t BufferSize = History + InputChunk + ReadMargin;
+constexpr int32_t MaxSourceMargin = ZeroPrefix + ReadMargin + CompressedHeaderSize;
 
 struct TLZCHAINS {
     int32_t Head[ChainCount][HashSize];
@@ -466,7 +467,9 @@ bool TCOMPRESSOR::IsCompressedFile(const std::string& fileName)
 
 bool TCOMPRESSOR::Compress(const TMEMORY& source, TMEMORY& destination)
 {
-    if (int64_t(source.Size) + CompressedHeaderSize > INT32_MAX ||
+    // The encoder counts positions past the source's end in 32 bits: the
+    // zeros before it and the read margin behind it.
+    if (int64_t(source.Size) + MaxSourceMargin > INT32_MAX ||
         !Temp.SetSize(source.Size + CompressedHeaderSize)) {
         CopyBlock(source, destination);
         return false;
