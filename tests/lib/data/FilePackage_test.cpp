@@ -229,7 +229,7 @@ TEST_F(FilePackage, MissingFileRaisesAndHundredIsTheLimit)
 
     const std::string file = Source("card", "c");
     for (int i = 0; i < 100; ++i)
-        p.AddFile("c" + std::to_string(i), file);
+        p.AddFile(std::string("c").append(std::to_string(i)), file);
     try {
         p.AddFile("c100", file);
         FAIL();
