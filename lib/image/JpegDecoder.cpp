@@ -547,7 +547,9 @@ private:
         if (Bits.Bit() && (coefficient & p1) == 0)
             coefficient = int16_t(coefficient >= 0 ? coefficient + p1 : coefficient - p1);
     }
-    void DecodeAcRefine(TJPEGCOMPONENT& c, int16_t* block)
+    // The plain refinement of T.81 G.1.2.3, coefficient by coefficient: the
+    // reference that the fast one below is compared against.
+    void DecodeAcRefinePlain(TJPEGCOMPONENT& c, int16_t* block)
     {
         const int32_t p1 = 1 << Scan.Al;
         const TJPEGHUFFMAN& ac = Huffman[1][c.Ta];
@@ -585,6 +587,83 @@ private:
             c.EobRun--;
         }
     }
+    void DecodeAcRefine(TJPEGCOMPONENT& c, int16_t* block)
+    {
+        if (Options.Reference)
+            DecodeAcRefinePlain(c, block);
+        else
+            DecodeAcRefineFast(c, block);
+    }
+    // The same bits read in the same order as the plain refinement, but the
+    // walk over the band goes from non-zero coefficient to non-zero
+    // coefficient through a mask of them, so runs of zeros cost nothing.
+    // A refined coefficient never becomes zero (adding p1 to a positive one
+    // or subtracting it from a negative one cannot give 0 in 16 bits), so the
+    // mask stays true while the block is refined; only new coefficients are
+    // added to it.
+    void DecodeAcRefineFast(TJPEGCOMPONENT& c, int16_t* block)
+    {
+        const int32_t p1 = 1 << Scan.Al;
+        const TJPEGHUFFMAN& ac = Huffman[1][c.Ta];
+        const int32_t se = Scan.Se;
+        uint64_t nonZero = NonZeroMask(block) & BitsFrom(Scan.Ss) & BitsUpTo(se);
+        int32_t k = Scan.Ss;
+        if (c.EobRun == 0) {
+            for (; k <= se && !Bits.Stopped; k++) {
+                int32_t rs = Bits.Decode(ac);
+                int32_t r = rs >> 4, s = rs & 15;
+                int32_t value = 0;
+                if (s != 0) {
+                    value = Bits.Bit() ? p1 : -p1;
+                } else if (r != 15) {
+                    c.EobRun = (1 << r) + Bits.Receive(r);
+                    break;
+                }
+                // The zero coefficient after r others from k on, or the end of the band.
+                uint64_t zeros = ~nonZero & BitsFrom(k) & BitsUpTo(se);
+                for (; r > 0 && zeros; r--)
+                    zeros &= zeros - 1;
+                const int32_t stop = zeros ? __builtin_ctzll(zeros) : se + 1;
+                RefineMasked(block, nonZero & BitsFrom(k) & ~BitsFrom(stop), p1);
+                k = stop;
+                if (value != 0 && k <= se) {
+                    block[k] = int16_t(value);
+                    nonZero |= uint64_t(1) << k;
+                }
+            }
+        }
+        if (c.EobRun > 0) {
+            RefineMasked(block, nonZero & BitsFrom(k), p1);
+            c.EobRun--;
+        }
+    }
+    // Refines the coefficients of the mask, lowest first.
+    void RefineMasked(int16_t* block, uint64_t mask, int32_t p1)
+    {
+        for (; mask; mask &= mask - 1)
+            Refine(block[__builtin_ctzll(mask)], p1);
+    }
+    // Bits k..63 (none for k = 64) and bits 0..k.
+    static uint64_t BitsFrom(int32_t k) { return k >= 64 ? 0 : ~uint64_t(0) << k; }
+    static uint64_t BitsUpTo(int32_t k) { return k >= 63 ? ~uint64_t(0) : (uint64_t(1) << (k + 1)) - 1; }
+    // Bit k set for each non-zero coefficient k of the block.
+    static uint64_t NonZeroMask(const int16_t* block)
+    {
+        uint64_t mask = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (int32_t i = 0; i < 64; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i + 8));
+            const __m128i zeros = _mm_packs_epi16(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero));
+            mask |= uint64_t(~uint32_t(_mm_movemask_epi8(zeros)) & 0xFFFF) << i;
+        }
+#else
+        for (int32_t i = 0; i < 64; i++)
+            mask |= uint64_t(block[i] != 0) << i;
+#endif
+        return mask;
+    }
     void OutputProgressive()
     {
         for (int32_t my = 0; my < McusY; my++)
@@ -599,15 +678,20 @@ private:
                 OutputMcu(mx * 8 * Hmax, my * 8 * Vmax);
             }
     }
+    // Dequantises the block's non-zero coefficients into the all-zero block
+    // buffer, transforms it and clears those positions again.
     void TransformStored(const TJPEGCOMPONENT& c, const int16_t* block, int32_t* samples)
     {
-        int32_t coefficients[64] = {};
-        if (block) {
-            const int32_t* q = Quant[c.Tq & 3];
-            for (int32_t k = 0; k < 64; k++)
-                coefficients[ZigZag[k]] = WrapMul(block[k], q[k]);
+        int32_t* coefficients = BlockBuffer;
+        const uint64_t nonZero = block ? NonZeroMask(block) : 0;
+        const int32_t* q = Quant[c.Tq & 3];
+        for (uint64_t m = nonZero; m; m &= m - 1) {
+            const int32_t k = __builtin_ctzll(m);
+            coefficients[ZigZag[k]] = WrapMul(block[k], q[k]);
         }
         Transform(coefficients, samples);
+        for (uint64_t m = nonZero; m; m &= m - 1)
+            coefficients[ZigZag[__builtin_ctzll(m)]] = 0;
     }
 
     // ---- output ----

@@ -291,6 +291,39 @@ TEST(JpegReader, DamagedBytesAndTruncationsDecodeQuietly)
     }
 }
 
+// The fast refinement of progressive scans walks a mask of the non-zero
+// coefficients instead of the coefficients themselves; on damaged data, where
+// runs and bands end anywhere and the bits stop mid-block, it must still read
+// the same bits and set the same coefficients as the plain one.
+TEST(JpegReader, DamagedProgressiveDecodesLikeReference)
+{
+    auto pixels = [](const Bytes& jpeg, bool reference) {
+        std::vector<uint32_t> storage;
+        TJPEGDECODE out;
+        TJPEGOPTIONS options;
+        options.Reference = reference;
+        options.Target = [&](int32_t w, int32_t h) {
+            storage.assign(size_t(w) * size_t(h), 0);
+            return storage.data();
+        };
+        DecodeJpegStream(jpeg.data(), jpeg.size(), out, options);
+        return storage;
+    };
+    for (int quality : {50, 95}) {
+        JpegOptions o = Progressive(2, 2);
+        o.Quality = quality;
+        Bytes jpeg = EncodeJpeg(PhotoPixels(64, 48), 64, 48, o);
+        ASSERT_EQ(pixels(jpeg, false), pixels(jpeg, true));
+        std::mt19937 random(quality);
+        for (int i = 0; i < 150; i++) {
+            Bytes bad = jpeg;
+            for (int k = 0; k < 2; k++)
+                bad[2 + random() % (bad.size() - 2)] = uint8_t(random());
+            ASSERT_EQ(pixels(bad, false), pixels(bad, true)) << "case " << i;
+        }
+    }
+}
+
 // ---- the transform and the colour conversion ----
 
 TEST(JpegTransform, BasisTable)
