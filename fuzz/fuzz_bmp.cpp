@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lib/core/Errors.h"
+#include "fuzz/FuzzInput.h"
 #include "lib/image/Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -16,15 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
     }
     qz7::TMEMORY block;
-    block.SetSize(int32_t(size));
-    block.WriteAt(0, int32_t(size), data);
-    qz7::TIMAGE image(0, 0);
-    try {
+    qz7::fuzz::LoadBlock(block, data, size);
+    qz7::fuzz::DecodeIntoFreshImage([&](qz7::TIMAGE& image) {
         if (qz7::DecodeBMP(block, image)) {
             qz7::TMEMORY encoded;
             qz7::EncodeBMP(image, encoded);
         }
-    } catch (const qz7::EQZ7EXCEPTION&) {
-    }
+    });
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lib/core/Errors.h"
+#include "fuzz/FuzzInput.h"
 #include "lib/image/Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -13,14 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size >= 10 && uint32_t(data[6] | data[7] << 8) * uint32_t(data[8] | data[9] << 8) > (1u << 22))
         return 0;
     qz7::TMEMORY block;
-    block.SetSize(int32_t(size));
-    block.WriteAt(0, int32_t(size), data);
-    for (int32_t picture : {1, 2}) {
-        qz7::TIMAGE image(0, 0);
-        try {
-            qz7::DecodeGIF(block, image, picture);
-        } catch (const qz7::EQZ7EXCEPTION&) {
-        }
-    }
+    qz7::fuzz::LoadBlock(block, data, size);
+    for (int32_t picture : {1, 2})
+        qz7::fuzz::DecodeIntoFreshImage([&](qz7::TIMAGE& image) { qz7::DecodeGIF(block, image, picture); });
     return 0;
 }

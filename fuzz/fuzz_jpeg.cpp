@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lib/core/Errors.h"
+#include "fuzz/FuzzInput.h"
 #include "lib/image/Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -14,12 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             uint32_t(data[i + 5] << 8 | data[i + 6]) * uint32_t(data[i + 7] << 8 | data[i + 8]) > (1u << 22))
             return 0;
     qz7::TMEMORY block;
-    block.SetSize(int32_t(size));
-    block.WriteAt(0, int32_t(size), data);
-    qz7::TIMAGE image(0, 0);
-    try {
-        qz7::DecodeJPEG(block, image);
-    } catch (const qz7::EQZ7EXCEPTION&) {
-    }
+    qz7::fuzz::LoadBlock(block, data, size);
+    qz7::fuzz::DecodeIntoFreshImage([&](qz7::TIMAGE& image) { qz7::DecodeJPEG(block, image); });
     return 0;
 }
