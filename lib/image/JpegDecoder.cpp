@@ -729,39 +729,26 @@ private:
         if (ComponentCount != 3 || cb.H != cr.H || cb.V != cr.V)
             return false;
         const int32_t h1 = Components[0].H, v1 = Components[0].V;
-        const int32_t cw = 8 * cb.H;
-        alignas(16) int32_t terms[3][256];
+        // The chroma terms of every chroma row at luma resolution: with
+        // factors of 1 or 2 the first component has either the chroma's
+        // factor or twice it, so a chroma sample covers one or two pixels.
+        alignas(16) int32_t terms[3][16][16];
+        const bool twice = cb.H != h1;
         for (int32_t cy = 0; cy < 8 * cb.V; cy++)
-            for (int32_t cx = 0; cx < cw; cx++) {
-                const int32_t block = (cy >> 3) * cb.H + (cx >> 3), at = (cy & 7) * 8 + (cx & 7);
-                const TJPEGCHROMA t = JpegChromaTerms(Mcu[1][block][at], Mcu[2][block][at]);
-                terms[0][cy * cw + cx] = t.Red;
-                terms[1][cy * cw + cx] = t.Green;
-                terms[2][cy * cw + cx] = t.Blue;
+            for (int32_t block = 0; block < cb.H; block++) {
+                const int32_t at = (cy >> 3) * cb.H + block, sample = (cy & 7) * 8;
+                const int32_t column = twice ? block * 16 : block * 8;
+                ChromaTerms8(Mcu[1][at] + sample, Mcu[2][at] + sample, twice, terms[0][cy] + column,
+                             terms[1][cy] + column, terms[2][cy] + column);
             }
-        const int32_t width = 8 * h1, count = xEnd - x0;
-        // Which chroma column and row each pixel of the MCU takes.
-        int32_t columns[16], rows[16];
-        for (int32_t p = 0; p < 8 * h1; p++)
-            columns[p] = (p * ((cb.H << 4) / h1)) >> 4;
-        for (int32_t p = 0; p < 8 * v1; p++)
-            rows[p] = (p * ((cb.V << 4) / v1)) >> 4;
-        alignas(16) int32_t wide[3][16];
+        const int32_t count = xEnd - x0;
         for (int32_t y = y0; y < yEnd; y++) {
             const int32_t py = y - y0;
-            const int32_t termRow = rows[py] * cw;
-            // The chroma terms of this row at luma resolution.
-            const int32_t* red = terms[0] + termRow;
-            const int32_t* green = terms[1] + termRow;
-            const int32_t* blue = terms[2] + termRow;
-            if (cb.H != h1) {
-                for (int32_t px = 0; px < width; px++) {
-                    wide[0][px] = red[columns[px]];
-                    wide[1][px] = green[columns[px]];
-                    wide[2][px] = blue[columns[px]];
-                }
-                red = wide[0], green = wide[1], blue = wide[2];
-            }
+            // Which chroma row the pixel row takes: (py * (Vc / V1 in 4-bit fixed point)) >> 4.
+            const int32_t termRow = cb.V != v1 ? py >> 1 : py;
+            const int32_t* red = terms[0][termRow];
+            const int32_t* green = terms[1][termRow];
+            const int32_t* blue = terms[2][termRow];
             const int32_t(*luma)[64] = Mcu[0] + (py >> 3) * h1;
             const int32_t lumaAt = (py & 7) * 8;
             uint32_t* row = Out.Plane.Row(y) + x0;
@@ -773,6 +760,57 @@ private:
         }
         return true;
     }
+    // JpegChromaTerms of eight chroma samples, each stored once or (twice)
+    // for two neighbouring pixels.
+    static void ChromaTerms8(const int32_t* cb, const int32_t* cr, bool twice, int32_t* red, int32_t* green,
+                             int32_t* blue)
+    {
+#if defined(__SSE2__)
+        for (int32_t half = 0; half < 8; half += 4) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + half));
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + half));
+            const __m128i t[3] = {HighProduct4(r, 91881),
+                                  _mm_sub_epi32(_mm_setzero_si128(), _mm_add_epi32(HighProduct4(r, 46801),
+                                                                                   HighProduct4(b, 22553))),
+                                  HighProduct4(b, 116129)};
+            int32_t* out[3] = {red, green, blue};
+            for (int32_t c = 0; c < 3; c++) {
+                if (twice) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[c] + 2 * half),
+                                     _mm_unpacklo_epi32(t[c], t[c]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[c] + 2 * half + 4),
+                                     _mm_unpackhi_epi32(t[c], t[c]));
+                } else {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[c] + half), t[c]);
+                }
+            }
+        }
+#else
+        const int32_t step = twice ? 2 : 1;
+        for (int32_t i = 0; i < 8; i++) {
+            const TJPEGCHROMA t = JpegChromaTerms(cb[i], cr[i]);
+            for (int32_t j = 0; j < step; j++) {
+                red[i * step + j] = t.Red;
+                green[i * step + j] = t.Green;
+                blue[i * step + j] = t.Blue;
+            }
+        }
+#endif
+    }
+#if defined(__SSE2__)
+    // The high 32 bits of the signed 64-bit products of four values with a
+    // positive constant. SSE2 multiplies unsigned only; a negative value v
+    // reads as v + 2^32 there, whose product is higher by exactly the
+    // constant in the high half, which is then taken off again.
+    static __m128i HighProduct4(__m128i v, int32_t constant)
+    {
+        const __m128i c = _mm_set1_epi32(constant);
+        const __m128i even = _mm_srli_epi64(_mm_mul_epu32(v, c), 32);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(v, 32), c);
+        const __m128i high = _mm_or_si128(even, _mm_and_si128(odd, _mm_set_epi32(-1, 0, -1, 0)));
+        return _mm_sub_epi32(high, _mm_and_si128(_mm_srai_epi32(v, 31), c));
+    }
+#endif
     void OutputGrey(int32_t x0, int32_t y0, int32_t xEnd, int32_t yEnd)
     {
         const int32_t h1 = Components[0].H, count = xEnd - x0;
