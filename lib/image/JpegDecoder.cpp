@@ -637,11 +637,28 @@ private:
             c.EobRun--;
         }
     }
-    // Refines the coefficients of the mask, lowest first.
+    // Refines the coefficients of the mask, lowest first. Their correction
+    // bits follow each other, so up to 16 of them are read at once where
+    // that many come before a marker; near one they are read singly.
     void RefineMasked(int16_t* block, uint64_t mask, int32_t p1)
     {
-        for (; mask; mask &= mask - 1)
-            Refine(block[__builtin_ctzll(mask)], p1);
+        while (mask) {
+            int32_t at[16];
+            int32_t n = 0;
+            for (; mask && n < 16; mask &= mask - 1)
+                at[n++] = __builtin_ctzll(mask);
+            if (!Bits.Has(n)) {
+                for (int32_t i = 0; i < n; i++)
+                    Refine(block[at[i]], p1);
+                continue;
+            }
+            const int32_t bits = Bits.Receive(n);
+            for (int32_t i = 0; i < n; i++) {
+                int16_t& coefficient = block[at[i]];
+                if ((bits >> (n - 1 - i) & 1) && (coefficient & p1) == 0)
+                    coefficient = int16_t(coefficient >= 0 ? coefficient + p1 : coefficient - p1);
+            }
+        }
     }
     // Bits k..63 (none for k = 64) and bits 0..k.
     static uint64_t BitsFrom(int32_t k) { return k >= 64 ? 0 : ~uint64_t(0) << k; }

@@ -99,6 +99,14 @@ public:
         Consume(s);
         return Stopped ? 0 : v;
     }
+    // True when the next n bits (0..16) come before any marker or the end,
+    // so that reading them together gives what n single reads would.
+    bool Has(int32_t n)
+    {
+        if (Count < n)
+            Fill();
+        return !Stopped && Count >= n;
+    }
     void Damage() { Stop(); }
 
     bool Stopped = false;
