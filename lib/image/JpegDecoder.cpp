@@ -288,8 +288,13 @@ private:
     {
         for (int32_t i = 0; i < ComponentCount; i++) {
             TJPEGCOMPONENT& c = Components[i];
-            c.BufferBlocksX = (Out.Width + 15) / 8;
-            c.BufferBlocks = c.BufferBlocksX * ((Out.Height + 15) / 8);
+            // Every block a scan or the output can name lies in the
+            // component's share of the MCUs, which is no larger than
+            // ((width + 15) / 8) x ((height + 15) / 8) blocks; a buffer of
+            // just that share keeps the chroma's blocks together and touches
+            // fewer fresh pages.
+            c.BufferBlocksX = McusX * c.H;
+            c.BufferBlocks = c.BufferBlocksX * McusY * c.V;
             c.ScanBlocksX = (Out.Width + 8 * Hmax / c.H - 1) / (8 * Hmax / c.H);
             c.ScanBlocksY = (Out.Height + 8 * Vmax / c.V - 1) / (8 * Vmax / c.V);
             // calloc gives zeroed storage without touching every page up front.
