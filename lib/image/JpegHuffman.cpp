@@ -1,6 +1,7 @@
 #include "lib/image/JpegHuffman.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qz7 {
 namespace {
@@ -97,6 +98,25 @@ void TJPEGBITS::Start(const uint8_t* data, size_t size, size_t position)
 
 void TJPEGBITS::Fill()
 {
+    // Fast path: the bytes that fit into the buffer, taken at once when none
+    // of them is 0xFF. The test for 0xFF may err towards finding one (a
+    // borrow from a later byte), which only sends the bytes the byte-wise way.
+    // The scan may start past the end of a truncated segment.
+    const int32_t n = (64 - Count) >> 3;
+    if (n > 0 && !HitMarker && Pos <= Size && Size - Pos >= 8) {
+        uint64_t word;
+        std::memcpy(&word, Data + Pos, 8);
+        word = __builtin_bswap64(word);
+        const uint64_t inverted = ~word;
+        const uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+        const uint64_t first = ~uint64_t(0) << (64 - 8 * n);
+        if ((((inverted - ones) & ~inverted & highs) & first) == 0) {
+            Acc |= (word & first) >> Count;
+            Pos += size_t(n);
+            Count += 8 * n;
+            return;
+        }
+    }
     while (Count <= 56 && !HitMarker) {
         if (Pos >= Size)
             return;

@@ -9,6 +9,7 @@
 
 #include "TestPictures.h"
 #include "lib/image/JpegDecoder.h"
+#include "lib/image/JpegHuffman.h"
 #include "lib/image/JpegTransform.h"
 #include "lib/image/Readers.h"
 
@@ -321,6 +322,52 @@ TEST(JpegReader, DamagedProgressiveDecodesLikeReference)
                 bad[2 + random() % (bad.size() - 2)] = uint8_t(random());
             ASSERT_EQ(pixels(bad, false), pixels(bad, true)) << "case " << i;
         }
+    }
+}
+
+// The bit reader fills its buffer eight bytes at a time where none of them is
+// 0xFF and byte by byte elsewhere; read in chunks of every size, streams dense
+// with stuffed 0xFF bytes, ending in a marker or in a bare 0xFF, give the
+// bits of the plain byte-wise reading, and the reader stops where those end.
+TEST(JpegBits, ChunkedReadsEqualPlainBits)
+{
+    std::mt19937 random(5);
+    for (int round = 0; round < 300; round++) {
+        Bytes data;
+        std::vector<int> bits; // the data bits of the stream, first to last
+        const int length = 1 + int(random() % 40);
+        for (int i = 0; i < length; i++) {
+            uint8_t b = random() % 3 == 0 ? 0xFF : uint8_t(random() % 4 == 0 ? 0xFE : random());
+            data.push_back(b);
+            if (b == 0xFF)
+                data.push_back(0x00);
+            for (int k = 7; k >= 0; k--)
+                bits.push_back(b >> k & 1);
+        }
+        const int ending = round % 3; // 0: a marker, 1: the end, 2: a last bare 0xFF
+        if (ending == 0)
+            data.insert(data.end(), {0xFF, 0xD0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE});
+        if (ending == 2) {
+            data.push_back(0xFF);
+            for (int k = 0; k < 8; k++)
+                bits.push_back(1);
+        }
+        TJPEGBITS reader;
+        reader.Start(data.data(), data.size(), 0);
+        size_t at = 0;
+        while (!reader.Stopped) {
+            const int n = 1 + int(random() % 16);
+            const int32_t got = reader.Receive(n);
+            if (at + size_t(n) > bits.size()) {
+                EXPECT_TRUE(reader.Stopped);
+                break;
+            }
+            int32_t want = 0;
+            for (int k = 0; k < n; k++)
+                want = want << 1 | bits[at++];
+            ASSERT_EQ(got, want) << "round " << round << " bit " << at;
+        }
+        EXPECT_EQ(reader.MarkerReached, ending == 0) << "round " << round;
     }
 }
 
