@@ -299,6 +299,28 @@ void DrawTranslucent(TIMAGE& source, TIMAGE& target, int32_t sx1, int32_t sy1, i
 
 namespace {
 
+// The map-filled rectangle clipped to the image; the map position moves with
+// the left and top clip and is brought inside the map. False when nothing is left.
+bool ClipMapRect(const TIMAGE& image, const TALPHAMAP& map, int64_t& X1, int64_t& Y1, int64_t& X2,
+                 int64_t& Y2, int64_t& AX, int64_t& AY)
+{
+    if (Y1 < image.ClipY1) {
+        AY += image.ClipY1 - Y1;
+        Y1 = image.ClipY1;
+    }
+    if (X1 < image.ClipX1) {
+        AX += image.ClipX1 - X1;
+        X1 = image.ClipX1;
+    }
+    X2 = std::min<int64_t>(X2, image.ClipX2);
+    Y2 = std::min<int64_t>(Y2, image.ClipY2);
+    if (X1 > X2 || Y1 > Y2)
+        return false;
+    AX = Rem(AX, map.Width);
+    AY = Rem(AY, map.Height);
+    return true;
+}
+
 // The weight m of an 8-bit map on a fast format: 0 keeps, 255 stores, the
 // rest blends with weights 256 - m and m (64 - m and m after m >> 2 in 5:6:5).
 uint32_t Weigh(const TIMAGE& image, uint32_t d, uint32_t v, uint32_t m)
@@ -319,20 +341,8 @@ void FillRectAlphaAt(TIMAGE& image, int32_t x1, int32_t y1, int32_t x2, int32_t 
 {
     if (map.Depth == 8 && PathOf(image) != TPATH::Channels) {
         int64_t X1 = x1, Y1 = y1, X2 = x2, Y2 = y2, AX = ax, AY = ay;
-        if (Y1 < image.ClipY1) {
-            AY += image.ClipY1 - Y1;
-            Y1 = image.ClipY1;
-        }
-        if (X1 < image.ClipX1) {
-            AX += image.ClipX1 - X1;
-            X1 = image.ClipX1;
-        }
-        X2 = std::min<int64_t>(X2, image.ClipX2);
-        Y2 = std::min<int64_t>(Y2, image.ClipY2);
-        if (X1 > X2 || Y1 > Y2)
+        if (!ClipMapRect(image, map, X1, Y1, X2, Y2, AX, AY))
             return;
-        AX = Rem(AX, map.Width);
-        AY = Rem(AY, map.Height);
         const uint32_t v = image.ToNative(colour);
         image.Lock();
         for (int64_t y = Y1; y <= Y2; ++y) {
@@ -372,20 +382,8 @@ void FillRectAlphaTexture(TIMAGE& image, int32_t x1, int32_t y1, int32_t x2, int
                           int32_t ax, int32_t ay, TIMAGE& texture, int32_t tx, int32_t ty)
 {
     int64_t X1 = x1, Y1 = y1, X2 = x2, Y2 = y2, AX = ax, AY = ay;
-    if (Y1 < image.ClipY1) {
-        AY += image.ClipY1 - Y1;
-        Y1 = image.ClipY1;
-    }
-    if (X1 < image.ClipX1) {
-        AX += image.ClipX1 - X1;
-        X1 = image.ClipX1;
-    }
-    X2 = std::min<int64_t>(X2, image.ClipX2);
-    Y2 = std::min<int64_t>(Y2, image.ClipY2);
-    if (X1 > X2 || Y1 > Y2)
+    if (!ClipMapRect(image, map, X1, Y1, X2, Y2, AX, AY))
         return;
-    AX = Rem(AX, map.Width);
-    AY = Rem(AY, map.Height);
     const bool sameFormat = texture.Palette.FormatCode == image.Palette.FormatCode;
     auto texel = [&](int64_t x, int64_t y) {
         return Read(texture, Rem(tx + x, texture.Width), Rem(ty + y, texture.Height));
