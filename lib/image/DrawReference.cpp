@@ -299,6 +299,19 @@ void DrawTranslucent(TIMAGE& source, TIMAGE& target, int32_t sx1, int32_t sy1, i
 
 namespace {
 
+// One pixel of a map fill by the pixel operations: a 1-bit map sets or keeps,
+// deeper maps blend with the map's weight.
+void PutMapPixel(TIMAGE& image, int64_t x, int64_t y, ColorValue colour, int32_t m, int32_t depth)
+{
+    if (depth == 1) {
+        if (m > 0)
+            image.PutPixel(int32_t(x), int32_t(y), colour);
+        return;
+    }
+    image.PutPixel(int32_t(x), int32_t(y),
+                   image.Palette.Blend(colour, image.GetPixel(int32_t(x), int32_t(y)), m));
+}
+
 // The map-filled rectangle clipped to the image; the map position moves with
 // the left and top clip and is brought inside the map. False when nothing is left.
 bool ClipMapRect(const TIMAGE& image, const TALPHAMAP& map, int64_t& X1, int64_t& Y1, int64_t& X2,
@@ -367,13 +380,7 @@ void FillRectAlphaAt(TIMAGE& image, int32_t x1, int32_t y1, int32_t x2, int32_t 
     for (int64_t y = y1; y <= y2; ++y)
         for (int64_t x = x1; x <= x2; ++x) {
             const int32_t m = map.GetAlpha(int32_t(AX + x - x1), int32_t(AY + y - y1));
-            if (map.Depth == 1) {
-                if (m > 0)
-                    image.PutPixel(int32_t(x), int32_t(y), colour);
-            } else {
-                image.PutPixel(int32_t(x), int32_t(y),
-                               image.Palette.Blend(colour, image.GetPixel(int32_t(x), int32_t(y)), m));
-            }
+            PutMapPixel(image, x, y, colour, m, map.Depth);
         }
     image.Unlock();
 }
@@ -404,13 +411,7 @@ void FillRectAlphaTexture(TIMAGE& image, int32_t x1, int32_t y1, int32_t x2, int
                 const int32_t m = map.GetAlpha(int32_t(AX + x - X1), int32_t(AY + y - Y1));
                 const uint32_t t = texel(x, y);
                 const ColorValue colour = sameFormat ? (t | NativeTag) : texture.Palette.ToRGB(t | NativeTag);
-                if (map.Depth == 1) {
-                    if (m > 0)
-                        image.PutPixel(int32_t(x), int32_t(y), colour);
-                } else {
-                    image.PutPixel(int32_t(x), int32_t(y),
-                                   image.Palette.Blend(colour, image.GetPixel(int32_t(x), int32_t(y)), m));
-                }
+                PutMapPixel(image, x, y, colour, m, map.Depth);
             }
     }
     texture.Unlock();
