@@ -31,12 +31,9 @@ void StopSettingsUnit()
 // The units in start order after the library core, first the library's, then
 // the game's; they stop in reverse, the library core last.
 constexpr qz7::TUNIT Units[] = {
-    qz7::VideoUnit,
-    qz7::WindowShellUnit,
-    qz7::ErrorReportUnit,
-    {"settings", StartSettingsUnit, StopSettingsUnit},
-    qz7::TimerUnit,
-    {"game", StartGameUnit, StopGameUnit},
+    qz7::VideoUnit,       qz7::WindowShellUnit,
+    qz7::ErrorReportUnit, {"settings", StartSettingsUnit, StopSettingsUnit},
+    qz7::TimerUnit,       {"game", StartGameUnit, StopGameUnit},
 };
 
 // The millisecond tick, or CARROWBY_SEED from the environment so that a game
@@ -65,10 +62,48 @@ int RunGame()
     return 0;
 }
 
+constexpr const char* UsageText =
+    "Usage: carrowby [window | fullscreen]\n"
+    "       carrowby --help | --version\n"
+    "\n"
+    "Five Hundred for one player against three computer players.\n"
+    "  window       play in a 640 x 480 window (remembered for the next start)\n"
+    "  fullscreen   play full screen (remembered for the next start)\n"
+    "  --help       show this text\n"
+    "  --version    show the version\n"
+    "\n"
+    "CARROWBY_SEED=N in the environment replays the deals of seed N.\n";
+
+// The options that end the program before any unit starts: help, version and
+// a command line the game does not understand. Returns the exit status, or -1
+// to go on and play.
+int HandleCommandLine(int argc, char** argv)
+{
+    if (argc < 2)
+        return -1;
+    const std::string first = argv[1];
+    if (first == "--help" || first == "-h") {
+        std::cout << UsageText;
+        return 0;
+    }
+    if (first == "--version") {
+        std::cout << "carrowby " << CARROWBY_VERSION << "\n";
+        return 0;
+    }
+    if (argc == 2 && (first == "window" || first == "fullscreen"))
+        return -1;
+    std::cerr << "carrowby: unknown argument '"
+              << (first == "window" || first == "fullscreen" ? argv[2] : argv[1])
+              << "' (try carrowby --help)\n";
+    return 1;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const int status = HandleCommandLine(argc, argv); status >= 0)
+        return status;
     qz7::TUNITSEQUENCE units(Units);
     // Closing the window and the error report end the program by unwinding to
     // here, so every unit's shutdown runs.

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Installs the build into a temporary DESTDIR under /usr, as the Debian
+# package does, and checks what a desktop and a player find there.
+# Usage: install_test.sh BUILD_DIR
+set -eu
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
+root="$work/root/usr"
+id=org.carrowby.Carrowby
+
+for f in bin/carrowby bin/qz7pack bin/qz7img bin/carrowby-sim \
+         share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+         share/man/man6/carrowby.6 share/doc/carrowby/LICENSE; do
+    [ -e "$root/$f" ] || fail "$f is not installed"
+done
+
+desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >/dev/null || fail "metainfo"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man6/carrowby.6" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "manual page: $warnings"
+
+# The installed program answers its informational options from anywhere.
+cd "$work"
+"$root/bin/carrowby" --version | grep -q '^carrowby [0-9]' || fail "--version"
+"$root/bin/carrowby" --help | grep -q 'Usage: carrowby' || fail "--help"
+if "$root/bin/carrowby" --no-such-option 2>"$work/err"; then fail "an unknown option was accepted"; fi
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "an unknown option is not one line"
+echo "install: ok"
