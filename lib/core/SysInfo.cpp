@@ -57,14 +57,29 @@ std::string OsNameFromVersion(const TOSVERSION& v)
     }
 }
 
+std::string OsNameFromKernel(const char* sysname, const char* release)
+{
+    if (sysname && *sysname)
+        return release && *release ? std::string(sysname) + " " + release : std::string(sysname);
+        // A system that cannot name itself is still the one the library was built
+        // for; the Windows table describes version records this system has none of.
+#if defined(__linux__)
+    return "Linux";
+#elif defined(__APPLE__)
+    return "Darwin";
+#else
+    return "Unix";
+#endif
+}
+
 std::string OsName()
 {
 #ifdef QZ7_HAVE_POSIX
     utsname names{};
     if (uname(&names) == 0)
-        return std::string(names.sysname) + " " + names.release;
+        return OsNameFromKernel(names.sysname, names.release);
 #endif
-    return NtName({2, 0, 0});
+    return OsNameFromKernel(nullptr, nullptr);
 }
 
 int64_t RoundUpToMegabytes(int64_t bytes)

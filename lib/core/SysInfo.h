@@ -21,6 +21,9 @@ std::string OsNameFromVersion(const TOSVERSION& version);
 // The running system's name; on POSIX systems the kernel's own name and
 // release, for example "Linux 6.1.0".
 std::string OsName();
+// The name from the kernel's name and release; null or empty where they could
+// not be read, which gives the system's plain name ("Linux" on Linux).
+std::string OsNameFromKernel(const char* sysname, const char* release);
 // Physical memory in bytes, rounded up to whole megabytes. 64-bit, since
 // machines with more than 2 GB are the rule.
 int64_t TotalMemory();

@@ -31,6 +31,31 @@ TEST(OsName, RunningSystemNamesItself)
 #endif
 }
 
+TEST(OsName, AKernelThatCannotBeAskedIsStillNamedForItsSystem)
+{
+    struct Case {
+        const char* sysname;
+        const char* release;
+        std::string name;
+    };
+#ifdef __linux__
+    const std::string plain = "Linux";
+#else
+    const std::string plain = OsNameFromKernel(nullptr, nullptr);
+#endif
+    const Case cases[] = {
+        {"Linux", "6.1.0-18-amd64", "Linux 6.1.0-18-amd64"},
+        {"Linux", "", "Linux"},
+        {nullptr, nullptr, plain},
+        {"", "6.1.0", plain},
+    };
+    for (const Case& c : cases) {
+        const std::string name = OsNameFromKernel(c.sysname, c.release);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(name.find("Windows"), std::string::npos) << name;
+    }
+}
+
 TEST(TotalMemory, RoundsUpToWholeMegabytes)
 {
     constexpr int64_t mb = 1048576;
