@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "lib/core/Errors.h"
+
 namespace qz7 {
 namespace {
 
@@ -22,14 +24,23 @@ std::filesystem::path ProgramPath()
     return exe;
 }
 
+std::filesystem::path ProgramDirectoryOf(const std::filesystem::path& exe)
+{
+    // The current folder is wherever the program was started from: a resource
+    // tree looked for there would be someone else's, or a place another user
+    // prepared. Without the program's own path there is no right answer.
+    if (exe.empty() || !exe.has_parent_path())
+        RaiseLibraryError("The program's own path could not be read (/proc/self/exe), so the folder "
+                          "of its resources is unknown.",
+                          errUnknown);
+    return exe.parent_path();
+}
+
 std::filesystem::path ProgramDirectory()
 {
     if (!Override().empty())
         return Override();
-    std::filesystem::path exe = ProgramPath();
-    if (exe.empty())
-        return std::filesystem::current_path();
-    return exe.parent_path();
+    return ProgramDirectoryOf(ProgramPath());
 }
 
 void SetProgramDirectory(const std::filesystem::path& dir)
