@@ -52,9 +52,18 @@ SDL_Rect FitFrame(int32_t frameW, int32_t frameH, int32_t areaW, int32_t areaH)
                     static_cast<int>(h)};
 }
 
+// The depth the surface's storage has for a mode's depth. Only 8, 15, 16 and
+// 32 bits have a pixel format of their own; every other depth (a packed
+// 24-bit mode above all) is stored in 32 bits, so that the back buffer, the
+// front copy and the texture all hold 4 bytes a pixel.
+int32_t StorageDepth(int32_t depth)
+{
+    return depth == 8 || depth == 15 || depth == 16 ? depth : 32;
+}
+
 uint32_t SdlFormatOf(int32_t depth)
 {
-    switch (depth) {
+    switch (StorageDepth(depth)) {
     case 15:
         return SDL_PIXELFORMAT_RGB555;
     case 16:
@@ -222,7 +231,7 @@ void TDIRECTDRAW::CreateSurfaces(int32_t depth)
     if (!Sdl->Texture)
         RaiseDirectXError(
             FullScreenFlag ? "CreateSurface Failed" : "Failed to create primary Windowed surface.", -1);
-    BytesPerPixelValue = depth == 8 ? 1 : (depth + 7) / 8;
+    BytesPerPixelValue = depth == 8 ? 1 : static_cast<int32_t>(SDL_BYTESPERPIXEL(Sdl->Format));
     const size_t size = size_t(DisplayWidth) * size_t(DisplayHeight) * size_t(BytesPerPixelValue);
     Back.assign(size, 0);
     Front.assign(size, 0);
@@ -243,11 +252,11 @@ void TDIRECTDRAW::InitFullScreen(int32_t width, int32_t height, int32_t depth, b
     OpenFullScreen();
     DisplayWidth = width;
     DisplayHeight = height;
-    DisplayDepth = depth;
+    DisplayDepth = StorageDepth(depth);
     BackBufferFlag = backBuffer;
     FullScreenFlag = true;
     CreateRenderer();
-    CreateSurfaces(depth);
+    CreateSurfaces(DisplayDepth);
 }
 
 void TDIRECTDRAW::InitWindowed(int32_t width, int32_t height)
@@ -885,6 +894,7 @@ void PresentVideo()
     if (RestartPending && CurrentVideo) {
         RestartPending = false;
         TVIDEOSTORAGE restart(false);
+        restart.Restore();
     }
 }
 
@@ -919,16 +929,22 @@ TVIDEOSTORAGE::TVIDEOSTORAGE(bool savePicture)
 
 TVIDEOSTORAGE::~TVIDEOSTORAGE()
 {
-    if (!Picture)
-        return;
     try {
-        StartVideo(Picture->Width, Picture->Height, SavedDepth, SavedModeWord);
+        Restore();
     } catch (const std::exception&) {
-        // A destructor cannot report; video simply stays off.
-        return;
+        // Only reached while another error unwinds past the storage: that
+        // error is the one the program reports.
     }
-    if (!CurrentVideo)
-        return;
+}
+
+int32_t TVIDEOSTORAGE::Restore()
+{
+    if (!Picture)
+        return 0;
+    const std::unique_ptr<TIMAGE> picture = std::move(Picture);
+    const int32_t result = StartVideo(picture->Width, picture->Height, SavedDepth, SavedModeWord);
+    if (result != 0 || !CurrentVideo)
+        return result;
     TVIDEO& video = *CurrentVideo;
     if (SavedCursor) {
         if (SavedFlags & 1)
@@ -936,12 +952,13 @@ TVIDEOSTORAGE::~TVIDEOSTORAGE()
         video.Cursor = std::move(SavedCursor);
     }
     if (SavedFlags & 2) {
-        Picture->Draw(video, 0, 0);
+        picture->Draw(video, 0, 0);
         if (SavedModeWord & vmBackBuffer) {
             PresentVideo();
-            Picture->Draw(video, 0, 0);
+            picture->Draw(video, 0, 0);
         }
     }
+    return 0;
 }
 
 } // namespace qz7

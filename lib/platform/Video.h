@@ -200,11 +200,20 @@ private:
 TVIDEOMODELIST& GetModeList();
 
 // Shuts video down, keeping the picture if asked, and starts it again in the
-// same mode when destroyed.
+// same mode with Restore, or when destroyed. Restore reports a failed start as
+// the saved word says: raised with vmRaiseErrors, else returned as the code.
+// The destructor restores only what Restore has not (it runs then because an
+// error is passing, and cannot raise a second one), so the owner calls
+// Restore.
 class TVIDEOSTORAGE : public TQZCLASS {
 public:
     explicit TVIDEOSTORAGE(bool savePicture);
     ~TVIDEOSTORAGE() override;
+
+    // Starts video again and puts the saved cursor and picture back; 0, or the
+    // error code of the failed start without vmRaiseErrors. Once only: later
+    // calls return 0.
+    int32_t Restore();
 
 private:
     std::unique_ptr<TIMAGE> Picture;

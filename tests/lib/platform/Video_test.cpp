@@ -196,6 +196,24 @@ TEST_F(VideoTest, FullScreenTakesTheRequestedOrTheDeepestMode)
     }
 }
 
+// A display that lists a packed 24-bit mode gets a surface of 4 bytes a pixel
+// throughout: the image's format, the back buffer and what is shown agree.
+TEST_F(VideoTest, ATwentyFourBitModeIsStoredInThirtyTwoBits)
+{
+    GetModeList().Append({640, 480, 24, 3, 0});
+    ASSERT_EQ(StartVideo(640, 480, 24, GameFullScreenMode & ~(vmAnyDepth | vmSoftCursor)), 0);
+    TVIDEO& video = GetVideo();
+    EXPECT_EQ(video.BitsPerPixel, 32);
+    EXPECT_EQ(video.Pitch, 640 * 4);
+    EXPECT_EQ(video.DataSize, 640 * 480 * 4);
+    DrawKnownPicture(video);
+    video.Present();
+    ASSERT_EQ(GetDirectDraw().FrontPixels().size(), size_t(640 * 480 * 4));
+    EXPECT_EQ(GetDirectDraw().FrontPixels(), BackBytes());
+    EXPECT_EQ(FrontPixel(639, 0), video.ToNative(0x0200FF00));
+    EXPECT_EQ(FrontPixel(0, 479), video.ToNative(Blue));
+}
+
 // Depth 0 asks for the desktop's depth; full screen on a desktop below high
 // colour asks for 16 bits instead.
 TEST_F(VideoTest, FullScreenDepthZeroFollowsTheDesktop)
@@ -326,6 +344,48 @@ TEST_F(VideoTest, StorageRestartsVideoInTheSameModeWithThePicture)
     EXPECT_EQ(video.Cursor.get(), cursor);
     EXPECT_EQ(cursor->Target, &video);
     EXPECT_EQ(BackBytes(), drawn);
+}
+
+// A restart that cannot start video again says so as the saved word asks:
+// raised with vmRaiseErrors (the game's words), returned without it.
+TEST_F(VideoTest, ARestartThatFailsRaisesAsTheModeWordSays)
+{
+    struct Case {
+        const char* what;
+        uint32_t word;
+        bool throughDisplayChange;
+    };
+    const Case cases[] = {
+        {"restore of the storage", GameWindowedMode, false},
+        {"restart after a display change", GameWindowedMode, true},
+        {"restore without vmRaiseErrors", GameWindowedMode & ~vmRaiseErrors, false},
+    };
+    for (const Case& c : cases) {
+        DesktopBitsOverride = 0;
+        ASSERT_EQ(StartVideo(640, 480, 0, c.word), 0) << c.what;
+        int32_t result = 0;
+        try {
+            if (c.throughDisplayChange) {
+                SDL_Event change{};
+                change.type = SDL_DISPLAYEVENT;
+                change.display.event = SDL_DISPLAYEVENT_ORIENTATION;
+                SDL_PushEvent(&change);
+                PumpMessages();
+                DesktopBitsOverride = 8; // the desktop went to 256 colours
+                PresentVideo();
+            } else {
+                TVIDEOSTORAGE storage(false);
+                DesktopBitsOverride = 8;
+                result = storage.Restore();
+            }
+            EXPECT_EQ(c.word & vmRaiseErrors, 0u) << c.what << ": nothing raised";
+        } catch (const EQZ7EXCEPTION& e) {
+            EXPECT_NE(c.word & vmRaiseErrors, 0u) << c.what;
+            result = e.ErrorCode;
+        }
+        EXPECT_EQ(result, errDesktopNotHighColour) << c.what;
+        EXPECT_FALSE(VideoExists()) << c.what;
+    }
 }
 
 TEST_F(VideoTest, ARepaintMarksTheWholeFrameChanged)
