@@ -7,6 +7,7 @@
 #include <new>
 
 #include "lib/core/Errors.h"
+#include "lib/core/SafeFile.h"
 #include "lib/data/Compressor.h"
 
 namespace qz7 {
@@ -295,14 +296,13 @@ bool TMEMORY::LoadFromFile(const std::string& fileName)
 
 void TMEMORY::SaveToFile(const std::string& fileName) const
 {
-    TFILEHANDLE f = OpenFile(fileName, "wb");
-    bool ok = static_cast<bool>(f);
-    if (ok && Size > 0)
-        ok = std::fwrite(Address, 1, static_cast<size_t>(Size), f.get()) == size_t(Size);
-    if (ok)
-        ok = std::fclose(f.release()) == 0;
-    if (!ok)
-        RaiseLibraryError("Unable to write the file " + fileName, errUnknown);
+    // Through the safe writer, so that a failure leaves the old file whole
+    // and nothing is written through a link or over a device.
+    try {
+        WriteFileSafely(fileName, Address, Size > 0 ? static_cast<size_t>(Size) : 0);
+    } catch (const EQZ7FILEERROR& e) {
+        RaiseLibraryError(e.what(), errUnknown);
+    }
 }
 
 void TMEMORY::SaveCompressedFile(const std::string& fileName) const

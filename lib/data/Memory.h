@@ -77,8 +77,9 @@ public:
     // AutoDecompress is 1. A missing file raises a library error with the file
     // name as message; false when the block could not be sized or read.
     bool LoadFromFile(const std::string& fileName);
-    // Writes all Size bytes, replacing the file; raises a library error when
-    // the file cannot be written.
+    // Writes all Size bytes, replacing the file, through the safe writer
+    // (lib/core/SafeFile.h); raises a library error "<file>: <cause>" when the
+    // file cannot be written or must not be replaced.
     void SaveToFile(const std::string& fileName) const;
     // Compresses the block and saves the result (a plain copy when the data
     // does not compress).

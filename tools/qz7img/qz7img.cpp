@@ -4,16 +4,21 @@
 //                             whether a colour key is set
 //   qz7img convert IN OUT.bmp decodes IN and writes it as a 24-bit BMP
 //
-// Errors are one line on standard error and exit status 1.
+// Errors are one line on standard error, naming the file and the cause, and
+// exit status 1. The output goes through the library's safe writer (a
+// temporary file renamed into place; a target that is not a regular file, or
+// that is the input, is refused).
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "lib/core/Errors.h"
+#include "lib/core/SafeFile.h"
 #include "lib/image/Image.h"
 
 namespace {
@@ -50,9 +55,31 @@ int Usage()
     return 1;
 }
 
+// The library reads whole files into a memory block; anything else (a
+// folder, a FIFO, a file too large for a block) is named for what it is.
+void RequireInput(const std::string& name)
+{
+    qz7::CheckInputFile(name, INT32_MAX);
+}
+
+// The picture in the file, or null after reporting that no reader decoded it:
+// a reader that finds nothing it can decode leaves an empty image.
+std::unique_ptr<qz7::TIMAGE> Decode(const std::string& name)
+{
+    RequireInput(name);
+    auto image = qz7::TIMAGE::CreateFromFile(name);
+    if (image->Width <= 0 || image->Height <= 0) {
+        std::fprintf(stderr, "qz7img: %s: no picture could be decoded from the file\n", name.c_str());
+        return nullptr;
+    }
+    return image;
+}
+
 int Info(const std::string& name)
 {
-    auto image = qz7::TIMAGE::CreateFromFile(name);
+    auto image = Decode(name);
+    if (!image)
+        return 1;
     std::printf("reader: %s\nwidth: %d\nheight: %d\ncolour key: %s\n", ReaderName(name).c_str(), image->Width,
                 image->Height, image->HasColorKey() ? "yes" : "no");
     return 0;
@@ -60,21 +87,31 @@ int Info(const std::string& name)
 
 int Convert(const std::string& in, const std::string& out)
 {
-    auto image = qz7::TIMAGE::CreateFromFile(in);
-    // A reader that finds nothing it can decode leaves an empty image; a BMP
-    // of no pixels is of no use to anybody, so that is reported instead.
-    if (image->Width <= 0 || image->Height <= 0) {
-        std::fprintf(stderr, "qz7img: %s: no picture could be decoded from the file\n", in.c_str());
+    qz7::RequireDistinctFiles(in, out);
+    auto image = Decode(in);
+    if (!image)
         return 1;
-    }
     image->SaveBMP(out);
     return 0;
+}
+
+// One line: the file first (a reader's complaint about the data does not name
+// it), then what went wrong.
+std::string ErrorLine(std::string message, const std::string& input, const std::string& output)
+{
+    if (message.find(input) == std::string::npos &&
+        (output.empty() || message.find(output) == std::string::npos))
+        message = input + ": " + message;
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    return message;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const std::string input = argc > 2 ? argv[2] : "";
+    const std::string output = argc > 3 ? argv[3] : "";
     try {
         std::string command = argc > 1 ? argv[1] : "";
         if (command == "info" && argc == 3)
@@ -83,15 +120,15 @@ int main(int argc, char** argv)
             return Convert(argv[2], argv[3]);
         return Usage();
     } catch (const qz7::EQZ7EXCEPTION& e) {
-        // Errors about a file carry its name as message; the code says what went wrong.
+        // Errors about a file carry its name as message; the code says what
+        // went wrong, unless it is the catch-all code, whose message says it.
         std::string message = e.what();
-        std::replace(message.begin(), message.end(), '\n', ' ');
-        std::fprintf(stderr, "qz7img: %s: %s\n", message.c_str(), qz7::ErrorDescription(e.ErrorCode).c_str());
+        if (e.ErrorCode != qz7::errUnknown)
+            message += ": " + qz7::ErrorDescription(e.ErrorCode);
+        std::fprintf(stderr, "qz7img: %s\n", ErrorLine(message, input, output).c_str());
         return 1;
     } catch (const std::exception& e) {
-        std::string message = e.what();
-        std::replace(message.begin(), message.end(), '\n', ' ');
-        std::fprintf(stderr, "qz7img: %s\n", message.c_str());
+        std::fprintf(stderr, "qz7img: %s\n", ErrorLine(e.what(), input, output).c_str());
         return 1;
     }
 }

@@ -1,20 +1,20 @@
 // qz7pack: the command-line face of the data containers, for people who make
 // data packages and compressed files.
 //
-// Every output is written under a temporary name beside its target and
-// renamed into place once complete, so a failure never leaves a half-written
-// file behind. Errors are one line on standard error and exit status 1.
+// Every output goes through the library's safe writer: a temporary file beside
+// the target, synced and renamed into place once complete, so a failure never
+// leaves a half-written file behind; a target that is not a regular file is
+// refused, and so is an output that is one of the inputs. Errors are one line
+// on standard error, naming the file and the cause, and exit status 1.
 
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include <unistd.h>
-
 #include "lib/core/Errors.h"
+#include "lib/core/SafeFile.h"
 #include "lib/data/Compressor.h"
 #include "lib/data/FilePackage.h"
 #include "lib/data/Memory.h"
@@ -44,30 +44,10 @@ struct TUSAGEERROR : std::runtime_error {
     throw TUSAGEERROR(message);
 }
 
+// An input the library can read: a regular file no larger than a memory block.
 void RequireFile(const std::string& name)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(name, ec))
-        Fail("cannot read " + name + ": no such file");
-}
-
-// Writes to a temporary name in the target's directory, then renames it over
-// the target; on any failure the temporary file is removed.
-template <class TWRITER> void WriteAtomically(const fs::path& target, TWRITER write)
-{
-    const fs::path temp = target.string() + ".qz7pack-" + std::to_string(getpid()) + ".tmp";
-    std::error_code ec;
-    try {
-        write(temp.string());
-        fs::rename(temp, target, ec);
-    } catch (const EQZ7EXCEPTION&) {
-        ec = std::make_error_code(std::errc::io_error);
-    }
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        Fail("cannot write " + target.string());
-    }
+    CheckInputFile(name, INT32_MAX);
 }
 
 // A name that stays inside the directory it is extracted to: one plain path
@@ -97,10 +77,14 @@ void Create(const std::vector<std::string>& args)
         if (name.size() > size_t(PackageNameLength))
             Fail("entry name " + name + " is longer than " + std::to_string(PackageNameLength) +
                  " characters");
+        // A package with a repeated name cannot be loaded again.
+        if (const int32_t earlier = package.IndexOf(name))
+            Fail(args[i] + " would repeat the entry name " + name + " of entry " + std::to_string(earlier));
+        RequireDistinctFiles(args[i], args[0]);
         RequireFile(args[i]);
         package.AddFile(name, args[i]);
     }
-    WriteAtomically(args[0], [&](const std::string& temp) { package.SaveToFile(temp); });
+    package.SaveToFile(args[0]);
 }
 
 TFILEPACKAGE& Load(TFILEPACKAGE& package, const std::string& fileName)
@@ -137,9 +121,11 @@ void Extract(const std::vector<std::string>& args)
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec))
         Fail("cannot use " + dir.string() + " as a directory");
+    // The package itself may sit in the folder under an entry's name.
     for (int32_t i = 1; i <= package.Count(); ++i)
-        WriteAtomically(dir / package.Entry(i).NameText(),
-                        [&](const std::string& temp) { package.Blocks(i)->SaveToFile(temp); });
+        RequireDistinctFiles(args[0], (dir / package.Entry(i).NameText()).string());
+    for (int32_t i = 1; i <= package.Count(); ++i)
+        package.Blocks(i)->SaveToFile((dir / package.Entry(i).NameText()).string());
 }
 
 void LoadRaw(TMEMORY& block, const std::string& fileName)
@@ -147,31 +133,36 @@ void LoadRaw(TMEMORY& block, const std::string& fileName)
     RequireFile(fileName);
     block.AutoDecompress = 0;
     if (!block.LoadFromFile(fileName))
-        Fail("cannot read " + fileName);
+        Fail(fileName + ": could not be read whole into memory");
 }
 
 void Compress(const std::vector<std::string>& args)
 {
     if (args.size() != 2)
         Fail("compress needs IN and OUT");
+    RequireDistinctFiles(args[0], args[1]);
     TMEMORY source, packed;
     LoadRaw(source, args[0]);
     TCOMPRESSOR compressor;
-    if (!compressor.Compress(source, packed))
-        std::printf("%s does not compress; stored as a plain copy\n", args[0].c_str());
-    WriteAtomically(args[1], [&](const std::string& temp) { packed.SaveToFile(temp); });
+    const bool shrunk = compressor.Compress(source, packed);
+    packed.SaveToFile(args[1]);
+    // The note goes to standard error when the data itself went to standard output.
+    if (!shrunk)
+        std::fprintf(args[1] == "/dev/stdout" ? stderr : stdout,
+                     "%s does not compress; stored as a plain copy\n", args[0].c_str());
 }
 
 void Decompress(const std::vector<std::string>& args)
 {
     if (args.size() != 2)
         Fail("decompress needs IN and OUT");
+    RequireDistinctFiles(args[0], args[1]);
     TMEMORY source, plain;
     LoadRaw(source, args[0]);
     TCOMPRESSOR compressor;
     if (!compressor.Decompress(source, plain))
         Fail(args[0] + " is not compressed data, or its stream is damaged");
-    WriteAtomically(args[1], [&](const std::string& temp) { plain.SaveToFile(temp); });
+    plain.SaveToFile(args[1]);
 }
 
 int Run(const std::vector<std::string>& argv)

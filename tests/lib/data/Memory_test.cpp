@@ -232,6 +232,39 @@ TEST(MemoryFile, UnwritableFileRaises)
     EXPECT_THROW(m.SaveToFile(dir.File("no-such-dir/x.bin")), EQZ7EXCEPTION);
 }
 
+// Saving goes through the safe writer: a target that is not a writable
+// regular file is refused with its name and the reason, and left alone.
+TEST(MemoryFile, SaveRefusesWhatItMustNotReplace)
+{
+    TTEMPDIR dir;
+    TMEMORY m;
+    Counting(m, 16);
+    WriteBytes(dir.File("readonly.bin"), {1, 2, 3});
+    std::filesystem::permissions(dir.File("readonly.bin"), std::filesystem::perms(0444));
+    std::filesystem::create_directory(dir.Path / "folder");
+    struct Case {
+        std::string target;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir.File("readonly.bin"), dir.File("readonly.bin") + ": Permission denied"},
+        {dir.File("folder"), dir.File("folder") + ": is a directory, not a regular file; it is not replaced"},
+        {"/dev/null", "/dev/null: is a character device, not a regular file; it is not replaced"},
+    };
+    for (const Case& c : cases) {
+        try {
+            m.SaveToFile(c.target);
+            ADD_FAILURE() << c.target;
+        } catch (const EQZ7EXCEPTION& e) {
+            EXPECT_EQ(e.what(), c.message);
+            EXPECT_EQ(e.ErrorCode, errUnknown);
+        }
+    }
+    EXPECT_EQ(ReadBytes(dir.File("readonly.bin")), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path / "folder"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 // A file too large for a block cannot be loaded: the result is false and, as
 // with any block that could not be sized, the block is left empty rather than
 // holding what it held before.

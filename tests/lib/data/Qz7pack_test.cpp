@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +141,16 @@ TEST_F(Qz7pack, RefusesBadInputWithOneLineAndLeavesNothingBehind)
     Write("bad.qz7", "qz7_package but far too short");
     TBYTES damaged = {'Q', 'Z', '7', '_', 'L', 'Z', 'R', 'W', 0, 0, 0, 0, 9, 0, 0, 0, 0xFF, 'a'};
     WriteBytes(Dir.File("damaged.lz"), damaged);
+    // Outputs that must not be replaced, and a package holding an entry of its own name.
+    fs::create_directory(Dir.Path / "folder");
+    ASSERT_EQ(mkfifo(Dir.File("fifo").c_str(), 0600), 0);
+    Write("readonly.txt", "keep");
+    fs::permissions(Dir.File("readonly.txt"), fs::perms(0444));
+    fs::create_hard_link(Dir.File("plain.txt"), Dir.Path / "hard.txt");
+    fs::create_directory(Dir.Path / "sub");
+    Write("sub/plain.txt", "same base name");
+    Write("sub/self.qz7", "would replace the package");
+    ASSERT_EQ(Run({"create", "self.qz7", "sub/self.qz7"}).Status, 0);
     struct Case {
         std::vector<std::string> args;
         std::string part;
@@ -149,9 +160,23 @@ TEST_F(Qz7pack, RefusesBadInputWithOneLineAndLeavesNothingBehind)
         {{"frobnicate"}, "unknown command frobnicate"},
         {{"create", "out.qz7"}, "at least one FILE"},
         {{"create", "out.qz7", "sixteen_chars.gi"}, "longer than 15 characters"},
-        {{"create", "out.qz7", "missing.gif"}, "cannot read missing.gif"},
-        {{"create", "no/such/dir/out.qz7", "plain.txt"}, "cannot write no/such/dir/out.qz7"},
-        {{"list", "missing.qz7"}, "cannot read missing.qz7"},
+        {{"create", "out.qz7", "missing.gif"}, "missing.gif: No such file or directory"},
+        {{"create", "no/such/dir/out.qz7", "plain.txt"},
+         "no/such/dir/out.qz7: cannot create a file in no/such/dir: No such file or directory"},
+        {{"create", "out.qz7", "plain.txt", "sub/plain.txt"},
+         "sub/plain.txt would repeat the entry name plain.txt of entry 1"},
+        {{"create", "plain.txt", "plain.txt"}, "plain.txt: is the same file as the input plain.txt"},
+        {{"create", "folder", "plain.txt"}, "folder: is a directory, not a regular file; it is not replaced"},
+        {{"list", "missing.qz7"}, "missing.qz7: No such file or directory"},
+        {{"list", "folder"}, "folder: is a directory, not a regular file"},
+        {{"list", "fifo"}, "fifo: is a FIFO, not a regular file"},
+        {{"extract", "self.qz7"}, "./self.qz7: is the same file as the input self.qz7"},
+        {{"compress", "plain.txt", "plain.txt"}, "plain.txt: is the same file as the input plain.txt"},
+        {{"compress", "plain.txt", "hard.txt"}, "hard.txt: is the same file as the input plain.txt"},
+        {{"compress", "plain.txt", "fifo"}, "fifo: is a FIFO, not a regular file; it is not replaced"},
+        {{"compress", "plain.txt", "readonly.txt"}, "readonly.txt: Permission denied"},
+        {{"compress", "plain.txt", "/dev/null"},
+         "/dev/null: is a character device, not a regular file; it is not replaced"},
         {{"list", "bad.qz7"}, "FilePack bad.qz7"},
         {{"list", "plain.txt"}, "Illegal FilePack header: not compress"},
         {{"extract", "bad.qz7", "out"}, "FilePack bad.qz7"},
@@ -160,11 +185,28 @@ TEST_F(Qz7pack, RefusesBadInputWithOneLineAndLeavesNothingBehind)
         {{"compress", "plain.txt"}, "compress needs IN and OUT"},
     };
     const std::vector<std::string> before = Listing(Dir.Path);
+    const TBYTES package = ReadBytes(Dir.File("self.qz7"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part);
         ExpectRefused(Run(c.args), c.part);
         EXPECT_EQ(Listing(Dir.Path), before);
     }
+    EXPECT_EQ(Read("plain.txt"), "not compressed");
+    EXPECT_EQ(Read("readonly.txt"), "keep");
+    EXPECT_TRUE(fs::is_fifo(Dir.Path / "fifo"));
+    EXPECT_TRUE(fs::is_directory(Dir.Path / "folder"));
+    EXPECT_EQ(ReadBytes(Dir.File("self.qz7")), package);
+}
+
+TEST_F(Qz7pack, WritesToStandardOutputDirectly)
+{
+    const TBYTES text = TextBytes(5000, 23);
+    WriteBytes(Dir.File("text.txt"), text);
+    ASSERT_EQ(Run({"compress", "text.txt", "packed.lz"}).Status, 0);
+    const TRUN run = Run({"decompress", "packed.lz", "/dev/stdout"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(TBYTES(run.Out.begin(), run.Out.end()), text);
 }
 
 TEST_F(Qz7pack, ExtractRefusesNamesThatLeaveTheDirectory)
