@@ -1,13 +1,14 @@
 #include "game/settings/Settings.h"
 
-#include <cerrno>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "lib/core/Helpers.h"
 #include "lib/core/ProgramDir.h"
+#include "lib/core/SafeFile.h"
 
 namespace carrowby {
 namespace fs = std::filesystem;
@@ -22,14 +23,13 @@ fs::path ResourceDirectory()
     return qz7::ProgramDirectory() / "resource";
 }
 
-[[noreturn]] void RaiseIoError(const std::string& what, const fs::path& path)
-{
-    const int code = errno != 0 ? errno : EIO;
-    throw fs::filesystem_error(what, path, std::error_code(code, std::generic_category()));
-}
+// A settings file is a few lines; one larger than this is not a settings file
+// and is refused rather than read.
+constexpr int64_t MaxSettingsFileSize = 64 * 1024;
 
 // The file's lines without their LF or CRLF ends; nothing when the file does
-// not exist. A file that exists but cannot be read raises an I/O error.
+// not exist. A file that exists but cannot be read, is not a regular file or
+// is larger than a settings file can be raises an I/O error.
 std::optional<std::vector<std::string>> ReadLines(const fs::path& path)
 {
     // A missing file is skipped; one whose existence cannot even be checked
@@ -40,18 +40,19 @@ std::optional<std::vector<std::string>> ReadLines(const fs::path& path)
         return std::nullopt;
     if (error)
         throw fs::filesystem_error("cannot reach settings file", path, error);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        RaiseIoError("cannot open settings file", path);
+    const std::string text = qz7::ReadSmallFile(path.string(), MaxSettingsFileSize);
     std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         lines.push_back(std::move(line));
+        start = end + 1;
     }
-    if (in.bad())
-        RaiseIoError("cannot read settings file", path);
     return lines;
 }
 
@@ -170,32 +171,13 @@ std::string MiscPrefLine(const char* key, const char* value)
     return std::string(key) + "=\"" + value + "\"";
 }
 
-// Writes the lines to a temporary file beside the target, then renames it
-// over the old file, so an interrupted save never leaves a truncated file.
-void WriteLines(const fs::path& path, const std::vector<std::string>& lines)
+// One settings file's content: its lines, each ended by LF.
+std::string FileText(const std::vector<std::string>& lines)
 {
-    fs::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            RaiseIoError("cannot write settings file", path);
-        for (const std::string& line : lines)
-            out << line << '\n';
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            RaiseIoError("cannot write settings file", path);
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw fs::filesystem_error("cannot replace settings file", path, error);
-    }
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    return text;
 }
 
 } // namespace
@@ -246,17 +228,28 @@ void LoadSettings()
 void SaveSettings()
 {
     const fs::path dir = SettingsDirectory();
-    WriteLines(dir / "players.txt", {PlayerNames.begin(), PlayerNames.end()});
-    WriteLines(dir / "graphics.txt", {TableFile, BackFile});
-    WriteLines(dir / "miscpref.txt", {MiscPrefLine("view_trumps", TrumpWord(TrumpPosition)),
-                                      MiscPrefLine("alternate_colour", BoolWord(AlternateColours)),
-                                      MiscPrefLine("sound_enabled", BoolWord(SoundEnabled)),
-                                      MiscPrefLine("full_screen", BoolWord(!Windowed)),
-                                      MiscPrefLine("gfx_shadows", BoolWord(Shadows))});
-    WriteLines(dir / "cusbacks.txt",
-               {BoolWord(UniqueBacks), SeatBackFiles[1], SeatBackFiles[2], SeatBackFiles[3]});
-    WriteLines(dir / "variants.txt",
-               {BoolWord(MulliganRule), qz7::IntToText(NonBidderLimit), BoolWord(MisereAllowed)});
+    const std::pair<const char*, std::vector<std::string>> files[] = {
+        {"players.txt", {PlayerNames.begin(), PlayerNames.end()}},
+        {"graphics.txt", {TableFile, BackFile}},
+        {"miscpref.txt",
+         {MiscPrefLine("view_trumps", TrumpWord(TrumpPosition)),
+          MiscPrefLine("alternate_colour", BoolWord(AlternateColours)),
+          MiscPrefLine("sound_enabled", BoolWord(SoundEnabled)),
+          MiscPrefLine("full_screen", BoolWord(!Windowed)), MiscPrefLine("gfx_shadows", BoolWord(Shadows))}},
+        {"cusbacks.txt", {BoolWord(UniqueBacks), SeatBackFiles[1], SeatBackFiles[2], SeatBackFiles[3]}},
+        {"variants.txt", {BoolWord(MulliganRule), qz7::IntToText(NonBidderLimit), BoolWord(MisereAllowed)}},
+    };
+    // All five are written and synced before any replaces its old file, so a
+    // failure on the way leaves the old five whole; the temporaries of files
+    // not committed are removed as they go out of scope.
+    std::vector<std::unique_ptr<qz7::TSAFEFILE>> outputs;
+    for (const auto& [name, lines] : files) {
+        outputs.push_back(std::make_unique<qz7::TSAFEFILE>((dir / name).string()));
+        outputs.back()->Write(FileText(lines));
+        outputs.back()->Finish();
+    }
+    for (const auto& output : outputs)
+        output->Commit();
 }
 
 } // namespace carrowby

@@ -36,10 +36,13 @@ void DefaultNames();
 // Puts every setting back to its value at program start.
 void DefaultSettings();
 // Reads the settings files that exist under resource/settings/ of the
-// program's directory.
+// program's directory. A file that exists but cannot be read, is not a
+// regular file or is larger than 64 KiB raises std::filesystem::filesystem_error.
 void LoadSettings();
-// Writes all five files; raises std::filesystem::filesystem_error when a file
-// cannot be written.
+// Writes all five files through the safe writer: all five are written first
+// and replace the old ones only once every one is written. Raises
+// std::filesystem::filesystem_error when a file cannot be written (a
+// read-only file among them is left as it is), with the old five unchanged.
 void SaveSettings();
 // resource/settings/ of the program's directory.
 std::filesystem::path SettingsDirectory();

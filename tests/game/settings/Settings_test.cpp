@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "lib/core/ProgramDir.h"
@@ -229,6 +231,77 @@ TEST_F(SettingsFiles, SaveIntoAMissingDirectoryRaisesAnIoError)
     fs::remove_all(root / "resource" / "settings");
     EXPECT_THROW(SaveSettings(), fs::filesystem_error);
     EXPECT_FALSE(fs::exists(root / "resource" / "settings"));
+}
+
+// Saving never changes a read-only file: it stays as it was, read-only, and
+// the save raises the I/O error.
+TEST_F(SettingsFiles, SaveOverAReadOnlyFileLeavesItAloneAndRaises)
+{
+    Write("players.txt", "Old\n");
+    const fs::path file = root / "resource" / "settings" / "players.txt";
+    fs::permissions(file, fs::perms(0444));
+    EXPECT_THROW(SaveSettings(), fs::filesystem_error);
+    EXPECT_EQ(Read("players.txt"), "Old\n");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
+}
+
+// A failure at any of the five files leaves all five old files whole and no
+// temporary file behind: none is replaced before all are written.
+TEST_F(SettingsFiles, AFailedSaveLeavesTheOldFiveAndNoTemporary)
+{
+    const char* names[] = {"players.txt", "graphics.txt", "miscpref.txt", "cusbacks.txt", "variants.txt"};
+    PlayerNames[0] = "Changed";
+    for (const char* failing : names) {
+        SCOPED_TRACE(failing);
+        for (const char* name : names)
+            Write(name, std::string("old ") + name + "\n");
+        const fs::path file = root / "resource" / "settings" / failing;
+        fs::permissions(file, fs::perms(0444));
+        EXPECT_THROW(SaveSettings(), fs::filesystem_error);
+        fs::permissions(file, fs::perms(0644));
+        for (const char* name : names)
+            EXPECT_EQ(Read(name), std::string("old ") + name + "\n") << name;
+        std::vector<std::string> listing;
+        for (const auto& entry : fs::directory_iterator(root / "resource" / "settings"))
+            listing.push_back(entry.path().filename().string());
+        EXPECT_EQ(listing.size(), 5u) << testing::PrintToString(listing);
+    }
+    // A directory in a file's place is refused the same way, and stays.
+    fs::remove(root / "resource" / "settings" / "cusbacks.txt");
+    fs::create_directory(root / "resource" / "settings" / "cusbacks.txt");
+    EXPECT_THROW(SaveSettings(), fs::filesystem_error);
+    EXPECT_EQ(Read("players.txt"), "old players.txt\n");
+    EXPECT_TRUE(fs::is_directory(root / "resource" / "settings" / "cusbacks.txt"));
+}
+
+// What is not a settings file is an unreadable one: the load raises the I/O
+// error at once instead of hanging on a FIFO or reading a device without end.
+TEST_F(SettingsFiles, FilesThatAreNotSmallRegularFilesRaiseAnIoError)
+{
+    const fs::path players = root / "resource" / "settings" / "players.txt";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"exactly 64 KiB", [&] { Write("players.txt", "Ann\n" + std::string(65536 - 4, 'x')); }, true},
+        {"one byte over 64 KiB", [&] { Write("players.txt", "Ann\n" + std::string(65536 - 3, 'x')); }, false},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(players.c_str(), 0600), 0); }, false},
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", players); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(players);
+        c.make();
+        DefaultSettings();
+        if (c.loads) {
+            EXPECT_NO_THROW(LoadSettings());
+            EXPECT_EQ(PlayerNames[0], "Ann");
+        } else {
+            EXPECT_THROW(LoadSettings(), fs::filesystem_error);
+        }
+    }
 }
 
 TEST_F(SettingsFiles, UnreadableFileRaisesAnIoError)
