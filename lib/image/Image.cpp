@@ -147,6 +147,10 @@ void TIMAGE::AllocatePixels()
         Pixels.Release();
     else if (!Pixels.SetSize(DataSize))
         RaiseTooLarge(Width, Height);
+    // Fresh storage is zero, never left-over heap: pixels a reader's data
+    // does not reach (rows cut short, depths it does not convert) must not
+    // carry old memory into a picture or a saved file.
+    Pixels.Fill(0, Pixels.Size, 0);
     LockCount = 0;
 }
 

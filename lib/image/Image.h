@@ -54,7 +54,7 @@ struct TCLIPRECT {
 class TIMAGE : public TQZCLASS {
 public:
     // Create: an image of that size in the display's format (32-bit without a
-    // display surface). The pixels are undefined until drawn. Sizes outside
+    // display surface). The pixels are zero until drawn. Sizes outside
     // 0..MaxImageSide, or storage that cannot be had, raise errOutOfMemory.
     TIMAGE(int32_t width, int32_t height);
     ~TIMAGE() override;
@@ -78,7 +78,7 @@ public:
     // Stores the size, depth and pitch, derives BytesPerPixel, PixelShift and
     // DataSize, and sets the clip rectangle to the whole image. Storage is untouched.
     virtual void SetFormat(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t pitch);
-    // Sizes Pixels to DataSize bytes (contents undefined; released when 0);
+    // Sizes Pixels to DataSize bytes, all zero (released when 0);
     // LockCount := 0. Raises errOutOfMemory as the constructor does.
     virtual void AllocatePixels();
 
@@ -237,6 +237,43 @@ protected:
 private:
     void Initialise(int32_t width, int32_t height);
     void LoadFile(const std::string& fileName);
+};
+
+// Locks an image for the lifetime of the guard, through the virtual slots.
+// It is the one way code outside Image.cpp locks an image: a raised error
+// then cannot leave the image locked (a video surface mapped).
+class TLOCK {
+public:
+    explicit TLOCK(TIMAGE& image) : Image(image) { Image.Lock(); }
+    ~TLOCK() { Image.Unlock(); }
+    TLOCK(const TLOCK&) = delete;
+    TLOCK& operator=(const TLOCK&) = delete;
+
+private:
+    TIMAGE& Image;
+};
+
+// Saves an image's clip rectangle and restores it when the guard goes out of
+// scope, so that code which narrows the clip for a while (a GUI element
+// drawing itself) cannot leave the image clipped when it returns early or an
+// error is raised.
+class TCLIPGUARD {
+public:
+    explicit TCLIPGUARD(TIMAGE& image) : Image(image), Saved(image.GetClip()) {}
+    // Saves the clip, then narrows it to its overlap with x1, y1, x2, y2
+    // (empty when they do not overlap).
+    TCLIPGUARD(TIMAGE& image, int32_t x1, int32_t y1, int32_t x2, int32_t y2) : TCLIPGUARD(image)
+    {
+        Image.ClampToClip(x1, y1, x2, y2);
+        Image.SetClip(x1, y1, x2, y2);
+    }
+    ~TCLIPGUARD() { Image.SetClip(Saved.X1, Saved.Y1, Saved.X2, Saved.Y2); }
+    TCLIPGUARD(const TCLIPGUARD&) = delete;
+    TCLIPGUARD& operator=(const TCLIPGUARD&) = delete;
+
+private:
+    TIMAGE& Image;
+    TCLIPRECT Saved;
 };
 
 // The image whose pixel format new images adopt (the video surface), or null.

@@ -95,18 +95,6 @@ template <class T> inline void Store(uint8_t* p, T v)
     std::memcpy(p, &v, sizeof(T));
 }
 
-// Locks an image for the lifetime of the guard, through the virtual slots.
-class TLOCK {
-public:
-    explicit TLOCK(TIMAGE& image) : Image(image) { Image.Lock(); }
-    ~TLOCK() { Image.Unlock(); }
-    TLOCK(const TLOCK&) = delete;
-    TLOCK& operator=(const TLOCK&) = delete;
-
-private:
-    TIMAGE& Image;
-};
-
 // Reads the source rows of a loop that writes the target. When both are one
 // image, each row is copied aside first, so that a row is read whole before
 // it is written (as a block copy does) and the row loops may rely on their

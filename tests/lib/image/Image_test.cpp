@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 
 #include "lib/core/Errors.h"
 #include "lib/core/ProgramDir.h"
@@ -250,6 +252,66 @@ TEST(Image, LockCountIsRestoredAndLockIsVirtual)
     EXPECT_EQ(image.LockCount, 0);
     image.AllocatePixels();
     EXPECT_EQ(image.LockCount, 0);
+}
+
+// The clip and the lock as guards: whatever leaves the scope (its end or an
+// error), the clip rectangle and the lock count are as they were before.
+TEST(Image, ClipAndLockGuardsRestoreOnEveryExit)
+{
+    testing::TCOUNTINGIMAGE image(40, 30);
+    image.SetClip(5, 5, 30, 20);
+    struct Case {
+        const char* Name;
+        std::array<int32_t, 4> Narrow; // x1, y1, x2, y2
+        std::array<int32_t, 4> Inside; // the clip while the guard holds
+        bool Raise;
+    };
+    const Case cases[] = {
+        {"narrowed", {10, 0, 50, 12}, {10, 5, 30, 12}, false},
+        {"raised", {10, 0, 50, 12}, {10, 5, 30, 12}, true},
+        {"disjoint", {31, 21, 39, 29}, {31, 21, 30, 20}, false},
+        {"wholeImage", {-9, -9, 99, 99}, {5, 5, 30, 20}, true},
+    };
+    for (const Case& c : cases) {
+        try {
+            TCLIPGUARD clip(image, c.Narrow[0], c.Narrow[1], c.Narrow[2], c.Narrow[3]);
+            TLOCK lock(image);
+            const TCLIPRECT inside = image.GetClip();
+            EXPECT_EQ((std::array{inside.X1, inside.Y1, inside.X2, inside.Y2}), c.Inside) << c.Name;
+            EXPECT_EQ(image.LockCount, 1) << c.Name;
+            if (c.Raise)
+                throw std::runtime_error("raised");
+        } catch (const std::runtime_error&) {
+        }
+        const TCLIPRECT after = image.GetClip();
+        EXPECT_EQ((std::array{after.X1, after.Y1, after.X2, after.Y2}), (std::array{5, 5, 30, 20})) << c.Name;
+        EXPECT_EQ(image.LockCount, 0) << c.Name;
+    }
+    {
+        TCLIPGUARD saved(image);
+        image.SetClip(0, 0, 1, 1);
+    }
+    EXPECT_EQ(image.GetClip().X2, 30);
+}
+
+// Fresh storage is zero, never old heap: an image made over memory that
+// held something else reads back all zero.
+TEST(Image, FreshStorageIsZero)
+{
+    for (int round = 0; round < 3; round++) {
+        {
+            TMEMORY junk;
+            junk.SetSize(13 * 7 * 4);
+            junk.Fill(0, junk.Size, 0xAB);
+        }
+        TIMAGE image(13, 7);
+        if (round == 2) {
+            image.Clear(0x02FFFFFF);
+            image.Reformat(7, 13);
+        }
+        for (int32_t i = 0; i < image.Pixels.Size; i++)
+            ASSERT_EQ(image.Pixels.GetByte(i), 0) << "round " << round << " byte " << i;
+    }
 }
 
 TEST(Image, RowWritersClipAndMark)
