@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/image/ByteReader.h"
+#include "lib/image/PixelOps.h"
 #include "lib/image/Readers.h"
 
 namespace qz7 {
@@ -27,6 +28,53 @@ void Put32(uint8_t* p, uint32_t v)
     Put16(p + 2, v >> 16);
 }
 
+// One image row as blue, green, red bytes through the palette: the plain
+// conversion that works for every format, and the reference for the two
+// below.
+void EncodeRowPlain(TIMAGE& image, int32_t y, uint8_t* out)
+{
+    for (int32_t x = 0; x < image.Width; x++) {
+        const TRGB rgb = image.Palette.Split(image.ReadNative(image.PixelAddress(x, y)) | NativeTag);
+        *out++ = rgb.B;
+        *out++ = rgb.G;
+        *out++ = rgb.R;
+    }
+}
+
+// The 32-bit format stores blue, green and red in its first three bytes,
+// which are the file's bytes as they stand.
+void EncodeRow32(const uint8_t* in, int32_t width, uint8_t* out)
+{
+    for (int32_t x = 0; x < width; x++, in += 4, out += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+    }
+}
+
+// 5:6:5 pixels widened as the palette widens a channel: its bits moved to
+// the top of the byte, the low bits zero.
+void EncodeRow565(const uint8_t* in, int32_t width, uint8_t* out)
+{
+    for (int32_t x = 0; x < width; x++, in += 2, out += 3) {
+        const uint32_t p = uint32_t(in[0] | in[1] << 8);
+        out[0] = uint8_t((p & 0x1F) << 3);
+        out[1] = uint8_t((p >> 5 & 0x3F) << 2);
+        out[2] = uint8_t((p >> 11) << 3);
+    }
+}
+
+void EncodeRow(TIMAGE& image, int32_t y, uint8_t* out)
+{
+    const uint8_t* in = image.PixelAddress(0, y);
+    if (image.Palette.FormatCode == FormatCode32 && image.BytesPerPixel == 4)
+        EncodeRow32(in, image.Width, out);
+    else if (image.Palette.FormatCode == FormatCode565 && image.BytesPerPixel == 2)
+        EncodeRow565(in, image.Width, out);
+    else
+        EncodeRowPlain(image, y, out);
+}
+
 } // namespace
 
 bool DecodeBMP(TMEMORY& data, TIMAGE& image)
@@ -41,6 +89,7 @@ bool DecodeBMP(TMEMORY& data, TIMAGE& image)
     // width has no meaning: both are refused rather than misread.
     if (width < 0 || height < 0)
         return false;
+    CheckPictureArea(width, height, data.Size);
     image.Reformat(width, height);
     uint32_t table[256];
     if (bitCount == 8)
@@ -71,7 +120,7 @@ bool DecodeBMP(TMEMORY& data, TIMAGE& image)
     return true;
 }
 
-bool EncodeBMP(TIMAGE& image, TMEMORY& data)
+bool EncodeBMP(TIMAGE& image, TMEMORY& data, bool reference)
 {
     const int64_t width = std::max(image.Width, 0), height = std::max(image.Height, 0);
     const int64_t padding = (4 - (3 * width) % 4) % 4;
@@ -93,19 +142,16 @@ bool EncodeBMP(TIMAGE& image, TMEMORY& data)
     Put32(out + 34, uint32_t(imageSize));
     // Every pixel is written, whatever the clip rectangle: the file holds the
     // whole image.
-    image.Lock();
+    TLOCK lock(image);
     for (int64_t i = 0; i < height; i++) {
         uint8_t* p = out + 54 + i * rowLength;
         const int32_t y = int32_t(height - 1 - i);
-        for (int32_t x = 0; x < width; x++) {
-            const TRGB rgb = image.Palette.Split(image.ReadNative(image.PixelAddress(x, y)) | NativeTag);
-            *p++ = rgb.B;
-            *p++ = rgb.G;
-            *p++ = rgb.R;
-        }
-        std::memset(p, 0, size_t(padding));
+        if (reference)
+            EncodeRowPlain(image, y, p);
+        else
+            EncodeRow(image, y, p);
+        std::memset(p + 3 * width, 0, size_t(padding));
     }
-    image.Unlock();
     return true;
 }
 

@@ -144,17 +144,18 @@ void TIMAGE::FillRectTranslucent(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
 void TIMAGE::RectangleTranslucent(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorValue colour,
                                   int32_t alpha)
 {
+    // An inverted rectangle draws nothing, its top row included.
+    if (y2 < y1)
+        return;
     const uint32_t native = ToTaggedNative(colour);
     FillRectTranslucent(x1, y1, x2, y1, native, alpha);
     // A rectangle one row high has no separate bottom row; laying it twice
     // would blend that row twice.
     if (y2 > y1)
         FillRectTranslucent(x1, y2, x2, y2, native, alpha);
-    if (y2 >= y1) {
-        FillRectTranslucent(x1, y1 + 1, x1, y2 - 1, native, alpha);
-        if (x1 < x2)
-            FillRectTranslucent(x2, y1 + 1, x2, y2 - 1, native, alpha);
-    }
+    FillRectTranslucent(x1, y1 + 1, x1, y2 - 1, native, alpha);
+    if (x1 < x2)
+        FillRectTranslucent(x2, y1 + 1, x2, y2 - 1, native, alpha);
 }
 
 void TIMAGE::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorValue colour)

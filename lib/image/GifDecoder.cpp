@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "lib/image/Readers.h"
+
 namespace qz7 {
 namespace {
 
@@ -355,6 +357,11 @@ void DecodeGifStream(const uint8_t* data, size_t size, int32_t pictureNumber, TG
     out.ScreenHeight = r.WordLE();
     uint8_t flags = r.Byte();
     r.Skip(2);
+    if (PictureSizeFits(out.ScreenWidth, out.ScreenHeight) &&
+        !PictureAreaFits(out.ScreenWidth, out.ScreenHeight, int64_t(size))) {
+        out.TooLarge = true;
+        return;
+    }
     out.SizeOk = out.Plane.Allocate(out.ScreenWidth, out.ScreenHeight);
     if (!out.SizeOk)
         return;

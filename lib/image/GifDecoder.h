@@ -24,6 +24,9 @@ struct TGIFDECODE {
     int32_t ScreenHeight = 0;
     // False when the screen is too large to hold; nothing is decoded then.
     bool SizeOk = false;
+    // True when the screen's area is more than the data could fill (the
+    // area limit of Readers.h); nothing is allocated or decoded then.
+    bool TooLarge = false;
     // The global table as read (GlobalCount entries, 0 without a table);
     // entries past the table are black.
     int32_t GlobalCount = 0;

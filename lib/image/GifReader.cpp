@@ -39,6 +39,8 @@ void DecodeGIF(TMEMORY& data, TIMAGE& image, int32_t pictureNumber)
     // A screen larger than any image can be is left undecoded (the image
     // keeps its size of 0 x 0): the GIF reader reports no error but its
     // signature's.
+    if (gif->TooLarge)
+        RaisePictureTooLarge(gif->ScreenWidth, gif->ScreenHeight);
     if (!gif->SizeOk)
         return;
     image.Reformat(gif->ScreenWidth, gif->ScreenHeight);

@@ -196,6 +196,8 @@ void DecodeIcon(TMEMORY& data, TIMAGE& image, int32_t entryNumber)
         return;
     r.Seek(entry.Offset);
     const TBITMAPINFO info = ReadInfoHeader(r);
+    // At most 255 x 255 pixels always fit; checked all the same, as every reader does.
+    CheckPictureArea(entry.Width, entry.Height, int64_t(r.Size()));
     image.Reformat(entry.Width, entry.Height);
     const int32_t rowLength = ((info.BitCount * entry.Width + 7) / 8 + 3) / 4 * 4;
     uint32_t table[256];

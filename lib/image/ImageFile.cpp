@@ -38,6 +38,17 @@ bool StartsWith(const TMEMORY& data, const char* bytes, int32_t count)
     return true;
 }
 
+} // namespace
+
+void RaisePictureTooLarge(int64_t width, int64_t height)
+{
+    RaiseLibraryError("Cannot allocate an image of " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels from so little data",
+                      errOutOfMemory);
+}
+
+namespace {
+
 [[noreturn]] void RaiseUnknownType(const std::string& fileName)
 {
     RaiseLibraryError(fileName, errFileTypeUnknown);

@@ -10,6 +10,7 @@
 
 #include "lib/image/JpegHuffman.h"
 #include "lib/image/JpegTransform.h"
+#include "lib/image/Readers.h"
 
 namespace qz7 {
 namespace {
@@ -82,6 +83,7 @@ public:
         : R(data, size), Out(out), Options(options)
     {
         BuildJpegBasis(Basis);
+        std::memset(KnownFromBit, NotCoded, sizeof KnownFromBit);
     }
 
     void Run()
@@ -133,11 +135,16 @@ private:
         else if (m == MarkerEOI)
             End = true;
     }
-    void SkipSegment()
+    // The end of the segment whose length word is read next. The length is
+    // read in a statement of its own: in Position() + WordBE() the order of
+    // the two calls would be the compiler's choice.
+    size_t SegmentEnd()
     {
-        size_t start = R.Position();
-        R.Seek(start + R.WordBE());
+        const size_t start = R.Position();
+        const size_t length = R.WordBE();
+        return start + length;
     }
+    void SkipSegment() { R.Seek(SegmentEnd()); }
     void ReadFrameHeader(int32_t m)
     {
         size_t start = R.Position();
@@ -170,6 +177,11 @@ private:
         Out.FrameFound = true;
         Out.Width = width;
         Out.Height = height;
+        if (PictureSizeFits(width, height) && !PictureAreaFits(width, height, int64_t(R.Size()))) {
+            Out.TooLarge = true;
+            End = true;
+            return;
+        }
         uint32_t* target = Options.Target ? Options.Target(width, height) : nullptr;
         Out.SizeOk = target ? Out.Plane.Attach(target, width, height) : Out.Plane.Allocate(width, height);
         if (!Out.SizeOk || !FrameSupported())
@@ -190,7 +202,7 @@ private:
     }
     void ReadHuffmanTables()
     {
-        size_t end = R.Position() + R.WordBE();
+        const size_t end = SegmentEnd();
         while (R.Position() < end && !R.Ended) {
             int32_t classNumber = R.Byte();
             uint8_t counts[16];
@@ -207,7 +219,7 @@ private:
     }
     void ReadQuantisationTables()
     {
-        size_t end = R.Position() + R.WordBE();
+        const size_t end = SegmentEnd();
         while (R.Position() < end && !R.Ended) {
             int32_t precisionNumber = R.Byte();
             int32_t table[64];
@@ -270,7 +282,9 @@ private:
             ScanRead = false;
             while (!End && !ScanRead)
                 ReadMarker();
-            if (End)
+            // Every scan may cost a pass over the whole picture, so a small
+            // file may not repeat them without end.
+            if (End || ++ScansRead > MaxJpegScans)
                 break;
             DecodeScan();
             if (End)
@@ -320,9 +334,32 @@ private:
         }
         return true;
     }
+    // Whether a progressive scan continues the ones before it (T.81
+    // G.1.1.1.1): a DC scan codes the DC coefficient alone, an AC scan one
+    // component's band Ss..Se; each coefficient is first coded once (Ah = 0)
+    // and then refined one bit at a time (Ah = the Al before it, Al = Ah - 1).
+    // Anything else is damaged data. The scan's coefficients are recorded as
+    // known down to bit Al.
+    bool ScanContinuesProgression()
+    {
+        const bool dc = Scan.Ss == 0;
+        if (dc ? Scan.Se != 0 : (Scan.Se < Scan.Ss || Scan.Count != 1))
+            return false;
+        if (Scan.Al > 13 || (Scan.Ah != 0 && Scan.Al != Scan.Ah - 1))
+            return false;
+        for (int32_t i = 0; i < Scan.Count; i++) {
+            int8_t* known = KnownFromBit[Scan.Component[i]];
+            for (int32_t k = Scan.Ss; k <= Scan.Se; k++) {
+                if (known[k] != (Scan.Ah == 0 ? NotCoded : Scan.Ah))
+                    return false;
+                known[k] = int8_t(Scan.Al);
+            }
+        }
+        return true;
+    }
     void DecodeScan()
     {
-        if (!ScanValid || !ScanTablesDefined()) {
+        if (!ScanValid || !ScanTablesDefined() || (Progressive() && !ScanContinuesProgression())) {
             End = true;
             return;
         }
@@ -906,6 +943,11 @@ private:
     TJPEGHUFFMAN Huffman[2][4];
     TJPEGSCAN Scan;
     bool ScanRead = false;
+    int32_t ScansRead = 0;
+    // Per component and coefficient (zig-zag order): the lowest bit the
+    // progressive scans so far have coded, NotCoded before the first.
+    static constexpr int8_t NotCoded = -1;
+    int8_t KnownFromBit[MaxComponents][64];
     bool ScanValid = false;
     int32_t RestartInterval = 0;
     int32_t Hmax = 1, Vmax = 1, McusX = 0, McusY = 0;

@@ -23,6 +23,9 @@ struct TJPEGDECODE {
     int32_t Height = 0;
     // False when the frame is too large to hold; nothing is decoded then.
     bool SizeOk = false;
+    // True when the frame's area is more than the data could fill (the area
+    // limit of Readers.h); nothing is allocated or decoded then.
+    bool TooLarge = false;
     TDECODEDPLANE<uint32_t> Plane;
 };
 

@@ -34,6 +34,8 @@ void DecodeJPEG(TMEMORY& data, TIMAGE& image)
     };
     DecodeJpegStream(data.Address, size_t(std::max(data.Size, 0)), *jpeg, options);
     data.Position = position;
+    if (jpeg->TooLarge)
+        RaisePictureTooLarge(jpeg->Width, jpeg->Height);
     if (direct) {
         image.Unlock();
         image.MarkChanged(0, 0, image.Width - 1, image.Height - 1);

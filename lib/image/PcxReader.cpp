@@ -8,6 +8,7 @@
 
 #include "lib/core/Errors.h"
 #include "lib/image/ByteReader.h"
+#include "lib/image/PixelOps.h"
 #include "lib/image/Readers.h"
 
 namespace qz7 {
@@ -93,15 +94,29 @@ inline int32_t Bit(const uint8_t* plane, int32_t x)
     return plane[x >> 3] >> (7 - (x & 7)) & 1;
 }
 
+// A 1-bit row: a set bit is white with every bit of the pixel 1 (the top
+// byte of a 32-bit pixel too, so that whole-pixel comparisons see white),
+// a clear bit black. The row writers keep only the 24 colour bits, so the
+// row is written straight into the freshly sized image.
+void WriteWhiteAndBlack(TIMAGE& image, int32_t y, const uint8_t* row, int32_t width)
+{
+    if (y >= image.Height || width > image.Width)
+        return;
+    TLOCK lock(image);
+    uint8_t* p = image.PixelAddress(0, y);
+    for (int32_t x = 0; x < width; x++, p += image.BytesPerPixel)
+        image.WriteNative(p, Bit(row, x) ? 0xFFFFFFFFu : 0u);
+    image.MarkChanged(0, y, width - 1, y);
+}
+
 void ConvertLine(TIMAGE& image, const TPCXHEADER& h, int32_t y, const uint8_t* row, const uint32_t* table,
                  std::vector<uint32_t>& natives, std::vector<uint8_t>& rgb)
 {
     const int32_t w = h.Width, bpl = h.BytesPerLine;
     switch (h.Depth) {
     case 1:
-        for (int32_t x = 0; x < w; x++)
-            natives[size_t(x)] = Bit(row, x) ? 0xFFFFFFFFu : 0u;
-        break;
+        WriteWhiteAndBlack(image, y, row, w);
+        return;
     case 4:
         for (int32_t x = 0; x < w; x++) {
             int32_t index = 0;
@@ -137,6 +152,7 @@ void DecodePCX(TMEMORY& data, TIMAGE& image)
     BuildTable(h, data, image, table);
     if (h.Encoding != 1)
         RaiseLibraryError("Unknown PCX encoding. [encoding: " + std::to_string(h.Encoding) + "]", errUnknown);
+    CheckPictureArea(h.Width, h.Height, data.Size);
     image.Reformat(h.Width, h.Height);
     for (int32_t i = 0; i < 256; i++)
         image.Palette.SetEntry(i, table[i]);

@@ -123,7 +123,8 @@ TEST(Fill, TranslucentWeights)
 
 TEST(Fill, TranslucentOutlineBlendsEachPixelOnce)
 {
-    for (auto [y1, y2, x1, x2] : {std::array{1, 4, 1, 6}, {2, 2, 1, 6}, {1, 4, 3, 3}}) {
+    // The last row is inverted (y2 < y1): it draws nothing, not even its top row.
+    for (auto [y1, y2, x1, x2] : {std::array{1, 4, 1, 6}, {2, 2, 1, 6}, {1, 4, 3, 3}, {4, 1, 1, 6}}) {
         TIMAGE image(8, 6);
         image.Clear(Black);
         image.RectangleTranslucent(x1, y1, x2, y2, White, 128);

@@ -292,6 +292,178 @@ TEST(JpegReader, DamagedBytesAndTruncationsDecodeQuietly)
     }
 }
 
+// ---- scans that do not continue the ones before ----
+
+// The SOS markers of a file, in order.
+std::vector<size_t> ScanStarts(const Bytes& jpeg)
+{
+    std::vector<size_t> starts;
+    for (size_t i = 2; i + 1 < jpeg.size(); i++) {
+        if (jpeg[i] != 0xFF)
+            continue;
+        if (jpeg[i + 1] == 0xDA)
+            starts.push_back(i);
+        // Past a segment header the entropy data holds no bare marker
+        // before the next one, so scanning on byte by byte is safe.
+    }
+    return starts;
+}
+
+// The file up to (not including) byte at, ended with EOI.
+Bytes CutAt(const Bytes& jpeg, size_t at)
+{
+    Bytes cut(jpeg.begin(), jpeg.begin() + long(at));
+    cut.insert(cut.end(), {0xFF, 0xD9});
+    return cut;
+}
+
+struct ProgressionCase {
+    const char* Name;
+    // Changes the file; returns where the good part of it ends (the decode
+    // must give what the file cut there gives).
+    size_t (*Change)(Bytes&);
+};
+
+// The bytes Ss, Se and Ah/Al of scan i.
+uint8_t* ScanBand(Bytes& jpeg, size_t scan)
+{
+    const size_t at = ScanStarts(jpeg)[scan];
+    return &jpeg[at + 5 + 2 * jpeg[at + 4]];
+}
+
+// The first scan after scan 0 whose Ah is not 0 (a refinement).
+size_t FirstRefinement(const Bytes& jpeg)
+{
+    Bytes copy = jpeg;
+    for (size_t i = 1; i < ScanStarts(copy).size(); i++)
+        if (ScanBand(copy, i)[2] >> 4)
+            return i;
+    return 0;
+}
+
+const ProgressionCase ProgressionCases[] = {
+    {"dcScanWithABand",
+     [](Bytes& j) {
+         ScanBand(j, 0)[1] = 5;
+         return ScanStarts(j)[0];
+     }},
+    {"bandBackwards",
+     [](Bytes& j) {
+         ScanBand(j, 1)[0] = 9, ScanBand(j, 1)[1] = 3;
+         return ScanStarts(j)[1];
+     }},
+    {"acScanOfThreeComponents",
+     [](Bytes& j) {
+         ScanBand(j, 0)[0] = 1, ScanBand(j, 0)[1] = 63;
+         return ScanStarts(j)[0];
+     }},
+    {"alBeyond13",
+     [](Bytes& j) {
+         ScanBand(j, 0)[2] = 14;
+         return ScanStarts(j)[0];
+     }},
+    {"refinementOfUncodedBits",
+     [](Bytes& j) {
+         ScanBand(j, 1)[2] = 0x32; // Ah 3, Al 2 where nothing was coded yet
+         return ScanStarts(j)[1];
+     }},
+    {"refinementOfTheSameBit",
+     [](Bytes& j) {
+         const size_t i = FirstRefinement(j);
+         uint8_t& a = ScanBand(j, i)[2];
+         a = uint8_t((a >> 4) * 0x11); // Al = Ah instead of Ah - 1
+         return ScanStarts(j)[i];
+     }},
+    {"firstScanRepeated",
+     [](Bytes& j) {
+         const std::vector<size_t> starts = ScanStarts(j);
+         Bytes scan(j.begin() + long(starts[1]), j.begin() + long(starts[2]));
+         j.insert(j.begin() + long(starts[2]), scan.begin(), scan.end());
+         return starts[2];
+     }},
+};
+
+TEST(JpegReader, ScansThatDoNotContinueTheProgressionEndTheDecode)
+{
+    for (const ProgressionCase& c : ProgressionCases) {
+        const Bytes good = EncodeJpeg(PhotoPixels(48, 32), 48, 32, Progressive(2, 2));
+        ASSERT_GE(ScanStarts(good).size(), size_t(6));
+        Bytes bad = good;
+        const size_t end = c.Change(bad);
+        WriteCorpus("jpeg", std::string(c.Name) + ".jpg", bad);
+        auto decoded = Decode(bad);
+        ASSERT_EQ(decoded->Width, 48) << c.Name;
+        EXPECT_EQ(ImagePixels(*decoded), ImagePixels(*Decode(CutAt(bad, end)))) << c.Name;
+        EXPECT_NE(ImagePixels(*decoded), ImagePixels(*Decode(good))) << c.Name;
+    }
+}
+
+// A picture of one baseline scan repeated: the decode reads at most
+// MaxJpegScans scans, so a scan after them is never decoded.
+TEST(JpegReader, AtMostMaxJpegScansAreRead)
+{
+    const Bytes first = EncodeJpeg(PhotoPixels(24, 16, 1), 24, 16, Grey());
+    const Bytes second = EncodeJpeg(PhotoPixels(24, 16, 9), 24, 16, Grey());
+    const size_t sosFirst = ScanStarts(first)[0], sosSecond = ScanStarts(second)[0];
+    // Both files share their tables (the same quality, the standard Huffman
+    // tables), so the second one's scan can follow the first one's.
+    ASSERT_EQ(Bytes(first.begin(), first.begin() + long(sosFirst)),
+              Bytes(second.begin(), second.begin() + long(sosSecond)));
+    const Bytes scanFirst(first.begin() + long(sosFirst), first.end() - 2);
+    const Bytes scanSecond(second.begin() + long(sosSecond), second.end() - 2);
+    for (int32_t repeats : {MaxJpegScans - 1, MaxJpegScans}) {
+        Bytes jpeg(first.begin(), first.begin() + long(sosFirst));
+        for (int32_t i = 0; i < repeats; i++)
+            jpeg.insert(jpeg.end(), scanFirst.begin(), scanFirst.end());
+        jpeg.insert(jpeg.end(), scanSecond.begin(), scanSecond.end());
+        jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+        const bool secondRead = repeats < MaxJpegScans;
+        EXPECT_EQ(ImagePixels(*Decode(jpeg)), ImagePixels(*Decode(secondRead ? second : first))) << repeats;
+    }
+}
+
+// Table segments end where their length says: two quantisation tables in
+// one segment, two Huffman tables in one, each directly followed by the next
+// segment, decode as the file libjpeg-turbo wrote with a segment per table.
+TEST(JpegReader, TableSegmentsEndWhereTheirLengthSays)
+{
+    const Bytes jpeg = EncodeJpeg(PhotoPixels(32, 24), 32, 24, Sampled(2, 2));
+    Bytes merged;
+    std::vector<Bytes> dqt, dht;
+    size_t at = 2, firstTable = 0;
+    while (at + 4 <= jpeg.size() && jpeg[at + 1] != 0xDA) {
+        const size_t length = size_t(jpeg[at + 2] << 8 | jpeg[at + 3]);
+        Bytes body(jpeg.begin() + long(at + 4), jpeg.begin() + long(at + 2 + length));
+        if (jpeg[at + 1] == 0xDB || jpeg[at + 1] == 0xC4) {
+            (jpeg[at + 1] == 0xDB ? dqt : dht).push_back(body);
+            firstTable = firstTable ? firstTable : at;
+        }
+        at += 2 + length;
+    }
+    ASSERT_GE(dqt.size(), size_t(2));
+    ASSERT_GE(dht.size(), size_t(2));
+    auto segment = [](uint8_t marker, const std::vector<Bytes>& bodies) {
+        Bytes out = {0xFF, marker, 0, 0};
+        for (const Bytes& b : bodies)
+            out.insert(out.end(), b.begin(), b.end());
+        out[2] = uint8_t((out.size() - 2) >> 8), out[3] = uint8_t(out.size() - 2);
+        return out;
+    };
+    // SOI and APP0, the merged tables, then the frame and scan as they were.
+    merged.assign(jpeg.begin(), jpeg.begin() + long(firstTable));
+    for (const Bytes& s : {segment(0xDB, dqt), segment(0xC4, dht)})
+        merged.insert(merged.end(), s.begin(), s.end());
+    for (at = firstTable; jpeg[at + 1] != 0xDA;) {
+        const size_t length = size_t(jpeg[at + 2] << 8 | jpeg[at + 3]);
+        if (jpeg[at + 1] != 0xDB && jpeg[at + 1] != 0xC4)
+            merged.insert(merged.end(), jpeg.begin() + long(at), jpeg.begin() + long(at + 2 + length));
+        at += 2 + length;
+    }
+    merged.insert(merged.end(), jpeg.begin() + long(at), jpeg.end());
+    WriteCorpus("jpeg", "mergedtables.jpg", merged);
+    EXPECT_EQ(ImagePixels(*Decode(merged)), ImagePixels(*Decode(jpeg)));
+}
+
 // The fast refinement of progressive scans walks a mask of the non-zero
 // coefficients instead of the coefficients themselves; on damaged data, where
 // runs and bands end anywhere and the bits stop mid-block, it must still read

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "TestPictures.h"
 #include "lib/core/Errors.h"
@@ -137,6 +139,23 @@ INSTANTIATE_TEST_SUITE_P(Files, PcxKinds,
                                          PcxCase{"palette256", 8, 1, 9, 7}, PcxCase{"rgb24", 8, 3, 11, 4},
                                          PcxCase{"rgb24even", 8, 3, 16, 3}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// White in a 1-bit PCX has every bit of the pixel set, the top byte of a
+// 32-bit pixel included, so that whole-pixel comparisons (a colour key of
+// 0xFFFFFFFF) see it as white.
+TEST(PcxReader, MonoWhiteHasEveryBitSet)
+{
+    std::vector<uint32_t> expected;
+    auto image = DecodeWith(DecodePCX, MakePcx({"mono", 1, 1, 21, 5}, expected));
+    ASSERT_EQ(image->BytesPerPixel, 4);
+    TLOCK lock(*image);
+    for (int y = 0; y < 5; y++)
+        for (int x = 0; x < 21; x++) {
+            const bool white = expected[size_t(y * 21 + x)] != 0;
+            EXPECT_EQ(image->ReadNative(image->PixelAddress(x, y)), white ? 0xFFFFFFFFu : 0u)
+                << x << "," << y;
+        }
+}
 
 TEST(PcxReader, UnknownEncodingRaisesAndLeavesOnePixel)
 {
@@ -461,6 +480,38 @@ TEST(BmpWriter, SaveThenLoadGivesTheSamePixels)
         auto loaded = TIMAGE::CreateFromFile(path);
         image.SetClip(0, 0, width - 1, 6);
         EXPECT_EQ(ImagePixels(*loaded), ImagePixels(image)) << width;
+    }
+}
+
+// The rows of the 32-bit and 5:6:5 formats are written straight from the
+// pixel storage; they give the bytes of the plain path through the palette,
+// for every 5:6:5 value and for 32-bit pixels whose top byte is set.
+TEST(BmpWriter, FastRowsEqualThePlainPath)
+{
+    struct Format {
+        const char* Name;
+        int32_t Bits;
+        int32_t Width, Height;
+        void (*SetChannels)(TPALETTE&);
+    };
+    const Format formats[] = {
+        {"32-bit", 32, 37, 29, [](TPALETTE& p) { p.SetDefaultFormat(); }},
+        {"5:6:5", 16, 256, 256, [](TPALETTE& p) { p.SetFormat(11, 5, 5, 6, 0, 5); }},
+        {"5:5:5", 16, 13, 11, [](TPALETTE& p) { p.SetFormat(10, 5, 5, 5, 0, 5); }},
+    };
+    std::mt19937 random(17);
+    for (const Format& f : formats) {
+        TIMAGE image(0, 0);
+        image.SetFormat(f.Width, f.Height, f.Bits, f.Width * f.Bits / 8);
+        f.SetChannels(image.Palette);
+        image.AllocatePixels();
+        for (int32_t i = 0; i < image.DataSize / 2; i++)
+            image.Pixels.PutWord(2 * i, uint16_t(f.Bits == 16 && f.Width == 256 ? i : int32_t(random())));
+        TMEMORY fast, plain;
+        ASSERT_TRUE(EncodeBMP(image, fast));
+        ASSERT_TRUE(EncodeBMP(image, plain, true));
+        ASSERT_EQ(fast.Size, plain.Size) << f.Name;
+        EXPECT_EQ(std::memcmp(fast.Address, plain.Address, size_t(fast.Size)), 0) << f.Name;
     }
 }
 

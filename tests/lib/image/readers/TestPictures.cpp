@@ -10,6 +10,9 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 
+#include "lib/core/Errors.h"
+#include "lib/image/Readers.h"
+
 namespace qz7test {
 
 Bytes PhotoPixels(int width, int height, uint32_t seed)
@@ -223,6 +226,53 @@ public:
 std::unique_ptr<qz7::TIMAGE> NewImage()
 {
     return std::make_unique<TEMPTYIMAGE>();
+}
+
+void PrintTo(const Outcome& outcome, std::ostream* out)
+{
+    if (outcome.Error)
+        *out << "refused with error " << outcome.Error;
+    else
+        *out << "decoded " << outcome.Width << " x " << outcome.Height;
+}
+
+void GifDecoder(qz7::TMEMORY& data, qz7::TIMAGE& image)
+{
+    qz7::DecodeGIF(data, image, 1);
+}
+void JpegDecoder(qz7::TMEMORY& data, qz7::TIMAGE& image)
+{
+    qz7::DecodeJPEG(data, image);
+}
+void PcxDecoder(qz7::TMEMORY& data, qz7::TIMAGE& image)
+{
+    qz7::DecodePCX(data, image);
+}
+void IconDecoder(qz7::TMEMORY& data, qz7::TIMAGE& image)
+{
+    qz7::DecodeIcon(data, image, 1);
+}
+void BmpDecoder(qz7::TMEMORY& data, qz7::TIMAGE& image)
+{
+    if (!qz7::DecodeBMP(data, image))
+        qz7::RaiseLibraryError("refused", qz7::errFileTypeUnknown);
+}
+
+Outcome DecodeOutcome(Decoder decoder, const Bytes& bytes, std::unique_ptr<qz7::TIMAGE>* kept)
+{
+    qz7::TMEMORY block;
+    ToMemory(bytes, block);
+    auto image = NewImage();
+    Outcome outcome;
+    try {
+        decoder(block, *image);
+        outcome = Decoded(image->Width, image->Height);
+    } catch (const qz7::EQZ7EXCEPTION& e) {
+        outcome = Refused(e.ErrorCode);
+    }
+    if (kept)
+        *kept = std::move(image);
+    return outcome;
 }
 
 void ToMemory(const Bytes& bytes, qz7::TMEMORY& block)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,36 @@ std::vector<uint32_t> GiflibDecode(const Bytes& gif, int& width, int& height);
 std::vector<uint32_t> ImagePixels(qz7::TIMAGE& image);
 std::unique_ptr<qz7::TIMAGE> NewImage();
 void ToMemory(const Bytes& bytes, qz7::TMEMORY& block);
+
+// What came of handing a file to a reader: the error it raised (0 for none)
+// or, without one, the size of the image it made. The one row shape of the
+// readers' bad-input tables.
+struct Outcome {
+    int32_t Error = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool operator==(const Outcome&) const = default;
+};
+inline Outcome Decoded(int32_t width, int32_t height)
+{
+    return {0, width, height};
+}
+inline Outcome Refused(int32_t error)
+{
+    return {error, 0, 0};
+}
+void PrintTo(const Outcome& outcome, std::ostream* out);
+
+// A reader as the tables call it: every reader on the first picture of a file.
+using Decoder = void (*)(qz7::TMEMORY& data, qz7::TIMAGE& image);
+void GifDecoder(qz7::TMEMORY& data, qz7::TIMAGE& image);
+void JpegDecoder(qz7::TMEMORY& data, qz7::TIMAGE& image);
+void PcxDecoder(qz7::TMEMORY& data, qz7::TIMAGE& image);
+void IconDecoder(qz7::TMEMORY& data, qz7::TIMAGE& image);
+// A refused BMP variant reads as errFileTypeUnknown, as the file dispatch reports it.
+void BmpDecoder(qz7::TMEMORY& data, qz7::TIMAGE& image);
+// Decodes bytes into a fresh image with the reader; the image is kept in image when given.
+Outcome DecodeOutcome(Decoder decoder, const Bytes& bytes, std::unique_ptr<qz7::TIMAGE>* image = nullptr);
 
 // Writes a seed for fuzz target name when QZ7_CORPUS_DIR is set.
 void WriteCorpus(const std::string& name, const std::string& file, const Bytes& bytes);
