@@ -1,1 +1,1 @@
-target_link_libraries(${name} PRIVATE carrowby_rules)
+target_link_libraries(${name} PRIVATE carrowby_flow)

@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "game/flow/MainGame.h"
 #include "game/rules/Cards.h"
-#include "game/rules/ComputerHand.h"
 #include "game/rules/Random.h"
 
 namespace {
@@ -26,12 +26,15 @@ BENCHMARK(BM_DealAlone);
 void BM_WholeHand(benchmark::State& state)
 {
     SeedProgramRandom(1);
-    TableState table{};
-    SeatBids bids{};
-    int32_t nextOpener = 0;
+    // The game's own phases with four computer seats and nothing shown.
+    TMAINGAME game(TSEATS{}, nullptr);
+    game.Phase = PhaseDeal;
     for (auto _ : state) {
-        const HandScore score = PlayComputerHand(table, bids, nextOpener, 0, 0, 460, nullptr);
-        benchmark::DoNotOptimize(score);
+        do
+            game.RunPhase();
+        while (game.Phase != PhaseDeal);
+        game.ScoreUs = game.ScoreThem = 0;
+        benchmark::DoNotOptimize(game.LastScore);
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -1,13 +1,25 @@
 #pragma once
 // The one object that holds a game: the scores and phase of the game in
-// progress, the current hand and the four seats' bids. Nothing of it is ever
-// stored on disk; an interrupted game stays here and can be continued.
+// progress, the current hand and the four seats' bids, and the phases that
+// play a hand from the deal to its score. Nothing of it is ever stored on
+// disk; an interrupted game stays here and can be continued.
+//
+// The phases decide nothing themselves: the rules of game/rules say what is
+// legal, who wins and what a hand scores; each seat decides through its TSEAT;
+// everything shown or heard goes through the TPRESENTATION. The game fills
+// these with the player's panels and the card table, the simulator with four
+// computer seats and a presentation that does nothing.
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "game/flow/Presentation.h"
+#include "game/flow/Seats.h"
 #include "game/rules/Cards.h"
+#include "game/rules/Contracts.h"
+#include "game/rules/HandWatcher.h"
 
 namespace carrowby {
 
@@ -18,20 +30,38 @@ inline constexpr int32_t PhaseKitty = 3;
 inline constexpr int32_t PhasePlay = 4;
 inline constexpr int32_t PhaseGameOver = 5;
 
+using TSEATS = std::array<std::unique_ptr<TSEAT>, 4>;
+
 class TMAINGAME {
 public:
-    // Loads the settings and starts idle. The presentation, sounds, card zones
-    // and GUI root are wired in here as those parts arrive.
+    // Loads the settings and starts idle.
     TMAINGAME();
+    // A game without settings files or a screen: the given seats decide and
+    // the presentation (null: nothing) shows. The simulator and tests use it.
+    TMAINGAME(TSEATS seats, std::unique_ptr<TPRESENTATION> presentation);
     virtual ~TMAINGAME();
     TMAINGAME(const TMAINGAME&) = delete;
     TMAINGAME& operator=(const TMAINGAME&) = delete;
 
-    // Deal phase: a fresh shuffle and deal into Table.
-    void ShuffleAndDeal();
+    // The game loop over Phase: returns when the game is over or the player
+    // left with Escape (Phase then unchanged, so the game can be continued).
+    void PlayGame();
+    // One step of the game loop: the phase that Phase names.
+    void RunPhase();
 
-    // The GUI root (Gui) takes the first place among the fields once the GUI
-    // toolkit exists; GameStyle follows ScoreThem.
+    void ShuffleAndDeal();
+    void ResetForBidding();
+    void BiddingRound();
+    void ResetTrick();
+    void KittyPhase();
+    void PlayHand();
+    void PlayTrick();
+    void PlayCardToTrick(int32_t seat, int32_t slot);
+
+    // The cards the seat may play now: the whole hand when it leads, else the
+    // cards of the led suit, or the whole hand when it has none.
+    Hand PlayableCards(int32_t seat) const;
+
     TableState Table{};
     bool QuitRequested = false;
     int32_t Phase = PhaseIdle;
@@ -40,7 +70,25 @@ public:
     int32_t ScoreThem = 0;
     int32_t Turn = 0;
     int32_t TricksPlayed = 0;
-    std::array<Bid, 4> Bids{};
+    SeatBids Bids{};
+
+    TSEATS Seats;
+    std::unique_ptr<TPRESENTATION> Show;
+    // Told of every step of a hand when set (the simulator checks them).
+    HandWatcher* Watcher = nullptr;
+    // The score of the last hand played out.
+    HandScore LastScore{};
+
+private:
+    void UseSeatsAndPresentation(TSEATS seats, std::unique_ptr<TPRESENTATION> presentation);
+    // One seat's turn of the bidding; false when the round must stop.
+    bool BidTurn(int32_t seat);
+    void AnnounceBid(int32_t seat);
+    void SettleBidding();
+    void AnnounceScore(const HandScore& score);
+    void AnnounceGameEnd();
+
+    HandWatcher SilentWatcher;
 };
 
 // The program's game object; null until the entry creates it.

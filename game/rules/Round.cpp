@@ -59,6 +59,30 @@ bool BiddingOver(const SeatBids& bids)
     return passes == 4 || (passes == 3 && BidValue(bids[HighestBid(bids)]) > 0);
 }
 
+void PlacePlayerBid(SeatBids& bids, int32_t suit, int32_t tricks)
+{
+    Bid& own = bids[SeatPlayer];
+    if (own.Tricks > 0 && own.Suit != suit)
+        for (int32_t seat = SeatLeft; seat <= SeatRight; ++seat)
+            bids[seat].Passed = false;
+    own.Suit = suit;
+    own.Tricks = tricks;
+    own.Misere = false;
+}
+
+void PlacePlayerMisere(SeatBids& bids)
+{
+    Bid& own = bids[SeatPlayer];
+    own.Suit = NoSuit;
+    own.Tricks = 0;
+    own.Misere = true;
+}
+
+bool MulliganAllowed(const Hand& hand, const Bid& bid, bool mulliganRule)
+{
+    return mulliganRule && bid.Tricks == 0 && !bid.Misere && CountHonours(hand) == 0;
+}
+
 int32_t SettleContract(TableState& table, const SeatBids& bids, int32_t nextOpener)
 {
     const int32_t winner = HighestBid(bids);

@@ -23,6 +23,15 @@ int32_t NextBidder(int32_t turn);
 // All four passed, or three passed while a bid stands.
 bool BiddingOver(const SeatBids& bids);
 
+// The player's own choices at the bid panel. A contract bid replaces the
+// player's record; a new suit after an earlier bid of another suit reopens the
+// bidding for the three other seats. Misère is a bid of its own (no suit, no
+// tricks). A mulligan throws in a hand without honours while the player has
+// not bid yet, when the rule is on.
+void PlacePlayerBid(SeatBids& bids, int32_t suit, int32_t tricks);
+void PlacePlayerMisere(SeatBids& bids);
+bool MulliganAllowed(const Hand& hand, const Bid& bid, bool mulliganRule);
+
 // Writes the contract into the table once the bidding is over and returns the
 // declarer. A bid contract: trump, tricks, declarer, misère (no trumps, ten
 // tricks, the declarer's partner sitting out with an empty hand), the rank-7

@@ -153,7 +153,7 @@ void CheckedHand::Dealt(const TableState& table, int32_t opener)
     *Trace << "}\n";
 }
 
-void CheckedHand::BidTurn(int32_t seat, const SeatBids& before, const SeatBids& after)
+void CheckedHand::CheckComputerBid(int32_t seat, const SeatBids& before, const SeatBids& after) const
 {
     for (int32_t other = 0; other < 4; ++other)
         if (other != seat && !SameBid(before[other], after[other]))
@@ -172,6 +172,44 @@ void CheckedHand::BidTurn(int32_t seat, const SeatBids& before, const SeatBids& 
             Broken("seat " + std::to_string(seat) + " bid " + std::to_string(PlainBidValue(bid)) +
                    ", not above the highest bid " + std::to_string(PlainHighestValue(before)));
     }
+}
+
+// The player may bid no trumps and misère, and a bid in a new suit after an
+// earlier bid reopens the bidding: the other seats' passes are cleared, and
+// nothing else of theirs changes.
+void CheckedHand::CheckPlayerBid(const SeatBids& before, const SeatBids& after) const
+{
+    const Bid& was = before[SeatPlayer];
+    const Bid& bid = after[SeatPlayer];
+    const bool reopens = !bid.Passed && !bid.Misere && was.Tricks > 0 && was.Suit != bid.Suit;
+    for (int32_t other = 1; other < 4; ++other) {
+        Bid expected = before[other];
+        if (reopens)
+            expected.Passed = false;
+        if (!SameBid(expected, after[other]))
+            Broken("the player's turn changed the bid of seat " + std::to_string(other) + " wrongly");
+    }
+    if (bid.Passed) {
+        if (bid.Suit != was.Suit || bid.Tricks != was.Tricks || bid.Misere != was.Misere)
+            Broken("the player passed and withdrew an earlier bid");
+    } else if (bid.Misere) {
+        if (bid.Tricks != 0 || bid.Suit != NoSuit || PlainHighestValue(before) >= 250)
+            Broken("the player bid misère over a bid of 250 or more");
+    } else {
+        if (bid.Suit < 0 || bid.Suit > 4 || bid.Tricks < 6 || bid.Tricks > 10)
+            Broken("the player made a bid that the bid panel does not offer");
+        if (PlainBidValue(bid) <= PlainHighestValue(before))
+            Broken("the player bid " + std::to_string(PlainBidValue(bid)) + ", not above the highest bid " +
+                   std::to_string(PlainHighestValue(before)));
+    }
+}
+
+void CheckedHand::BidTurn(int32_t seat, const SeatBids& before, const SeatBids& after)
+{
+    if (Place.PlayerRules && seat == SeatPlayer)
+        CheckPlayerBid(before, after);
+    else
+        CheckComputerBid(seat, before, after);
     if (!Trace)
         return;
     *Trace << Head("bid") << ",\"seat\":" << seat << ",\"bids\":[";
@@ -180,6 +218,17 @@ void CheckedHand::BidTurn(int32_t seat, const SeatBids& before, const SeatBids& 
         WriteBid(*Trace, after[s]);
     }
     *Trace << "]}\n";
+}
+
+void CheckedHand::Mulligan(int32_t seat)
+{
+    if (!Place.PlayerRules || seat != SeatPlayer)
+        Broken("seat " + std::to_string(seat) + " called a mulligan");
+    if (CountHonours(DealtHands[seat]) != 0)
+        Broken("the player called a mulligan holding honours");
+    Mulliganed = true;
+    if (Trace)
+        *Trace << Head("mulligan") << ",\"seat\":" << seat << "}\n";
 }
 
 void CheckedHand::Settled(const TableState& table, const SeatBids& bids)

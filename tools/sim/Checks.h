@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/ComputerHand.h"
+#include "game/rules/HandWatcher.h"
 
 namespace carrowby::sim {
 
@@ -25,6 +25,9 @@ struct HandPlace {
     int32_t ScoreUs = 0;
     int32_t ScoreThem = 0;
     int32_t Limit = 460;
+    // Seat 0 bids by the player's rules (no trumps, misère, reopening, the
+    // mulligan) instead of the computers'.
+    bool PlayerRules = false;
 };
 
 class CheckedHand : public HandWatcher {
@@ -34,6 +37,7 @@ public:
 
     void Dealt(const TableState& table, int32_t opener) override;
     void BidTurn(int32_t seat, const SeatBids& before, const SeatBids& after) override;
+    void Mulligan(int32_t seat) override;
     void Settled(const TableState& table, const SeatBids& bids) override;
     void Discarded(int32_t seat, const std::array<int32_t, KittySize>& cards,
                    const TableState& table) override;
@@ -41,7 +45,12 @@ public:
     void TrickTaken(const TableState& table, int32_t winner) override;
     void Scored(const TableState& table, const HandScore& score) override;
 
+    // The hand was thrown in by a mulligan and has no score.
+    bool ThrownIn() const { return Mulliganed; }
+
 private:
+    void CheckComputerBid(int32_t seat, const SeatBids& before, const SeatBids& after) const;
+    void CheckPlayerBid(const SeatBids& before, const SeatBids& after) const;
     [[noreturn]] void Broken(const std::string& what) const;
     void CheckCardsAccounted(const TableState& table) const;
     std::string Head(const char* event) const;
@@ -55,6 +64,7 @@ private:
     std::array<Hand, 4> DealtHands{};
     std::array<int32_t, 2> TricksBefore{};
     int32_t TricksDone = 0;
+    bool Mulliganed = false;
 };
 
 } // namespace carrowby::sim

@@ -11,9 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "game/flow/MainGame.h"
 #include "game/rules/Contracts.h"
 #include "game/rules/Random.h"
+#include "game/settings/Settings.h"
 #include "tools/sim/Checks.h"
+#include "tools/sim/RandomSeat.h"
 
 namespace carrowby::sim {
 
@@ -28,6 +31,7 @@ struct Options {
     uint64_t Seed = 1;
     int32_t Limit = 460;
     bool Trace = false;
+    bool RandomPlayer = false;
 };
 
 struct Tally {
@@ -42,13 +46,17 @@ struct Tally {
     int64_t Made[5][5] = {};
     int64_t Miseres = 0;
     int64_t MiseresMade = 0;
+    int64_t Mulligans = 0;
 };
 
 const char* const Usage =
-    "usage: carrowby-sim [--games N] [--seed S] [--limit 460|490|500] [--trace] [--help]\n"
+    "usage: carrowby-sim [--games N] [--seed S] [--limit 460|490|500] [--player computer|random]\n"
+    "                    [--trace] [--help]\n"
     "  --games N   games to play (default 1000)\n"
     "  --seed S    seed of the random generator (default 1)\n"
     "  --limit L   the non-bidding side's limit: 460, 490 or 500 (default 460)\n"
+    "  --player P  seat 0: the computer rules (default), or a random player that\n"
+    "              makes any bid, discard and legal play the player may make\n"
     "  --trace     write every step as one JSON object per line to standard output;\n"
     "              the summary then goes to standard error\n";
 
@@ -72,7 +80,7 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help)
             options.Trace = true;
             continue;
         }
-        if (arg != "--games" && arg != "--seed" && arg != "--limit") {
+        if (arg != "--games" && arg != "--seed" && arg != "--limit" && arg != "--player") {
             std::cerr << "carrowby-sim: unknown option " << arg << '\n';
             return false;
         }
@@ -86,6 +94,8 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help)
             ok = ParseNumber(value, options.Games) && options.Games >= 1;
         else if (arg == "--seed")
             ok = ParseNumber(value, options.Seed);
+        else if (arg == "--player")
+            ok = (options.RandomPlayer = value == "random") || value == "computer";
         else
             ok = ParseNumber(value, options.Limit) &&
                  (options.Limit == 460 || options.Limit == 490 || options.Limit == 500);
@@ -116,27 +126,40 @@ const char* OutcomeName(Outcome outcome)
     return outcome == Outcome::Won ? "won" : outcome == Outcome::Lost ? "lost" : "unfinished";
 }
 
-void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* trace)
+// One game through the game's own phases, with computer seats (and the random
+// player in seat 0 when asked) and nothing shown; every hand is watched.
+void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* trace,
+              std::mt19937_64& generator)
 {
-    TableState table{};
-    SeatBids bids{};
+    TSEATS seats;
+    if (options.RandomPlayer)
+        seats[SeatPlayer] = std::make_unique<TRANDOMSEAT>(generator);
+    TMAINGAME flow(std::move(seats), nullptr);
     HandPlace place;
     place.Game = game;
     place.Limit = options.Limit;
-    int32_t nextOpener = 0;
+    place.PlayerRules = options.RandomPlayer;
     Outcome outcome = Outcome::None;
     if (trace)
         *trace << "{\"event\":\"game\",\"game\":" << game << ",\"seed\":" << options.Seed
                << ",\"limit\":" << options.Limit << "}\n";
+    flow.Phase = PhaseDeal;
     while (outcome == Outcome::None && place.Hand < HandsBeforeGivingUp) {
         ++place.Hand;
         CheckedHand watch(place, trace);
-        const HandScore score =
-            PlayComputerHand(table, bids, nextOpener, place.ScoreUs, place.ScoreThem, options.Limit, &watch);
-        CountHand(table, score, tally);
-        place.ScoreUs = score.ScoreUs;
-        place.ScoreThem = score.ScoreThem;
-        outcome = GameOutcome(score.ScoreUs, score.ScoreThem, table.Declarer, score.PassedOut);
+        flow.Watcher = &watch;
+        do
+            flow.RunPhase();
+        while (flow.Phase != PhaseDeal);
+        flow.Watcher = nullptr;
+        if (watch.ThrownIn()) {
+            ++tally.Mulligans;
+            continue;
+        }
+        CountHand(flow.Table, flow.LastScore, tally);
+        place.ScoreUs = flow.ScoreUs;
+        place.ScoreThem = flow.ScoreThem;
+        outcome = GameOutcome(flow.ScoreUs, flow.ScoreThem, flow.Table.Declarer, flow.LastScore.PassedOut);
     }
     ++tally.Games;
     tally.Won += outcome == Outcome::Won;
@@ -183,18 +206,22 @@ void PrintSummary(std::ostream& out, const Options& options, const Tally& tally,
         out << '\n';
     }
     out << "  misere " << tally.Miseres << " " << Share(tally.MiseresMade, tally.Miseres) << '\n';
+    if (options.RandomPlayer)
+        out << "mulligans        " << tally.Mulligans << '\n';
     out << "hands per second " << std::setprecision(0) << (seconds > 0 ? tally.Hands / seconds : 0.0) << '\n';
 }
 
 int Run(const Options& options)
 {
     SeedProgramRandom(options.Seed);
+    NonBidderLimit = options.Limit;
+    std::mt19937_64 generator(options.Seed);
     Tally tally;
     std::ostream* trace = options.Trace ? &std::cout : nullptr;
     const auto start = std::chrono::steady_clock::now();
     for (int64_t game = 1; game <= options.Games; ++game) {
         try {
-            PlayGame(options, game, tally, trace);
+            PlayGame(options, game, tally, trace, generator);
         } catch (const BrokenRule& broken) {
             std::cout.flush();
             std::cerr << "carrowby-sim: broken rule: " << broken.what() << ", seed " << options.Seed << '\n';

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "game/rules/ComputerHand.h"
 #include "game/rules/ComputerPlay.h"
 #include "game/rules/Random.h"
 #include "game/rules/TrickRules.h"
@@ -224,40 +223,6 @@ TEST(Round, PassedOutHandPlaysOutAtNoTrumps)
         EXPECT_EQ(score.ScoreUs + score.ScoreThem, 100);
         EXPECT_EQ(score.ScoreUs, 10 * table.TricksWon[0]);
     }
-}
-
-// Checks a whole computer hand as it runs: every card legal, each card
-// played once, ten tricks.
-class CountingWatcher : public HandWatcher {
-public:
-    void CardChosen(int32_t seat, int32_t slot, const TableState& table) override
-    {
-        const int32_t card = table.Hands[seat].Cards[slot];
-        EXPECT_TRUE(IsLegalPlay(seat, card, table));
-        EXPECT_FALSE(played[card]);
-        played[card] = true;
-    }
-    void TrickTaken(const TableState&, int32_t) override { ++tricks; }
-    std::array<bool, CardCount> played{};
-    int tricks = 0;
-};
-
-TEST(Round, WholeComputerHandsFollowTheRules)
-{
-    DefaultSettings();
-    SeedProgramRandom(5);
-    TableState table{};
-    SeatBids bids{};
-    int32_t nextOpener = 0;
-    for (int hand = 0; hand < 40; ++hand) {
-        CountingWatcher watcher;
-        const HandScore score = PlayComputerHand(table, bids, nextOpener, 0, 0, 460, &watcher);
-        EXPECT_EQ(watcher.tricks, 10);
-        EXPECT_EQ(std::count(watcher.played.begin(), watcher.played.end(), true), 40);
-        EXPECT_EQ(table.TricksWon[0] + table.TricksWon[1], 10);
-        EXPECT_EQ(score.PassedOut, IsPassedOut(table));
-    }
-    EXPECT_EQ(nextOpener, 0);
 }
 
 } // namespace

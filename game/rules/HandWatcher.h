@@ -1,7 +1,7 @@
 #pragma once
-// One whole hand played headless by the computer rules in all four seats:
-// deal, bidding, kitty, ten tricks and the score, through the round rules.
-// The simulator watches every step to check it; the benchmark runs it bare.
+// An observer of the steps of a hand, as the game's phases play it: the
+// simulator checks every step against its own plain rules and writes its
+// trace from these calls.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +18,8 @@ public:
     virtual void Dealt(const TableState&, int32_t /*opener*/) {}
     // A seat that had not passed has just bid or passed.
     virtual void BidTurn(int32_t /*seat*/, const SeatBids& /*before*/, const SeatBids& /*after*/) {}
+    // The player threw the hand in; it ends without a score.
+    virtual void Mulligan(int32_t /*seat*/) {}
     virtual void Settled(const TableState&, const SeatBids&) {}
     virtual void Discarded(int32_t /*seat*/, const std::array<int32_t, KittySize>&, const TableState&) {}
     // Called before the chosen card is played, so that it can be checked.
@@ -26,10 +28,5 @@ public:
     virtual void TrickTaken(const TableState&, int32_t /*winner*/) {}
     virtual void Scored(const TableState&, const HandScore&) {}
 };
-
-// Plays one hand from the deal to the score; nextOpener opens the bidding and
-// moves on by one seat. The watcher may be null.
-HandScore PlayComputerHand(TableState& table, SeatBids& bids, int32_t& nextOpener, int32_t scoreUs,
-                           int32_t scoreThem, int32_t limit, HandWatcher* watcher);
 
 } // namespace carrowby

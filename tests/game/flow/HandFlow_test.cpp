@@ -1,0 +1,385 @@
+// The phases of a hand played headless through the game object: seats that
+// follow a script, and a presentation that records what would be shown and
+// heard.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/flow/MainGame.h"
+#include "game/rules/Random.h"
+#include "game/rules/Round.h"
+#include "game/rules/TrickRules.h"
+#include "game/settings/Settings.h"
+
+namespace carrowby {
+namespace {
+
+struct TRECORDER : TPRESENTATION {
+    std::vector<std::string> Messages;
+    std::vector<int32_t> Sounds;
+    std::vector<double> Waits;
+    int32_t TrickCardsMoved = 0;
+    int32_t KittySlides = 0;
+    int32_t Celebrations = 0;
+    int32_t TricksRedrawn = 0;
+    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    void PlayGameSound(int32_t number) override { Sounds.push_back(number); }
+    void WaitOrClick(double seconds) override { Waits.push_back(seconds); }
+    void CardToTrick(int32_t, int32_t, int32_t) override { ++TrickCardsMoved; }
+    void KittyCardToHand(int32_t, int32_t) override { ++KittySlides; }
+    void Celebrate() override { ++Celebrations; }
+    void DrawTrick() override { ++TricksRedrawn; }
+    bool Said(const std::string& text) const
+    {
+        return std::find(Messages.begin(), Messages.end(), text) != Messages.end();
+    }
+};
+
+// Follows the computer rules unless a step of the script says otherwise.
+struct TSCRIPTEDSEAT : TCOMPUTERSEAT {
+    std::function<int32_t(TMAINGAME&, int32_t)> Bid;
+    std::function<bool(TMAINGAME&, int32_t, std::vector<int32_t>&)> Drop;
+    std::function<int32_t(TMAINGAME&, int32_t, const Hand&)> Card;
+    int32_t MakeBid(TMAINGAME& game, int32_t seat) override
+    {
+        return Bid ? Bid(game, seat) : TCOMPUTERSEAT::MakeBid(game, seat);
+    }
+    bool Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) override
+    {
+        return Drop ? Drop(game, seat, dropped) : TCOMPUTERSEAT::Discard(game, seat, dropped);
+    }
+    int32_t ChooseCard(TMAINGAME& game, int32_t seat, const Hand& playable) override
+    {
+        return Card ? Card(game, seat, playable) : TCOMPUTERSEAT::ChooseCard(game, seat, playable);
+    }
+};
+
+int32_t PassAlways(TMAINGAME& game, int32_t seat)
+{
+    game.Bids[seat].Passed = true;
+    return BidDone;
+}
+
+// The first playable card, by its slot in the real hand.
+int32_t FirstPlayable(TMAINGAME& game, int32_t seat, const Hand& playable)
+{
+    for (int32_t card : playable.Cards)
+        if (IsCard(card))
+            return FindCard(card, game.Table.Hands[seat]);
+    return -1;
+}
+
+bool DropFirstCards(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped)
+{
+    Hand& hand = game.Table.Hands[seat];
+    for (int32_t slot = 0; hand.Count > HandSize; ++slot)
+        if (IsCard(hand.Cards[slot])) {
+            dropped.push_back(hand.Cards[slot]);
+            hand.Cards[slot] = NoCard;
+            --hand.Count;
+        }
+    SortForDisplay(hand, game.Table.Trump);
+    return true;
+}
+
+class HandFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DefaultSettings();
+        SeedProgramRandom(12345);
+    }
+    void TearDown() override { DefaultSettings(); }
+
+    // seats[i] null: that seat follows the computer rules unscripted.
+    void Make(std::array<TSCRIPTEDSEAT*, 4> scripted = {})
+    {
+        TSEATS seats;
+        for (int32_t i = 0; i < 4; ++i) {
+            auto seat = std::make_unique<TSCRIPTEDSEAT>();
+            scripted[i] ? (void)(Script[i] = scripted[i]) : (void)(Script[i] = seat.get());
+            if (scripted[i])
+                *seat = *scripted[i];
+            Script[i] = seat.get();
+            seats[i] = std::move(seat);
+        }
+        auto recorder = std::make_unique<TRECORDER>();
+        Shown = recorder.get();
+        Game = std::make_unique<TMAINGAME>(std::move(seats), std::move(recorder));
+        Game->Phase = PhaseDeal;
+    }
+    TSCRIPTEDSEAT& Seat(int32_t i) { return *Script[i]; }
+    // Runs phases until the hand is back at the deal or the player left.
+    void PlayOneHand()
+    {
+        Game->QuitRequested = false;
+        do
+            Game->RunPhase();
+        while (Game->Phase != PhaseDeal && !Game->QuitRequested);
+    }
+
+    std::unique_ptr<TMAINGAME> Game;
+    TRECORDER* Shown = nullptr;
+    std::array<TSCRIPTEDSEAT*, 4> Script{};
+};
+
+TEST_F(HandFlow, PlayerContractTakesTheKittyDiscardsThreeAndScoresByTheRules)
+{
+    Make();
+    Seat(0).Bid = [](TMAINGAME& game, int32_t) {
+        if (game.Bids[0].Tricks == 0 && CanBidContract(game.Bids, NoSuit, 10))
+            PlacePlayerBid(game.Bids, NoSuit, 10);
+        else
+            game.Bids[0].Passed = true;
+        return BidDone;
+    };
+    int32_t heldAtDiscard = 0;
+    Seat(0).Drop = [&](TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) {
+        heldAtDiscard = game.Table.Hands[seat].Count;
+        return DropFirstCards(game, seat, dropped);
+    };
+    Seat(0).Card = FirstPlayable;
+    Game->ShuffleAndDeal();
+    const int32_t before[2] = {Game->ScoreUs, Game->ScoreThem};
+    PlayOneHand();
+    ASSERT_EQ(Game->Table.Declarer, 0);
+    EXPECT_EQ(heldAtDiscard, 13);
+    EXPECT_TRUE(Shown->Said("Marten - 10 NoTrumps"));
+    EXPECT_TRUE(Shown->Said("Marten won the bid"));
+    EXPECT_TRUE(Shown->Said("You win the kitty"));
+    EXPECT_EQ(Shown->KittySlides, 3);
+    EXPECT_EQ(Game->Table.TricksWon[0] + Game->Table.TricksWon[1], 10);
+    const HandScore expected = ScoreHand(Game->Table, before[0], before[1], NonBidderLimit);
+    EXPECT_EQ(Game->ScoreUs, expected.ScoreUs);
+    EXPECT_EQ(Game->ScoreThem, expected.ScoreThem);
+    EXPECT_TRUE(Shown->Said(expected.Made ? "You made the bid!" : "You lost the bid!"));
+    EXPECT_EQ(Shown->Sounds.back(), expected.Made ? 4 : 3);
+    EXPECT_EQ(std::count(Shown->Sounds.begin(), Shown->Sounds.end(), 1), 40) << "one card sound a card";
+    EXPECT_EQ(Game->Phase, PhaseDeal);
+}
+
+TEST_F(HandFlow, FourPassesPlayTheHandAtNoTrumpsWithThePlayerLeading)
+{
+    Make();
+    for (int32_t seat = 0; seat < 4; ++seat)
+        Seat(seat).Bid = PassAlways;
+    Seat(0).Card = FirstPlayable;
+    Game->ShuffleAndDeal();
+    const int32_t opener = Game->Turn;
+    std::vector<int32_t> leaders;
+    Seat(0).Card = [&](TMAINGAME& game, int32_t seat, const Hand& playable) {
+        if (game.TricksPlayed == 0 && game.Table.Trick.Leader == 0 && leaders.empty())
+            leaders.push_back(0);
+        return FirstPlayable(game, seat, playable);
+    };
+    Game->RunPhase(); // bidding
+    EXPECT_TRUE(Shown->Said("No winner - No Trumps."));
+    EXPECT_EQ(Game->Phase, PhasePlay);
+    EXPECT_EQ(Game->Table.Trump, NoSuit);
+    EXPECT_EQ(Game->Table.Declarer, NextSeat(opener));
+    EXPECT_EQ(Game->Table.Hands[Game->Table.Declarer].Count, 10) << "the kitty is not used";
+    EXPECT_EQ(Game->Table.Trick.Leader, 0);
+    Shown->Sounds.clear();
+    Game->RunPhase(); // ten tricks
+    EXPECT_EQ(leaders, std::vector<int32_t>{0});
+    EXPECT_EQ(Game->ScoreUs, std::min(10 * Game->Table.TricksWon[0], 460));
+    EXPECT_EQ(Game->ScoreThem, std::min(10 * Game->Table.TricksWon[1], 460));
+    EXPECT_FALSE(Shown->Said("You made the bid!") || Shown->Said("You lost the bid!") ||
+                 Shown->Said("Opponent made bid") || Shown->Said("Opponent lost bid"));
+    EXPECT_EQ(std::count_if(Shown->Sounds.begin(), Shown->Sounds.end(), [](int32_t s) { return s != 1; }), 0)
+        << "no sound after a passed-out hand";
+}
+
+TEST_F(HandFlow, MisereLeavesThePartnerOutWithThreeCardsATrick)
+{
+    Make();
+    Seat(0).Bid = [](TMAINGAME& game, int32_t) {
+        if (!game.Bids[0].Misere && CanBidMisere(game.Bids, true))
+            PlacePlayerMisere(game.Bids);
+        else
+            game.Bids[0].Passed = true;
+        return BidDone;
+    };
+    for (int32_t seat = 1; seat < 4; ++seat)
+        Seat(seat).Bid = PassAlways;
+    Seat(0).Drop = DropFirstCards;
+    int32_t partnerTurns = 0;
+    Seat(2).Card = [&](TMAINGAME& game, int32_t seat, const Hand& playable) {
+        ++partnerTurns;
+        return FirstPlayable(game, seat, playable);
+    };
+    Seat(0).Card = FirstPlayable;
+    Game->ShuffleAndDeal();
+    PlayOneHand();
+    EXPECT_TRUE(Game->Table.Misere);
+    EXPECT_TRUE(Shown->Said("Marten - Misere"));
+    EXPECT_EQ(partnerTurns, 0);
+    EXPECT_EQ(Shown->TrickCardsMoved, 30);
+    EXPECT_EQ(Game->Table.TricksWon[0] + Game->Table.TricksWon[1], 10);
+    EXPECT_EQ(Game->ScoreUs, Game->Table.TricksWon[0] == 0 ? 250 : -250);
+}
+
+TEST_F(HandFlow, MulliganDealsAgainWithTheNextOpenerAndNoScore)
+{
+    Make();
+    Seat(0).Bid = [](TMAINGAME&, int32_t) { return BidMulligan; };
+    Game->ShuffleAndDeal();
+    Game->Bids[0] = Bid{};
+    const int32_t opener = Game->Turn;
+    Game->Turn = 0; // the player's turn comes first
+    Game->RunPhase();
+    EXPECT_TRUE(Shown->Said("Player Calls Mulligan"));
+    EXPECT_EQ(Shown->Waits.back(), 1.5);
+    EXPECT_EQ(Game->Phase, PhaseDeal);
+    EXPECT_EQ(Game->ScoreUs, 0);
+    EXPECT_EQ(Game->ScoreThem, 0);
+    EXPECT_FALSE(Shown->Said("Marten - Misere") || Shown->Said("Marten passes"));
+    Seat(0).Bid = PassAlways;
+    Game->RunPhase();
+    EXPECT_EQ(Game->Turn, NextSeat(opener));
+}
+
+TEST_F(HandFlow, EscapeAtEachPromptResumesWhereThePlayerLeft)
+{
+    Make();
+    for (int32_t seat = 1; seat < 4; ++seat)
+        Seat(seat).Bid = PassAlways;
+    bool leave = true;
+    Seat(0).Bid = [&](TMAINGAME& game, int32_t) {
+        if (std::exchange(leave, false))
+            return BidEscape;
+        PlacePlayerBid(game.Bids, Spades, 6);
+        return BidDone;
+    };
+    Game->ShuffleAndDeal();
+    Game->Turn = 0;
+    Game->PlayGame();
+    EXPECT_TRUE(Game->QuitRequested);
+    EXPECT_EQ(Game->Phase, PhaseBidding);
+    EXPECT_EQ(Shown->Messages.back(), "Marten to open") << "no announcement for the turn left";
+    Shown->Messages.clear();
+
+    // The discard asks only for what is missing after the player left it.
+    int32_t discardCalls = 0;
+    Seat(0).Drop = [&](TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) {
+        Hand& hand = game.Table.Hands[seat];
+        if (++discardCalls == 1) {
+            const int32_t slot = FindCard(hand.Cards[0], hand);
+            dropped.push_back(hand.Cards[slot]);
+            hand.Cards[slot] = NoCard;
+            --hand.Count;
+            return false;
+        }
+        if (discardCalls == 2) {
+            EXPECT_EQ(hand.Count, 12);
+        }
+        return DropFirstCards(game, seat, dropped);
+    };
+    // Mid-trick: the player leaves at the first turn to follow a computer lead.
+    bool leftMidTrick = false;
+    Trick stopped{};
+    Seat(0).Card = [&](TMAINGAME& game, int32_t seat, const Hand& playable) {
+        if (!leftMidTrick && game.Table.Trick.Leader != 0) {
+            leftMidTrick = true;
+            stopped = game.Table.Trick;
+            return -1;
+        }
+        return FirstPlayable(game, seat, playable);
+    };
+    Game->PlayGame();
+    EXPECT_EQ(Shown->Messages.front(), "Marten to open") << "the round is announced again";
+    ASSERT_EQ(Game->Table.Declarer, 0);
+    EXPECT_EQ(Game->Phase, PhaseKitty);
+    Game->PlayGame();
+    EXPECT_EQ(discardCalls, 2);
+    ASSERT_TRUE(leftMidTrick);
+    EXPECT_EQ(Game->Phase, PhasePlay);
+    const int32_t tricksBefore = Game->TricksPlayed;
+    const int32_t moved = Shown->TrickCardsMoved;
+    Shown->TricksRedrawn = 0;
+    Shown->Messages.clear();
+    Game->QuitRequested = false;
+    Game->RunPhase(); // "Continue Game" re-enters the hand's play
+    EXPECT_GE(Shown->TricksRedrawn, 1) << "a resumed trick shows the cards already played";
+    EXPECT_NE(Shown->Messages.front(), PlayerNames[stopped.Leader] + " to lead") << "not announced again";
+    int32_t playedBefore = 0;
+    for (int32_t card : stopped.Cards)
+        playedBefore += IsCard(card);
+    EXPECT_GT(playedBefore, 0);
+    const int32_t tricksAfter = 10 - tricksBefore;
+    EXPECT_EQ(Shown->TrickCardsMoved - moved, 4 * tricksAfter - playedBefore)
+        << "only the seats still to play get a turn in the resumed trick";
+    EXPECT_EQ(Game->Table.TricksWon[0] + Game->Table.TricksWon[1], 10);
+}
+
+TEST_F(HandFlow, ComputerLeaderIsAnnouncedAndThePlayerIsNot)
+{
+    Make();
+    Seat(0).Bid = PassAlways;
+    Seat(0).Card = FirstPlayable;
+    Game->ShuffleAndDeal();
+    PlayOneHand();
+    const int32_t toLead =
+        std::count_if(Shown->Messages.begin(), Shown->Messages.end(), [](const std::string& m) {
+            return m.size() > 8 && m.compare(m.size() - 8, 8, " to lead") == 0;
+        });
+    EXPECT_GT(toLead, 0);
+    EXPECT_FALSE(Shown->Said("Marten to lead"));
+    EXPECT_EQ(Game->Table.TricksWon[0] + Game->Table.TricksWon[1], 10);
+}
+
+TEST_F(HandFlow, WholeGamesEndAtAWinnerAndGoIdle)
+{
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        SeedProgramRandom(seed);
+        Make();
+        Game->PlayGame();
+        EXPECT_EQ(Game->Phase, PhaseIdle);
+        const bool won = Shown->Said("YOU HAVE WON!");
+        EXPECT_NE(won, Shown->Said("YOU HAVE LOST!")) << "one announcement";
+        EXPECT_EQ(Shown->Celebrations, won ? 1 : 0);
+    }
+}
+
+// Checks a whole computer hand as it runs: every card legal, each card
+// played once, ten tricks.
+class CountingWatcher : public HandWatcher {
+public:
+    void CardChosen(int32_t seat, int32_t slot, const TableState& table) override
+    {
+        const int32_t card = table.Hands[seat].Cards[slot];
+        EXPECT_TRUE(IsLegalPlay(seat, card, table));
+        EXPECT_FALSE(played[card]);
+        played[card] = true;
+    }
+    void TrickTaken(const TableState&, int32_t) override { ++tricks; }
+    std::array<bool, CardCount> played{};
+    int tricks = 0;
+};
+
+TEST(WholeHands, ComputerSeatsFollowTheRules)
+{
+    DefaultSettings();
+    SeedProgramRandom(5);
+    TMAINGAME game(TSEATS{}, nullptr);
+    game.Phase = PhaseDeal;
+    for (int hand = 0; hand < 40; ++hand) {
+        CountingWatcher watcher;
+        game.Watcher = &watcher;
+        do
+            game.RunPhase();
+        while (game.Phase != PhaseDeal);
+        EXPECT_EQ(watcher.tricks, 10);
+        EXPECT_EQ(std::count(watcher.played.begin(), watcher.played.end(), true), 40);
+        EXPECT_EQ(game.Table.TricksWon[0] + game.Table.TricksWon[1], 10);
+        EXPECT_EQ(game.LastScore.PassedOut, IsPassedOut(game.Table));
+    }
+    EXPECT_EQ(game.NextOpener, 0);
+}
+
+} // namespace
+} // namespace carrowby

@@ -1,0 +1,30 @@
+#pragma once
+// A seat that plays like a careless but honest person at the player's place:
+// any bid the bid panel would take (suits, no trumps, misère and the mulligan
+// where the rules allow them, or a pass), any discard, any legal card. It
+// draws from a generator of its own, so the computer seats' draws stay those
+// of the program's generator.
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "game/flow/Seats.h"
+
+namespace carrowby::sim {
+
+class TRANDOMSEAT : public TSEAT {
+public:
+    explicit TRANDOMSEAT(std::mt19937_64& generator) : Generator(generator) {}
+
+    int32_t MakeBid(TMAINGAME& game, int32_t seat) override;
+    bool Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) override;
+    int32_t ChooseCard(TMAINGAME& game, int32_t seat, const Hand& playable) override;
+
+private:
+    int32_t Below(int32_t n);
+
+    std::mt19937_64& Generator;
+};
+
+} // namespace carrowby::sim
