@@ -1,0 +1,351 @@
+#include "lib/gui/GuiElement.h"
+
+#include <algorithm>
+
+#include "lib/platform/Video.h"
+
+namespace qz7 {
+
+namespace {
+
+// Narrows an image's clip rectangle to a rectangle for as long as it lives
+// and puts the old one back afterwards, also when painting raises an error.
+class TCLIPSCOPE {
+public:
+    TCLIPSCOPE(TIMAGE& image, const TGUIRECT& r) : Image(image), Saved(image.GetClip())
+    {
+        int32_t x1 = r.X1, y1 = r.Y1, x2 = r.X2, y2 = r.Y2;
+        Image.ClampToClip(x1, y1, x2, y2);
+        Image.SetClip(x1, y1, x2, y2);
+    }
+    ~TCLIPSCOPE() { Image.SetClip(Saved.X1, Saved.Y1, Saved.X2, Saved.Y2); }
+    TCLIPSCOPE(const TCLIPSCOPE&) = delete;
+    TCLIPSCOPE& operator=(const TCLIPSCOPE&) = delete;
+
+private:
+    TIMAGE& Image;
+    TCLIPRECT Saved;
+};
+
+TIMAGE* CurrentVideo()
+{
+    return VideoExists() ? &GetVideo() : nullptr;
+}
+
+} // namespace
+
+// ---- construction and the tree ----
+
+TGUI_ELEMENT::TGUI_ELEMENT(const TGUIRECT& bounds, TGUI_ELEMENT* parent) : Bounds(bounds), Parent(parent)
+{
+    if (parent) {
+        Font = parent->Font;
+        TextOffsetY = parent->TextOffsetY;
+        Style = parent->Style;
+    }
+}
+
+TGUI_ELEMENT::~TGUI_ELEMENT()
+{
+    if (Parent) {
+        auto it = std::find_if(Parent->Children.begin(), Parent->Children.end(),
+                               [this](const auto& child) { return child.get() == this; });
+        if (it != Parent->Children.end()) {
+            // The element is being destroyed already; the parent only lets go of it.
+            it->release();
+            Parent->Children.erase(it);
+        }
+        Parent->MarkForRepaint();
+    }
+    for (auto& child : Children)
+        child->Parent = nullptr;
+    Children.clear();
+}
+
+TGUI_ELEMENT* TGUI_ELEMENT::Child(int32_t index) const
+{
+    if (index < 1 || index > ChildCount())
+        return nullptr;
+    return Children[static_cast<size_t>(index - 1)].get();
+}
+
+void TGUI_ELEMENT::Adopt(std::unique_ptr<TGUI_ELEMENT> child)
+{
+    if (!child)
+        return;
+    if (child->Parent && child->Parent != this)
+        child->Parent->RemoveChild(child.get()).release();
+    if (std::none_of(Children.begin(), Children.end(),
+                     [&](const auto& c) { return c.get() == child.get(); })) {
+        child->Parent = this;
+        Children.push_back(std::move(child));
+    }
+}
+
+std::unique_ptr<TGUI_ELEMENT> TGUI_ELEMENT::RemoveChild(TGUI_ELEMENT* child)
+{
+    auto it =
+        std::find_if(Children.begin(), Children.end(), [child](const auto& c) { return c.get() == child; });
+    if (it == Children.end())
+        return nullptr;
+    std::unique_ptr<TGUI_ELEMENT> owned = std::move(*it);
+    Children.erase(it);
+    owned->Parent = nullptr;
+    MarkForRepaint();
+    return owned;
+}
+
+TGUI_ELEMENT& TGUI_ELEMENT::Root()
+{
+    TGUI_ELEMENT* e = this;
+    while (e->Parent)
+        e = e->Parent;
+    return *e;
+}
+
+// ---- geometry ----
+
+TGUIRECT TGUI_ELEMENT::ScreenRect() const
+{
+    if (!Parent)
+        return Bounds;
+    const TGUIRECT origin = Parent->ScreenRect();
+    return {Bounds.X1 + origin.X1, Bounds.Y1 + origin.Y1, Bounds.X2 + origin.X1, Bounds.Y2 + origin.Y1};
+}
+
+bool TGUI_ELEMENT::ContainsPoint(int32_t x, int32_t y) const
+{
+    const TGUIRECT r = ScreenRect();
+    return x >= r.X1 && x < r.X2 && y >= r.Y1 && y < r.Y2;
+}
+
+// ---- canvas ----
+
+TIMAGE* TGUI_ELEMENT::GetCanvas() const
+{
+    if (CanvasFlags & cfVideoSurface)
+        return CurrentVideo();
+    if (Canvas)
+        return Canvas;
+    if (Parent)
+        return Parent->GetCanvas();
+    return CurrentVideo();
+}
+
+void TGUI_ELEMENT::SetCanvas(TIMAGE* image)
+{
+    OwnedCanvas.reset();
+    SetState(esOwnsCanvas, false);
+    Canvas = image;
+    const bool video = image && image == CurrentVideo();
+    CanvasFlags = video ? (CanvasFlags | cfVideoSurface) : (CanvasFlags & ~cfVideoSurface);
+    MarkForRepaint();
+}
+
+void TGUI_ELEMENT::SetOwnedCanvas(std::unique_ptr<TIMAGE> image)
+{
+    TIMAGE* raw = image.get();
+    SetCanvas(raw);
+    CanvasFlags &= ~cfVideoSurface;
+    OwnedCanvas = std::move(image);
+    SetState(esOwnsCanvas, raw != nullptr);
+}
+
+// ---- state, events and focus ----
+
+void TGUI_ELEMENT::SetState(uint32_t bits, bool on)
+{
+    ElementState = on ? (ElementState | bits) : (ElementState & ~bits);
+}
+
+bool TGUI_ELEMENT::TakeEvent(uint32_t bits)
+{
+    const bool all = HasEvent(bits);
+    ElementEvents &= ~bits;
+    return all;
+}
+
+void TGUI_ELEMENT::SetEvent(uint32_t bits, bool on)
+{
+    ElementEvents = on ? (ElementEvents | bits) : (ElementEvents & ~bits);
+}
+
+TGUI_ELEMENT* TGUI_ELEMENT::FocusedElement()
+{
+    if (HasState(esFocused))
+        return this;
+    for (auto& child : Children)
+        if (TGUI_ELEMENT* found = child->FocusedElement())
+            return found;
+    return nullptr;
+}
+
+// An element that loses the focus is marked as its options say, so that it
+// no longer looks focused (an edit box drops its caret) when it is next drawn.
+void TGUI_ELEMENT::ClearFocusBelow()
+{
+    SetFocused(false);
+    for (auto& child : Children)
+        child->ClearFocusBelow();
+}
+
+void TGUI_ELEMENT::SetFocused(bool on)
+{
+    if (on) {
+        if (!HasState(esFocusable) || HasState(esFocused))
+            return;
+        Root().ClearFocusBelow();
+        SetState(esFocused, true);
+        RepaintOn(roFocus);
+    } else if (HasState(esFocused)) {
+        SetState(esFocused, false);
+        RepaintOn(roFocus);
+    }
+}
+
+// ---- virtual slots ----
+
+void TGUI_ELEMENT::Paint()
+{
+    SetState(esNeedsRepaint, false);
+    for (auto& child : Children)
+        child->MarkForRepaint();
+}
+
+void TGUI_ELEMENT::MoveTo(int32_t x, int32_t y)
+{
+    if (x == Bounds.X1 && y == Bounds.Y1)
+        return;
+    const int32_t dx = x - Bounds.X1, dy = y - Bounds.Y1;
+    SetBounds({Bounds.X1 + dx, Bounds.Y1 + dy, Bounds.X2 + dx, Bounds.Y2 + dy});
+}
+
+void TGUI_ELEMENT::SetBounds(const TGUIRECT& bounds)
+{
+    Bounds = bounds;
+    MarkForRepaint();
+    if (Parent)
+        Parent->MarkForRepaint();
+}
+
+// Each element paints with its canvas clipped to its own rectangle, so that
+// no widget draws over its neighbours whatever its font or painters do.
+void TGUI_ELEMENT::Update()
+{
+    if (NeedsRepaint()) {
+        if (TIMAGE* canvas = GetCanvas()) {
+            TCLIPSCOPE clip(*canvas, ScreenRect());
+            Paint();
+        } else {
+            Paint();
+        }
+    }
+    for (size_t i = 0; i < Children.size(); ++i)
+        Children[i]->Update();
+}
+
+void TGUI_ELEMENT::KeyPress(int32_t key)
+{
+    if (!HasState(esFocused)) {
+        if (TGUI_ELEMENT* focused = FocusedElement())
+            focused->KeyPress(key);
+        return;
+    }
+    if (key == 13)
+        SetEvent(evEnter, true);
+}
+
+void TGUI_ELEMENT::MouseEvent(int32_t x, int32_t y, int32_t buttons)
+{
+    const bool left = (buttons & 1) == 1;
+    const bool inside = ContainsPoint(x, y) && (!Parent || Parent->ContainsPoint(x, y));
+    if (inside) {
+        if (HasState(esHoverSensitive) && !HasState(esHovered)) {
+            SetState(esHovered, true);
+            RepaintOn(roHover);
+        }
+        if (HasState(esPressed) != left) {
+            SetEvent(left ? evPressed : evReleased, true);
+            SetState(esPressed, left);
+            SetFocused(true);
+            RepaintOn(roPressed);
+        }
+    } else if (ElementState & (esHovered | esPressed)) {
+        // Leaving the element forgets the press: releasing outside is no click.
+        SetState(esHovered | esPressed, false);
+        MarkForRepaint();
+    }
+    for (size_t i = 0; i < Children.size(); ++i)
+        Children[i]->MouseEvent(x, y, buttons);
+}
+
+void TGUI_ELEMENT::SetStyle(const GuiStyle* style)
+{
+    Style = style ? style : &DefaultGuiStyle;
+    MarkForRepaint();
+}
+
+// ---- TGUI_SURFACE ----
+
+TGUI_SURFACE::TGUI_SURFACE(TGUI_ELEMENT* parent, const TGUIRECT& bounds) : TGUI_ELEMENT(bounds, parent)
+{
+    TGUI_SURFACE::SetStyle(Style);
+}
+
+// A surface made to cover its parent takes the parent's size at the parent's
+// own origin, so that it lies exactly over the parent wherever that sits.
+TGUI_SURFACE::TGUI_SURFACE(TGUI_ELEMENT* parent)
+    : TGUI_SURFACE(parent, parent ? TGUIRECT{0, 0, parent->Bounds.X2 - parent->Bounds.X1,
+                                             parent->Bounds.Y2 - parent->Bounds.Y1}
+                                  : TGUIRECT{})
+{
+}
+
+void TGUI_SURFACE::SetStyle(const GuiStyle* style)
+{
+    TGUI_ELEMENT::SetStyle(style);
+    Background = (*Style)[gsSurfaceBackground];
+    Frame = PaintRecord{};
+}
+
+void TGUI_SURFACE::SetBackground(const PaintRecord& record)
+{
+    Background = record;
+    MarkForRepaint();
+}
+
+void TGUI_SURFACE::SetFrame(const PaintRecord& record)
+{
+    Frame = record;
+    MarkForRepaint();
+}
+
+void TGUI_SURFACE::Paint()
+{
+    TGUI_ELEMENT::Paint();
+    TIMAGE* canvas = GetCanvas();
+    if (!canvas)
+        return;
+    const TGUIRECT r = ScreenRect();
+    PaintArea(Background, r, *canvas);
+    PaintFrame(Frame, r, *canvas);
+}
+
+// ---- TGUI ----
+
+namespace {
+
+TGUIRECT ImageBounds(const TIMAGE* image)
+{
+    return image ? TGUIRECT{0, 0, image->Width - 1, image->Height - 1} : TGUIRECT{0, 0, -1, -1};
+}
+
+} // namespace
+
+TGUI::TGUI(TIMAGE* image, TGUI_ELEMENT* parent)
+    : TGUI_SURFACE(parent, ImageBounds(image ? image : DisplaySurface()))
+{
+    SetCanvas(image ? image : DisplaySurface());
+}
+
+} // namespace qz7
