@@ -8,25 +8,6 @@ namespace qz7 {
 
 namespace {
 
-// Narrows an image's clip rectangle to a rectangle for as long as it lives
-// and puts the old one back afterwards, also when painting raises an error.
-class TCLIPSCOPE {
-public:
-    TCLIPSCOPE(TIMAGE& image, const TGUIRECT& r) : Image(image), Saved(image.GetClip())
-    {
-        int32_t x1 = r.X1, y1 = r.Y1, x2 = r.X2, y2 = r.Y2;
-        Image.ClampToClip(x1, y1, x2, y2);
-        Image.SetClip(x1, y1, x2, y2);
-    }
-    ~TCLIPSCOPE() { Image.SetClip(Saved.X1, Saved.Y1, Saved.X2, Saved.Y2); }
-    TCLIPSCOPE(const TCLIPSCOPE&) = delete;
-    TCLIPSCOPE& operator=(const TCLIPSCOPE&) = delete;
-
-private:
-    TIMAGE& Image;
-    TCLIPRECT Saved;
-};
-
 TIMAGE* CurrentVideo()
 {
     return VideoExists() ? &GetVideo() : nullptr;
@@ -234,7 +215,8 @@ void TGUI_ELEMENT::Update()
 {
     if (NeedsRepaint()) {
         if (TIMAGE* canvas = GetCanvas()) {
-            TCLIPSCOPE clip(*canvas, ScreenRect());
+            const TGUIRECT r = ScreenRect();
+            TCLIPGUARD clip(*canvas, r.X1, r.Y1, r.X2, r.Y2);
             Paint();
         } else {
             Paint();

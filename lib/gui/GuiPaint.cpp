@@ -6,19 +6,6 @@ namespace {
 
 constexpr ColorValue Black = 0x02000000;
 
-// Holds the canvas locked for a painter that draws many short lines, so that
-// a video surface is mapped once for all of them.
-class TCANVASLOCK {
-public:
-    explicit TCANVASLOCK(TIMAGE& canvas) : Canvas(canvas) { Canvas.Lock(); }
-    ~TCANVASLOCK() { Canvas.Unlock(); }
-    TCANVASLOCK(const TCANVASLOCK&) = delete;
-    TCANVASLOCK& operator=(const TCANVASLOCK&) = delete;
-
-private:
-    TIMAGE& Canvas;
-};
-
 } // namespace
 
 void PaintArea(const PaintRecord& record, const TGUIRECT& r, TIMAGE& canvas)
@@ -101,7 +88,7 @@ void RoundedTranslucentFrame(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TIM
                              uint32_t b, uint32_t d)
 {
     const int32_t alpha = static_cast<int32_t>(d & 0xFF);
-    TCANVASLOCK lock(canvas);
+    TLOCK lock(canvas);
     canvas.FillRectTranslucent(x1 + 1, y1, x2 - 1, y1, a, alpha);
     canvas.FillRectTranslucent(x1, y1 + 1, x1, y2 - 1, a, alpha);
     if (y1 + 1 < y2)
