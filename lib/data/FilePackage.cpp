@@ -1,6 +1,7 @@
 #include "lib/data/FilePackage.h"
 
 #include <cstring>
+#include <vector>
 
 #include "lib/core/Errors.h"
 
@@ -57,6 +58,41 @@ void CheckRecord(const TPACKAGEENTRY& entry, int32_t i, const TMEMORY& data, con
                                   " runs past the end of the file (" + std::to_string(data.Size) + " bytes)");
 }
 
+std::string Described(const TPACKAGEENTRY& entry, int32_t i)
+{
+    return std::to_string(i) + " (" + entry.NameText() + ")";
+}
+
+// Every entry's bytes lie after the directory and apart from every other
+// entry's, and no two entries share a name: a package that breaks either would
+// hand out one entry's bytes as another's, or lose an entry on extraction.
+// Empty entries hold no bytes and overlap nothing.
+void CheckLayout(const std::vector<TPACKAGEENTRY>& entries, const std::string& name)
+{
+    const int64_t directoryEnd = PackageHeaderSize + int64_t(PackageRecordSize) * int64_t(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TPACKAGEENTRY& a = entries[i];
+        const int32_t ia = int32_t(i + 1);
+        if (a.Size > 0 && a.Offset < directoryEnd)
+            RaiseBadPackage(name, "entry " + Described(a, ia) + " at offset " + std::to_string(a.Offset) +
+                                      " overlaps the header and directory (" + std::to_string(directoryEnd) +
+                                      " bytes)");
+        for (size_t j = 0; j < i; ++j) {
+            const TPACKAGEENTRY& b = entries[j];
+            const int32_t ib = int32_t(j + 1);
+            if (a.NameText() == b.NameText())
+                RaiseBadPackage(name, "entries " + std::to_string(ib) + " and " + std::to_string(ia) +
+                                          " are both named " + a.NameText());
+            const bool overlap = a.Size > 0 && b.Size > 0 &&
+                                 uint64_t(a.Offset) < uint64_t(b.Offset) + b.Size &&
+                                 uint64_t(b.Offset) < uint64_t(a.Offset) + a.Size;
+            if (overlap)
+                RaiseBadPackage(name,
+                                "entries " + Described(b, ib) + " and " + Described(a, ia) + " overlap");
+        }
+    }
+}
+
 void WriteRecord(TMEMORY& out, int32_t i, const TPACKAGEENTRY& entry)
 {
     const int32_t at = PackageHeaderSize + PackageRecordSize * (i - 1);
@@ -109,10 +145,14 @@ void TFILEPACKAGE::LoadFromMemory(const TMEMORY& data, const std::string& name)
     Clear();
     CheckHeader(data, name);
     const int32_t count = CheckedCount(data, name);
-    for (int32_t i = 1; i <= count; ++i)
-        CheckRecord(ReadRecord(data, i), i, data, name);
+    std::vector<TPACKAGEENTRY> records;
     for (int32_t i = 1; i <= count; ++i) {
-        const TPACKAGEENTRY entry = ReadRecord(data, i);
+        records.push_back(ReadRecord(data, i));
+        CheckRecord(records.back(), i, data, name);
+    }
+    CheckLayout(records, name);
+    for (int32_t i = 1; i <= count; ++i) {
+        const TPACKAGEENTRY& entry = records[size_t(i - 1)];
         auto block = std::make_unique<TMEMORY>();
         if (!block->SetSize(static_cast<int32_t>(entry.Size))) {
             Clear();

@@ -40,9 +40,11 @@ public:
     TFILEPACKAGE& operator=(const TFILEPACKAGE&) = delete;
 
     // Reads a package file (a compressed one is unpacked first). A wrong
-    // magic, an entry count outside 0..100 or a directory or entry that runs
-    // past the end of the file raises a library error naming the file; the
-    // package is then empty.
+    // magic, an entry count outside 0..100, a directory or entry that runs
+    // past the end of the file, an entry whose bytes overlap the header and
+    // directory or another entry's, or a name that repeats an earlier entry's
+    // raises a library error naming the file (and the entries); the package
+    // is then empty.
     void LoadFromFile(const std::string& fileName);
     // The same from bytes already in memory; name is used in error messages.
     void LoadFromMemory(const TMEMORY& data, const std::string& name);

@@ -135,14 +135,16 @@ TEST_F(FilePackage, SaveAndLoadKeepsNamesSizesAndBytes)
 
 TEST_F(FilePackage, ReaderTakesOffsetsAsGivenAndLoadsCompressedPackages)
 {
-    // Entries stored in reverse order, one of them sharing bytes with the other.
-    const TBYTES file = HandPackage(2, {{"b", 40 + 48 + 3, 2}, {"a", 40 + 48, 5}}, {'h', 'e', 'l', 'l', 'o'});
+    // Entries stored in reverse order, with an empty entry at offset 0.
+    const TBYTES file =
+        HandPackage(3, {{"b", 40 + 72 + 3, 2}, {"a", 40 + 72, 3}, {"e", 0, 0}}, {'h', 'e', 'l', 'l', 'o'});
     WriteBytes(Dir.File("hand.qz7"), file);
     TFILEPACKAGE p;
     p.LoadFromFile(Dir.File("hand.qz7"));
-    ASSERT_EQ(p.Count(), 2);
+    ASSERT_EQ(p.Count(), 3);
     EXPECT_EQ(Text(p, 1), "lo");
-    EXPECT_EQ(Text(p, 2), "hello");
+    EXPECT_EQ(Text(p, 2), "hel");
+    EXPECT_EQ(Text(p, 3), "");
     WriteSeed("package", "hand", file);
 
     TMEMORY m;
@@ -151,8 +153,8 @@ TEST_F(FilePackage, ReaderTakesOffsetsAsGivenAndLoadsCompressedPackages)
     ASSERT_TRUE(TCOMPRESSOR::IsCompressedFile(Dir.File("packed.qz7")));
     TFILEPACKAGE q;
     q.LoadFromFile(Dir.File("packed.qz7"));
-    EXPECT_EQ(q.Count(), 2);
-    EXPECT_EQ(Text(q, 2), "hello");
+    EXPECT_EQ(q.Count(), 3);
+    EXPECT_EQ(Text(q, 2), "hel");
 }
 
 TEST_F(FilePackage, LengthByteAboveFifteenReadsFifteenCharacters)
@@ -194,6 +196,19 @@ TEST_F(FilePackage, MalformedPackagesRaiseAndStayEmpty)
         {"offset and size wrap round", HandPackage(1, {{"w", 0xFFFFFFF0u, 0x20}}, {}),
          "FilePack bad.qz7: entry 1 (w) at offset 4294967280 with size 32 runs past the end of the file (64 "
          "bytes)"},
+        {"entry inside the header", HandPackage(1, {{"h", 0, 12}}, {}),
+         "FilePack bad.qz7: entry 1 (h) at offset 0 overlaps the header and directory (64 bytes)"},
+        {"entry reaching into the directory", HandPackage(2, {{"a", 88, 1}, {"d", 80, 9}}, {'x'}),
+         "FilePack bad.qz7: entry 2 (d) at offset 80 overlaps the header and directory (88 bytes)"},
+        {"entries sharing bytes", HandPackage(2, {{"a", 88, 5}, {"b", 91, 2}}, {'h', 'e', 'l', 'l', 'o'}),
+         "FilePack bad.qz7: entries 1 (a) and 2 (b) overlap"},
+        {"the same bytes twice",
+         HandPackage(3, {{"a", 112, 2}, {"b", 114, 1}, {"c", 112, 2}}, {'x', 'y', 'z'}),
+         "FilePack bad.qz7: entries 1 (a) and 3 (c) overlap"},
+        {"a repeated name", HandPackage(2, {{"a.gif", 88, 1}, {"a.gif", 89, 1}}, {'x', 'y'}),
+         "FilePack bad.qz7: entries 1 and 2 are both named a.gif"},
+        {"a repeated empty name", HandPackage(2, {{"", 0, 0}, {"", 0, 0}}, {}),
+         "FilePack bad.qz7: entries 1 and 2 are both named "},
     };
     for (const Case& c : cases) {
         TFILEPACKAGE p;

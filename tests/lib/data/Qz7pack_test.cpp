@@ -235,6 +235,47 @@ TEST_F(Qz7pack, ExtractRefusesNamesThatLeaveTheDirectory)
     }
 }
 
+// Two entries of one name would overwrite each other on extraction, and
+// overlapping entries hand out the same bytes twice: both are refused before
+// anything is listed or written.
+TEST_F(Qz7pack, ListAndExtractRefuseRepeatedNamesAndOverlappingEntries)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, uint32_t>> records; // name and offset; every entry is 2 bytes
+        std::string part;
+    };
+    const Case cases[] = {
+        {"repeated name", {{"a.gif", 88}, {"a.gif", 90}}, "entries 1 and 2 are both named a.gif"},
+        {"overlap", {{"a.gif", 88}, {"b.gif", 89}}, "entries 1 (a.gif) and 2 (b.gif) overlap"},
+        {"in the directory",
+         {{"a.gif", 86}, {"b.gif", 89}},
+         "entry 1 (a.gif) at offset 86 overlaps the header"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBYTES file(40, 0);
+        const std::string magic = "qz7_package ";
+        std::copy(magic.begin(), magic.end(), file.begin());
+        file[36] = static_cast<uint8_t>(c.records.size());
+        for (const auto& [name, offset] : c.records) {
+            TBYTES record(24, 0);
+            record[0] = static_cast<uint8_t>(name.size());
+            std::copy(name.begin(), name.end(), record.begin() + 1);
+            record[16] = static_cast<uint8_t>(offset);
+            record[20] = 2;
+            file.insert(file.end(), record.begin(), record.end());
+        }
+        file.insert(file.end(), {'1', '2', '3', '4'});
+        WriteBytes(Dir.File("odd.qz7"), file);
+        fs::create_directory(Dir.Path / "out");
+        ExpectRefused(Run({"list", "odd.qz7"}), c.part);
+        ExpectRefused(Run({"extract", "odd.qz7", "out"}), c.part);
+        EXPECT_TRUE(Listing(Dir.Path / "out").empty());
+        WriteSeed("package", "layout-" + std::to_string(&c - cases), file);
+    }
+}
+
 TEST_F(Qz7pack, HelpGoesToStandardOutput)
 {
     const TRUN run = Run({"--help"});
