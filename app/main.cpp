@@ -11,6 +11,7 @@
 #include "game/rules/Random.h"
 #include "game/settings/Settings.h"
 #include "lib/core/Units.h"
+#include "lib/font/FontUnits.h"
 #include "lib/platform/PlatformUnits.h"
 
 namespace {
@@ -31,6 +32,7 @@ void StopSettingsUnit()
 // The units in start order after the library core, first the library's, then
 // the game's; they stop in reverse, the library core last.
 constexpr qz7::TUNIT Units[] = {
+    qz7::FontEngineUnit,  qz7::FontUnit,
     qz7::VideoUnit,       qz7::WindowShellUnit,
     qz7::ErrorReportUnit, {"settings", StartSettingsUnit, StopSettingsUnit},
     qz7::TimerUnit,       {"game", StartGameUnit, StopGameUnit},

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "lib/core/Helpers.h"
+#include "lib/font/FontUnits.h"
 #include "lib/image/Image.h"
 #include "lib/platform/Keyboard.h"
 #include "lib/platform/Mouse.h"
@@ -22,7 +23,8 @@ namespace {
 
 using namespace qz7;
 
-constexpr qz7::TUNIT Units[] = {VideoUnit, WindowShellUnit, ErrorReportUnit, TimerUnit};
+constexpr qz7::TUNIT Units[] = {FontEngineUnit,  FontUnit,        VideoUnit,
+                                WindowShellUnit, ErrorReportUnit, TimerUnit};
 
 struct TOPTIONS {
     bool FullScreen = false;
