@@ -10,6 +10,7 @@
 #include "game/flow/MainGame.h"
 #include "game/rules/Random.h"
 #include "game/settings/Settings.h"
+#include "game/table/GameSounds.h"
 #include "lib/core/Units.h"
 #include "lib/font/FontUnits.h"
 #include "lib/platform/PlatformUnits.h"
@@ -35,7 +36,8 @@ constexpr qz7::TUNIT Units[] = {
     qz7::FontEngineUnit,  qz7::FontUnit,
     qz7::VideoUnit,       qz7::WindowShellUnit,
     qz7::ErrorReportUnit, {"settings", StartSettingsUnit, StopSettingsUnit},
-    qz7::TimerUnit,       {"game", StartGameUnit, StopGameUnit},
+    qz7::TimerUnit,       qz7::AudioUnit,
+    GameSoundsUnit,       {"game", StartGameUnit, StopGameUnit},
 };
 
 // The millisecond tick, or CARROWBY_SEED from the environment so that a game

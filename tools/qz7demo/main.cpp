@@ -18,6 +18,7 @@
 #include "lib/platform/Mouse.h"
 #include "lib/platform/PlatformUnits.h"
 #include "lib/platform/Video.h"
+#include "tools/qz7demo/DemoSounds.h"
 
 namespace {
 
@@ -78,10 +79,11 @@ int RunDemo(const TOPTIONS& options)
     ShowSystemCursor = false;
     ConfirmQuit = options.Frames < 0;
     const std::unique_ptr<TIMAGE> tile = MakeTile();
+    const TDEMOSOUNDS sounds; // the keys 1-4 play the game's sounds
     int32_t boxX = 300, boxY = 260;
     for (long frame = 0; options.Frames < 0 || frame < options.Frames; ++frame) {
         while (KeyPressed()) {
-            switch (ReadKey()) {
+            switch (const int32_t key = ReadKey(); key) {
             case KeyLeft:
                 boxX -= 8;
                 break;
@@ -97,6 +99,7 @@ int RunDemo(const TOPTIONS& options)
             case 27:
                 return 0;
             default:
+                sounds.PlayForKey(key);
                 break;
             }
         }
