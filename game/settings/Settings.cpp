@@ -18,11 +18,6 @@ namespace {
 constexpr int32_t MaxFileNameLength = 254;
 const std::array<std::string, 4> DefaultSeatBacks = {"", "buf_oru.gif", "buf_welt.gif", "buf_numa.gif"};
 
-fs::path ResourceDirectory()
-{
-    return qz7::ProgramDirectory() / "resource";
-}
-
 // A settings file is a few lines; one larger than this is not a settings file
 // and is refused rather than read.
 constexpr int64_t MaxSettingsFileSize = 64 * 1024;
@@ -205,11 +200,6 @@ void DefaultSettings()
     ShowAllHands = false;
 }
 
-fs::path SettingsDirectory()
-{
-    return ResourceDirectory() / "settings";
-}
-
 void LoadSettings()
 {
     const fs::path dir = SettingsDirectory();
@@ -228,6 +218,10 @@ void LoadSettings()
 void SaveSettings()
 {
     const fs::path dir = SettingsDirectory();
+    // The player's configuration folder is made by the first save; the
+    // resource tree's own settings folder is part of the tree and never made.
+    if (dir != ResourceDirectory() / "settings")
+        fs::create_directories(dir);
     const std::pair<const char*, std::vector<std::string>> files[] = {
         {"players.txt", {PlayerNames.begin(), PlayerNames.end()}},
         {"graphics.txt", {TableFile, BackFile}},

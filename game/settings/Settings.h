@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "game/settings/GamePaths.h"
+
 namespace carrowby {
 
 inline constexpr int32_t TrumpsUnsorted = 0;
@@ -44,7 +46,5 @@ void LoadSettings();
 // std::filesystem::filesystem_error when a file cannot be written (a
 // read-only file among them is left as it is), with the old five unchanged.
 void SaveSettings();
-// resource/settings/ of the program's directory.
-std::filesystem::path SettingsDirectory();
 
 } // namespace carrowby

@@ -29,4 +29,14 @@ cd "$work"
 "$root/bin/carrowby" --help | grep -q 'Usage: carrowby' || fail "--help"
 if "$root/bin/carrowby" --no-such-option 2>"$work/err"; then fail "an unknown option was accepted"; fi
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "an unknown option is not one line"
+# The installed game starts from another folder with a home of its own,
+# finds its tree under share/, and writes nothing into the installed tree.
+mkdir -p "$work/home" "$work/elsewhere"
+cd "$work/elsewhere"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" CARROWBY_SEED=1 \
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QZ7_NO_VSYNC=1 \
+    "$root/bin/carrowby" window >"$work/out" 2>&1 || { cat "$work/out"; fail "the installed game did not run"; }
+if [ -d "$root/share/carrowby/resource/settings" ] && [ -n "$(ls -A "$root/share/carrowby/resource/settings")" ]; then
+    fail "the installed game wrote into its resource tree"
+fi
 echo "install: ok"
