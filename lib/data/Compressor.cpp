@@ -480,9 +480,10 @@ bool TCOMPRESSOR::Compress(const TMEMORY& source, TMEMORY& destination)
     if (!Work)
         Work = std::make_unique_for_overwrite<TWORKSPACE>(); // only encoding needs it; Reset prepares it
     TLZENCODER encoder(*Work, source.Address, source.Size, Temp.Address + CompressedHeaderSize, source.Size);
-    const bool fits = encoder.Run();
+    // The block is shrunk to the coded length; a shrink that fails would hand
+    // out the uncoded tail, so it fails the compression as an overflow does.
+    const bool fits = encoder.Run() && Temp.Resize(CompressedHeaderSize + encoder.CodedLength());
     if (fits) {
-        Temp.Resize(CompressedHeaderSize + encoder.CodedLength());
         destination.Swap(Temp);
         destination.Position = 0;
     } else {

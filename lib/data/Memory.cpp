@@ -64,7 +64,18 @@ bool FileStartsCompressed(const std::string& fileName)
     return TCOMPRESSOR::IsCompressedFile(fileName);
 }
 
+TBLOCKALLOCATOR& BlockAllocator()
+{
+    static TBLOCKALLOCATOR allocator = std::malloc;
+    return allocator;
+}
+
 } // namespace
+
+void SetBlockAllocator(TBLOCKALLOCATOR allocator)
+{
+    BlockAllocator() = allocator != nullptr ? allocator : std::malloc;
+}
 
 TMEMORY::~TMEMORY()
 {
@@ -76,7 +87,7 @@ bool TMEMORY::SetSize(int32_t n)
     Release();
     if (n <= 0)
         return n == 0;
-    auto* storage = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(n)));
+    auto* storage = static_cast<uint8_t*>(BlockAllocator()(static_cast<size_t>(n)));
     if (storage == nullptr)
         return false;
     Address = storage;

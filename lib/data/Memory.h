@@ -100,6 +100,13 @@ private:
     bool LoadRawFile(const std::string& fileName);
 };
 
+// The allocator behind every owned block's storage (freed with std::free).
+// std::malloc unless replaced; tests replace it to make chosen allocations
+// fail, so that the paths of a failed allocation can be run. Null restores
+// std::malloc.
+using TBLOCKALLOCATOR = void* (*)(size_t);
+void SetBlockAllocator(TBLOCKALLOCATOR allocator);
+
 // The value of one array slot: wide enough for an object's address.
 using TARRAYVALUE = uintptr_t;
 

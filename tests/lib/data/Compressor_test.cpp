@@ -274,6 +274,36 @@ TEST(Compressor, SourceAndDestinationMayBeOneBlock)
     EXPECT_EQ(BytesOf(block), data);
 }
 
+// Allocations strictly between the header and the source's size fail: the
+// block's final shrink to the coded length, and nothing else Compress asks for.
+int32_t FailingBelow = 0;
+void* FailShrinks(size_t n)
+{
+    return n > 16 && n < size_t(FailingBelow) ? nullptr : std::malloc(n);
+}
+
+TEST(Compressor, AFailedShrinkIsAFailedCompression)
+{
+    const TBYTES data(1000, 'e');
+    struct Case {
+        const char* what;
+        bool sameBlock;
+    };
+    for (const Case c : {Case{"two blocks", false}, Case{"one block", true}}) {
+        SCOPED_TRACE(c.what);
+        TMEMORY source, other;
+        SetBytes(source, data);
+        TMEMORY& destination = c.sameBlock ? source : other;
+        TCOMPRESSOR compressor;
+        FailingBelow = int32_t(data.size());
+        SetBlockAllocator(FailShrinks);
+        const bool result = compressor.Compress(source, destination);
+        SetBlockAllocator(nullptr);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(BytesOf(destination), data);
+    }
+}
+
 // A stream no encoder of ours writes: a first match into the zeroed window,
 // overlapping matches, a match across the window's end and one into window
 // positions never written.
