@@ -1,11 +1,14 @@
 // The program's entry: starts the units in their fixed order, seeds the
 // random generator, creates the game object and runs it.
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "game/flow/MainGame.h"
 #include "game/rules/Random.h"
@@ -45,11 +48,17 @@ constexpr qz7::TUNIT Units[] = {
 uint64_t StartSeed()
 {
     if (const char* text = std::getenv("CARROWBY_SEED")) {
-        char* end = nullptr;
-        const unsigned long long seed = std::strtoull(text, &end, 10);
-        if (end != text && *end == '\0')
+        // Only decimal digits: no sign, no spaces, nothing the conversion
+        // would quietly wrap (a minus sign) or saturate (too many digits).
+        const std::string_view digits(text);
+        uint64_t seed = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seed);
+        const bool plain =
+            !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+        if (plain && error == std::errc() && end == digits.data() + digits.size())
             return seed;
-        std::cerr << "carrowby: CARROWBY_SEED is not a number, seeding from the clock\n";
+        std::cerr << "carrowby: CARROWBY_SEED is not a number (decimal digits, at most 2^64 - 1); "
+                     "seeding from the clock\n";
     }
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());

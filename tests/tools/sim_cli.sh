@@ -16,10 +16,26 @@ grep -q '"event":"contract","game":[0-9]*,"hand":[0-9]*,"trump":4' "$work/r" || 
 grep -q '"event":"mulligan".*"seat":0' "$work/r" || fail "no mulligan with the random player"
 grep -q '^mulligans ' "$work/rs" || fail "the summary does not count mulligans"
 exit 0"
-for args in "--games x" "--games" "--limit 470" "--seed" "--bogus"; do
-    "$sim" $args >/dev/null 2>&1
+# arguments|the one error line
+while IFS='|' read -r args line; do
+    [ -z "$args" ] && continue
+    # shellcheck disable=SC2086
+    "$sim" $args >"$work/out" 2>"$work/err"
     [ $? -eq 1 ] || fail "'$args' should exit 1"
-done
+    [ "$(cat "$work/err")" = "$line" ] || fail "'$args' said '$(cat "$work/err")', not '$line'"
+    [ -s "$work/out" ] && fail "'$args' wrote to standard output"
+done <<'TABLE'
+--games x|carrowby-sim: bad value for --games: x
+--games 0|carrowby-sim: bad value for --games: 0
+--games|carrowby-sim: --games needs a value
+--limit 470|carrowby-sim: bad value for --limit: 470
+--seed|carrowby-sim: --seed needs a value
+--seed -1|carrowby-sim: bad value for --seed: -1
+--player human|carrowby-sim: bad value for --player: human
+--bogus|carrowby-sim: unknown option --bogus (see carrowby-sim --help)
+TABLE
+"$sim" --help 2>&1 >/dev/null | grep -q . && fail "--help wrote to standard error"
+"$sim" --help | grep -q '^usage: carrowby-sim' || fail "--help does not show the usage"
 
 "$sim" --games 30 --seed 7 | grep -v '^hands per second' >"$work/a" || fail "run a"
 "$sim" --games 30 --seed 7 | grep -v '^hands per second' >"$work/b" || fail "run b"

@@ -81,7 +81,7 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help)
             continue;
         }
         if (arg != "--games" && arg != "--seed" && arg != "--limit" && arg != "--player") {
-            std::cerr << "carrowby-sim: unknown option " << arg << '\n';
+            std::cerr << "carrowby-sim: unknown option " << arg << " (see carrowby-sim --help)\n";
             return false;
         }
         if (i + 1 >= argc) {
@@ -243,10 +243,10 @@ int main(int argc, char** argv)
     using namespace carrowby::sim;
     Options options;
     bool help = false;
-    if (!ParseOptions(argc, argv, options, help)) {
-        std::cerr << Usage;
+    // A bad command line is one line on standard error; the usage text goes
+    // only with --help.
+    if (!ParseOptions(argc, argv, options, help))
         return ExitUsage;
-    }
     if (help) {
         std::cout << Usage;
         return 0;
