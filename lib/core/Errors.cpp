@@ -1,5 +1,10 @@
 #include "lib/core/Errors.h"
 
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#define QZ7_HAVE_EXECINFO 1
+#endif
+
 namespace qz7 {
 namespace {
 
@@ -64,9 +69,37 @@ const TERRORENTRY* ErrorTable()
     return Table;
 }
 
+[[gnu::noinline]] void TRAISESTACK::Capture()
+{
+#ifdef QZ7_HAVE_EXECINFO
+    void* raw[Capacity];
+    Count = backtrace(raw, Capacity);
+    for (int i = 0; i < Count; ++i)
+        Frames[static_cast<size_t>(i)] = reinterpret_cast<uintptr_t>(raw[i]);
+#else
+    Count = 0;
+#endif
+}
+
+EQZ7EXCEPTION::EQZ7EXCEPTION(const std::string& message, int32_t code)
+    : std::runtime_error(message), ErrorCode(code)
+{
+    RaisedAt.Capture();
+}
+
+EQZ7EXCEPTION::EQZ7EXCEPTION(const std::string& message, int32_t code, const EQZ7EXCEPTION& cause)
+    : std::runtime_error(message), ErrorCode(code), RaisedAt(cause.RaisedAt)
+{
+}
+
 void RaiseLibraryError(const std::string& message, int32_t code)
 {
     throw EQZ7EXCEPTION(message, code);
+}
+
+void RaiseLibraryError(const std::string& message, int32_t code, const EQZ7EXCEPTION& cause)
+{
+    throw EQZ7EXCEPTION(message, code, cause);
 }
 
 void RaiseLibraryError(const std::string& message)

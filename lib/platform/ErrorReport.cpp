@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -150,28 +151,25 @@ bool IsReportMachinery(std::string name)
         StartsWith(name, "__sanitizer"))
         return true;
     for (const char* own :
-         {"RaisingChain", "Report", "ReportException", "ReportError", "FatalError", "ReportCurrentException",
-          "UnhandledErrorHook", "RunProgram", "RaiseLibraryError", "ShowErrorReport"}) {
+         {"RaisingChain", "RaisedChain", "Report", "ReportException", "ReportError", "FatalError",
+          "ReportCurrentException", "UnhandledErrorHook", "RunProgram", "RaiseLibraryError",
+          "ShowErrorReport", "EQZ7EXCEPTION", "TRAISESTACK", "NoteThrow"}) {
         const size_t n = std::char_traits<char>::length(own);
-        if (name.compare(0, n, own) == 0 && (name.size() == n || name[n] == '(' || name[n] == '<'))
+        if (name.compare(0, n, own) == 0 &&
+            (name.size() == n || name[n] == '(' || name[n] == '<' || name[n] == ':'))
             return true;
     }
     return false;
 }
 
 // The call chain from the code that raised towards main: past the throw
-// (when the stack still holds it, as in the terminate handler) and past the
-// report's own frames.
-std::vector<uintptr_t> RaisingChain()
+// (when the stack holds it: a recorded one, or the live stack in the
+// terminate handler) and past the report's and the error's own frames.
+std::vector<uintptr_t> TrimToRaiser(const std::vector<uintptr_t>& frames)
 {
-    void* raw[MaxCapturedFrames];
-    const int count = backtrace(raw, MaxCapturedFrames);
-    std::vector<uintptr_t> frames;
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) {
-        frames.push_back(reinterpret_cast<uintptr_t>(raw[i]));
-        names.push_back(AnySymbol(frames.back()));
-    }
+    for (const uintptr_t frame : frames)
+        names.push_back(AnySymbol(frame));
     size_t start = 0;
     for (size_t i = 0; i < names.size(); ++i)
         if (IsThrowMachinery(names[i]))
@@ -179,6 +177,53 @@ std::vector<uintptr_t> RaisingChain()
     while (start < names.size() && (IsReportMachinery(names[start]) || IsThrowMachinery(names[start])))
         ++start;
     return std::vector<uintptr_t>(frames.begin() + static_cast<std::ptrdiff_t>(start), frames.end());
+}
+
+// The stack as it is now, trimmed to the code that raised.
+std::vector<uintptr_t> RaisingChain()
+{
+    void* raw[MaxCapturedFrames];
+    const int count = backtrace(raw, MaxCapturedFrames);
+    std::vector<uintptr_t> frames;
+    for (int i = 0; i < count; ++i)
+        frames.push_back(reinterpret_cast<uintptr_t>(raw[i]));
+    return TrimToRaiser(frames);
+}
+
+// The address of the object an exception pointer holds (the one the throw
+// hook saw); null where the runtime keeps it otherwise.
+const void* ExceptionObject(const std::exception_ptr& error)
+{
+#ifdef __GLIBCXX__
+    // The GNU runtime's exception pointer is the object's address alone.
+    static_assert(sizeof(std::exception_ptr) == sizeof(void*));
+    const void* object = nullptr;
+    std::memcpy(&object, static_cast<const void*>(&error), sizeof object);
+    return object;
+#else
+    (void)error;
+    return nullptr;
+#endif
+}
+
+// Where the exception was raised: a library error brings its own stack, any
+// other exception's was recorded by the throw hook. Only where neither is
+// known (a throw inside the C++ library itself) is the stack as it is now
+// used, which still holds the throw on the terminate path.
+std::vector<uintptr_t> RaisedChain(const std::exception_ptr& error)
+{
+    if (!error)
+        return RaisingChain();
+    try {
+        std::rethrow_exception(error);
+    } catch (const EQZ7EXCEPTION& e) {
+        if (e.RaisedAt.Count > 0)
+            return TrimToRaiser(e.RaisedAt.ToVector());
+    } catch (...) {
+    }
+    if (const TRAISESTACK* thrown = ThrownStack(ExceptionObject(error)))
+        return TrimToRaiser(thrown->ToVector());
+    return RaisingChain();
 }
 
 [[noreturn]] void Report(const std::string& message, int32_t code)
@@ -213,7 +258,7 @@ std::string UnknownObjectText(uintptr_t address)
 
 [[noreturn]] void ReportException(const std::exception_ptr& error)
 {
-    std::vector<uintptr_t> chain = RaisingChain();
+    std::vector<uintptr_t> chain = RaisedChain(error);
     const uintptr_t address = chain.empty() ? 0 : chain.front();
     int32_t code = errUnknown;
     std::string message = error ? DescribeException(error, address, code) : std::string();

@@ -5,7 +5,10 @@
 //
 // Two ways lead here. RunProgram (lib/platform/WinShell.h) catches what
 // escapes the program's body, shows the report and returns 217, so every
-// destructor and every part's shutdown runs. An exception that nobody catches
+// destructor and every part's shutdown runs. By then the stack has unwound,
+// so the report is built from the stack recorded where the error was raised:
+// a library error records it when it is made, any other exception in the
+// runtime's throw hook. An exception that nobody catches
 // at all (one leaving a noexcept function, or a program without RunProgram)
 // reaches the terminate handler installed by StartErrorReportUnit, which shows
 // the same report and ends the process with 217.
@@ -14,6 +17,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "lib/core/Errors.h"
 
 namespace qz7 {
 
@@ -69,6 +74,12 @@ ErrorRecord BuildErrorRecord(const std::string& message, int32_t code, uintptr_t
 std::string ErrorReportText(const ErrorRecord& record);
 // Shows the report and ends the program with exit code 217.
 [[noreturn]] void ShowErrorReport(const ErrorRecord& record);
+
+// The throw hook's record: the stack where the exception object at this
+// address was thrown (every C++ throw passes the runtime's __cxa_throw, which
+// the platform layer wraps); null where none was recorded.
+const TRAISESTACK* ThrownStack(const void* object);
+void NoteThrow(const void* object);
 
 // An address as the report writes it: "0x" is the caller's, this gives the
 // upper-case hexadecimal digits, at least 8, as many as a pointer needs.

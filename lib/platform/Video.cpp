@@ -586,7 +586,7 @@ TVIDEO_DIRECTX::TVIDEO_DIRECTX(int32_t width, int32_t height, int32_t depth, uin
         try {
             InitDisplay(width, height, depth, modeWord);
         } catch (const EQZ7EXCEPTION& e) {
-            RaiseLibraryError(e.what(), e.ErrorCode);
+            RaiseLibraryError(e.what(), e.ErrorCode, e);
         } catch (const std::exception&) {
             RaiseLibraryError("Error initialising video", errGraphicsUnknown);
         }
@@ -850,7 +850,7 @@ int32_t StartVideo(int32_t width, int32_t height, int32_t depth, uint32_t modeWo
         }
     } catch (const EQZ7EXCEPTION& e) {
         if (raise)
-            RaiseLibraryError(e.what(), e.ErrorCode);
+            RaiseLibraryError(e.what(), e.ErrorCode, e);
         return e.ErrorCode;
     }
     if (!surface) {

@@ -1,10 +1,15 @@
 #include "lib/platform/ErrorReport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
 
 #include "lib/core/Errors.h"
 #include "lib/core/ProgramDir.h"
 #include "lib/core/SysInfo.h"
+#include "lib/platform/PlatformUnits.h"
 #include "lib/platform/WinShell.h"
 
 namespace qz7 {
@@ -171,18 +176,105 @@ TEST_F(ReportTest, FatalErrorReportsWithoutRaising)
     EXPECT_EQ(ShownText.rfind("Description: \nNone available\n\n", 0), 0u) << ShownText;
 }
 
-TEST_F(ReportTest, WithLineInformationTheReportNamesTheRaisingFunction)
+// A failure two calls below the program's body, one way of raising a line.
+constexpr int ThrowLine = __LINE__ + 5;
+[[gnu::noipa]] void ReadDeck(int kind)
 {
-    RunProgram([] {
-        LoadCards();
-        return 0;
-    });
-    const TADDRESSINFO here = DescribeAddress(reinterpret_cast<uintptr_t>(&LoadCards) + 1);
-    if (here.Line == 0)
-        GTEST_SKIP() << "this build carries no line information";
-    // The program's body is gone by the time RunProgram reports, so the
-    // report names the caller of RunProgram.
-    EXPECT_NE(ShownText.find("Unit: ErrorReport_test.cpp"), std::string::npos) << ShownText;
+    switch (kind) {
+    case 0:
+        RaiseLibraryError("cards.gif", errFileNotFound);
+    case 1:
+        throw std::runtime_error("deck is short");
+    default:
+        throw 42;
+    }
+}
+
+[[gnu::noipa]] int DealFromDeck(int kind)
+{
+    ReadDeck(kind);
+    return 0;
+}
+
+// The function, line and unit the report names in front of the stack, and
+// the function of the first stack line; with line information the line too.
+struct TWHERE {
+    std::string Function;
+    std::string StackLine;
+};
+
+TWHERE WhereReadDeckRaises(int kind)
+{
+    const TADDRESSINFO info = DescribeAddress(reinterpret_cast<uintptr_t>(&ReadDeck) + 1);
+    const std::string line = std::to_string(ThrowLine + 2 * kind);
+    if (info.Line == 0)
+        return {"Function: Not provided",
+                " " + BackTraceText(reinterpret_cast<uintptr_t>(&ReadDeck) + 1)
+                          .substr(2 + AddressHex(uintptr_t(&ReadDeck) + 1).size() + 1)};
+    return {"Unit: ErrorReport_test.cpp\nFunction: " + info.Function + ",  line " + line + "\n",
+            " " + info.Function + ", line " + line + " of ErrorReport_test.cpp\n"};
+}
+
+// The stack has unwound by the time RunProgram reports; the report still
+// names the code that raised, from the stack recorded at the raise.
+TEST_F(ReportTest, UnderRunProgramTheReportNamesTheRaisingFunction)
+{
+    for (int kind = 0; kind < 3; ++kind) {
+        EXPECT_EQ(RunProgram([kind] { return DealFromDeck(kind); }), 217);
+        const TWHERE where = WhereReadDeckRaises(kind);
+        EXPECT_NE(ShownText.find(where.Function), std::string::npos) << kind << "\n" << ShownText;
+        const size_t stack = ShownText.find("Stack Trace: \n     0x");
+        ASSERT_NE(stack, std::string::npos) << ShownText;
+        EXPECT_EQ(ShownText.find(where.StackLine),
+                  ShownText.find('\n', stack + 15) - where.StackLine.size() + 1)
+            << kind << "\n"
+            << ShownText;
+        EXPECT_NE(ShownText.find("DealFromDeck"), std::string::npos) << ShownText;
+    }
+}
+
+// An error raised again with the handler's own words keeps the place of the
+// first raise.
+TEST_F(ReportTest, AnErrorRaisedAgainKeepsWhereItWasFirstRaised)
+{
+    EXPECT_EQ(RunProgram([] {
+                  try {
+                      DealFromDeck(0);
+                  } catch (const EQZ7EXCEPTION& e) {
+                      RaiseLibraryError(std::string("The cards are missing.\n") + e.what(), e.ErrorCode, e);
+                  }
+                  return 0;
+              }),
+              217);
+    EXPECT_NE(ShownText.find(WhereReadDeckRaises(0).Function), std::string::npos) << ShownText;
+    EXPECT_NE(ShownText.find("The cards are missing.\ncards.gif"), std::string::npos) << ShownText;
+}
+
+// The program's entry as a program has it (the units in their order, the
+// body under RunProgram), run in a child process that the report ends.
+int ProgramEntry(int kind)
+{
+    static constexpr TUNIT Units[] = {VideoUnit, WindowShellUnit, ErrorReportUnit, TimerUnit};
+    TUNITSEQUENCE units(Units);
+    return RunProgram([kind] { return DealFromDeck(kind); });
+}
+
+TEST(ReportDeathTest, TheProgramsEntryReportsWhereTheErrorWasRaised)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* descriptions[] = {
+        "Description: \nThe specified file could not be found.\ncards.gif\n",
+        "Description: \n\"deck is short\" exception occurred at 0x",
+        "Description: \nException error; occurred at 0x",
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        const TWHERE where = WhereReadDeckRaises(kind);
+        EXPECT_EXIT(std::exit(ProgramEntry(kind)), ::testing::ExitedWithCode(217),
+                    ::testing::AllOf(::testing::HasSubstr(descriptions[kind]),
+                                     ::testing::HasSubstr(where.Function),
+                                     ::testing::HasSubstr(where.StackLine)))
+            << kind;
+    }
 }
 
 void DeathTestBox()
