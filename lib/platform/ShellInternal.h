@@ -7,12 +7,17 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 namespace qz7 {
 
 // Initialises SDL's video (and event) part once; false when there is no
-// usable video driver.
+// usable video driver. The offscreen and dummy drivers count only when the
+// environment asks for them (SDL_VIDEODRIVER): found by SDL's own fallback
+// they mean that there is no display.
 bool EnsureSdlVideo();
+// Why the last EnsureSdlVideo failed; empty after one that succeeded.
+const std::string& VideoUnavailableReason();
 // The window, or null before it is created.
 SDL_Window* ShellWindow();
 // True when the video driver draws nowhere a person could see (offscreen,

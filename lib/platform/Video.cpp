@@ -176,8 +176,10 @@ void TDIRECTDRAW::RaiseDirectXError(const std::string& message, int32_t result)
 
 void TDIRECTDRAW::CreateDevice()
 {
+    // Without a display there is nothing to draw on: the driver error, with
+    // the reason, rather than a window nobody sees.
     if (!EnsureSdlVideo())
-        RaiseDirectXError("DirectDrawCreate Failed", -1);
+        RaiseLibraryError("DirectDrawCreate Failed\n" + VideoUnavailableReason(), errVideoDriverMissing);
     DeviceCreated = true;
     Pacing = !NoVsyncFromEnvironment();
     BeforeWindowDestroyed = ShutVideoBeforeWindowCloses;

@@ -210,6 +210,36 @@ void HandleKeyDown(const SDL_KeyboardEvent& key)
 
 } // namespace
 
+namespace {
+
+std::string NoDisplayReason;
+
+bool IsInvisibleDriver(const char* name)
+{
+    return name && (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0);
+}
+
+// Why the window system the program found is one nobody can see. SDL falls
+// back to its offscreen driver when no display answers; that driver is
+// wanted only when the environment names it (the tests do). Short: the
+// error report keeps 255 characters of its description.
+std::string InvisibleDriverReason()
+{
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland))
+        return "No display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return std::string("No display: ") + (display && *display ? display : wayland) +
+           " refused the connection";
+}
+
+} // namespace
+
+const std::string& VideoUnavailableReason()
+{
+    return NoDisplayReason;
+}
+
 bool EnsureSdlVideo()
 {
     if (SdlVideoStarted)
@@ -220,8 +250,17 @@ bool EnsureSdlVideo()
     // The window procedure never captures the mouse, so positions stay inside the client area.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        NoDisplayReason = SDL_GetError();
         return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsInvisibleDriver(driver) && !IsInvisibleDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        NoDisplayReason = InvisibleDriverReason();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    NoDisplayReason.clear();
     SdlVideoStarted = true;
     UserEventType = SDL_RegisterEvents(1);
     // Where nobody sees the picture, SDL's software renderer is the one that
@@ -358,7 +397,6 @@ void DispatchShellEvent(const SDL_Event& event)
         break;
     }
 }
-
 
 bool WindowExists()
 {

@@ -1,9 +1,13 @@
 #include "lib/platform/Video.h"
 
+#include <gmock/gmock.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "lib/core/Errors.h"
 #include "lib/platform/ErrorReport.h"
+#include "lib/platform/PlatformUnits.h"
 #include "lib/platform/VideoCursor.h"
 #include "tests/lib/platform/ShellFixture.h"
 
@@ -464,6 +468,60 @@ TEST_F(VideoTest, ADisplayChangeRestartsWindowedVideoAfterThePresent)
     video.Clear(Red);
     video.Present();
     EXPECT_EQ(FrontPixel(639, 479), video.ToNative(Red));
+}
+
+// A program that shows one frame, entered as a program is: its units in their
+// order and the body under RunProgram.
+int ShowOneFrame()
+{
+    static constexpr TUNIT Units[] = {VideoUnit, WindowShellUnit, ErrorReportUnit};
+    TUNITSEQUENCE units(Units);
+    return RunProgram([] {
+        StartVideo(640, 480, 0, GameWindowedMode);
+        PresentVideo();
+        return 0;
+    });
+}
+
+// Without a display SDL would quietly fall back to its invisible offscreen
+// driver. The invisible drivers serve only a program whose environment names
+// them; otherwise starting video is the driver error, reported, and the
+// program ends with the report's exit status.
+TEST(NoDisplayDeathTest, StartingVideoWithoutADisplayIsTheDriverError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        const char* driver;  // SDL_VIDEODRIVER, null: unset
+        const char* display; // DISPLAY, null: unset
+        int exitCode;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no display at all", nullptr, nullptr, 217, "neither DISPLAY nor WAYLAND_DISPLAY is set\n"},
+        {"a display that refuses", nullptr, ":4711", 217, ":4711 refused the connection\n"},
+        {"the environment asks for offscreen", "offscreen", nullptr, 0, ""},
+        {"the environment asks for dummy", "dummy", nullptr, 0, ""},
+    };
+    const std::string driverError = "Required graphical driver support not found or accessible.\n"
+                                    "Check video card drivers, or operating system compatibility.\n"
+                                    "DirectDrawCreate Failed\nNo display: ";
+    for (const Case& c : cases) {
+        const auto output = c.exitCode == 0
+                                ? ::testing::Matcher<const std::string&>(
+                                      ::testing::Not(::testing::HasSubstr("Application error")))
+                                : ::testing::Matcher<const std::string&>(::testing::AllOf(
+                                      ::testing::HasSubstr(driverError), ::testing::HasSubstr(c.reason)));
+        EXPECT_EXIT(
+            {
+                unsetenv("WAYLAND_DISPLAY");
+                c.driver ? setenv("SDL_VIDEODRIVER", c.driver, 1) : unsetenv("SDL_VIDEODRIVER");
+                c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
+                std::exit(ShowOneFrame());
+            },
+            ::testing::ExitedWithCode(c.exitCode), output)
+            << c.what;
+    }
 }
 
 TEST(VideoModeList, FindModeTakesExactDepthsOrTheDeepest)
