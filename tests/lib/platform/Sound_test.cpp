@@ -425,7 +425,7 @@ TEST_F(SoundTest, ASoundIsConvertedToTheDevicesFormatAndItsFileBlockEmptied)
     }
 }
 
-TEST_F(SoundTest, EightBitAndStereoFilesConvertToo)
+TEST_F(SoundTest, EightBitStereoAndUnevenFilesConvertTheirWholeFrames)
 {
     TDIRECTSOUNDENGINE& engine = Engine();
     TWAVEFILE eight;
@@ -441,14 +441,23 @@ TEST_F(SoundTest, EightBitAndStereoFilesConvertToo)
 
     TWAVEFILE stereo;
     stereo.Channels = 2;
-    stereo.Data = Pcm16({7, 7, 1000, -1000, 2000, -2000});
+    // A trailing half frame (one sample of two) is not played.
+    stereo.Data = Pcm16({7, 7, 1000, -1000, 2000, -2000, 3000});
     TSOUND both(WaveFile("stereo.wav", stereo));
     ASSERT_EQ(both.Buffer->Samples.size(), 4u);
     EXPECT_NEAR(both.Buffer->Samples[0], 1000, 1);
     EXPECT_NEAR(both.Buffer->Samples[1], -1000, 1);
     EXPECT_NEAR(both.Buffer->Samples[2], 2000, 1);
     EXPECT_NEAR(both.Buffer->Samples[3], -2000, 1);
-    (void)engine;
+
+    // A mono file whose data ends in half a sample converts its whole samples.
+    TWAVEFILE odd;
+    odd.Data = Pcm16({0, 0, 500, 600});
+    odd.Data.push_back(0x7F);
+    TSOUND oddSound(WaveFile("odd.wav", odd));
+    ASSERT_EQ(oddSound.Buffer->Samples.size(), 2u * engine.DeviceChannels());
+    EXPECT_NEAR(oddSound.Buffer->Samples[0], 500, 1);
+    EXPECT_NEAR(oddSound.Buffer->Samples[2], 600, 1);
 }
 
 TEST_F(SoundTest, RefusesFilesItCannotPlayWithTheirName)
