@@ -156,7 +156,8 @@ std::vector<int16_t> ConvertSamples(const TSOUND& sound, const SDL_AudioSpec& sp
     }
     const size_t channels = spec.channels;
     std::vector<int16_t> samples(converted / 2 / channels * channels);
-    std::memcpy(samples.data(), work.data(), samples.size() * 2);
+    if (!samples.empty())
+        std::memcpy(samples.data(), work.data(), samples.size() * 2);
     return samples;
 }
 

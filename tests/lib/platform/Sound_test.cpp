@@ -460,34 +460,48 @@ TEST_F(SoundTest, EightBitStereoAndUnevenFilesConvertTheirWholeFrames)
     EXPECT_NEAR(oddSound.Buffer->Samples[2], 600, 1);
 }
 
-TEST_F(SoundTest, RefusesFilesItCannotPlayWithTheirName)
+// Malformed files: refused with errFileTypeUnknown and their name, or loaded
+// with the samples they hold (Refused false, Samples the device samples).
+struct TMALFORMEDCASE {
+    const char* Name;
+    std::vector<uint8_t> File;
+    bool Refused;
+    size_t Samples;
+};
+
+TEST_F(SoundTest, MalformedFilesAreRefusedWithTheirNameOrPlayWhatTheyHold)
 {
-    Engine();
-    struct TREFUSED {
-        const char* Name;
-        std::vector<uint8_t> File;
-    };
+    TDIRECTSOUNDENGINE& engine = Engine();
     TWAVEFILE floating = Plain();
     floating.FormatTag = 3;
     floating.Bits = 32;
     TWAVEFILE lying = Plain();
     lying.DataSize = 1 << 20;
-    const std::vector<TREFUSED> cases = {
-        {"nodata.wav", Retagged(MakeWave(Plain()), "data", "dat_")},
-        {"nofmt.wav", Retagged(MakeWave(Plain()), "fmt ", "FMT ")},
-        {"float.wav", MakeWave(floating)},
-        {"lying.wav", MakeWave(lying)},
-        {"empty.wav", {}},
-        {"text.wav", {'h', 'e', 'l', 'l', 'o'}},
+    const std::vector<TMALFORMEDCASE> cases = {
+        {"nodata.wav", Retagged(MakeWave(Plain()), "data", "dat_"), true, 0},
+        {"nofmt.wav", Retagged(MakeWave(Plain()), "fmt ", "FMT "), true, 0},
+        {"float.wav", MakeWave(floating), true, 0},
+        {"lying.wav", MakeWave(lying), true, 0},
+        {"empty.wav", {}, true, 0},
+        {"text.wav", {'h', 'e', 'l', 'l', 'o'}, true, 0},
+        // Found by a sweep under the sanitizers: a data chunk with nothing
+        // after its 4 skipped bytes copied from a null buffer.
+        {"nothing after the skipped bytes.wav", MakeWave(Plain(4)), false, 0},
+        {"half a sample after the skipped bytes.wav", MakeWave(Plain(5)), false, 0},
     };
-    for (const TREFUSED& c : cases) {
+    for (const TMALFORMEDCASE& c : cases) {
         SCOPED_TRACE(c.Name);
         const fs::path path = Folder / c.Name;
         test::WriteBytes(path, c.File);
         try {
             TSOUND sound(path.string());
-            ADD_FAILURE() << "not refused";
+            EXPECT_FALSE(c.Refused) << "not refused";
+            ASSERT_NE(sound.Buffer, nullptr);
+            EXPECT_EQ(sound.Buffer->Samples.size(), c.Samples);
+            sound.Play();
+            EXPECT_EQ(Take(engine, 8), std::vector<int16_t>(8, 0));
         } catch (const EQZ7EXCEPTION& e) {
+            EXPECT_TRUE(c.Refused) << e.what();
             EXPECT_EQ(e.ErrorCode, errFileTypeUnknown);
             EXPECT_EQ(e.what(), path.string());
         }
