@@ -1,7 +1,8 @@
 #include "lib/platform/Timer.h"
 
-#include <SDL.h>
+#include <time.h>
 
+#include <cerrno>
 #include <cmath>
 
 #include "lib/core/Errors.h"
@@ -34,6 +35,30 @@ int64_t RealTimeStamp()
 #endif
 }
 
+// The performance counter: the monotonic clock in nanoseconds, the clock
+// that clock_nanosleep waits on, so that a deadline read from the counter can
+// be slept to exactly.
+constexpr uint64_t RealCounterFrequency = 1000000000;
+
+int64_t RealCounter()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void RealSleepUntil(int64_t deadline)
+{
+    if (deadline <= 0)
+        return;
+    timespec due{};
+    due.tv_sec = static_cast<time_t>(deadline / 1000000000);
+    due.tv_nsec = static_cast<long>(deadline % 1000000000);
+    // A signal ends the sleep early; the absolute deadline stays the same.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+    }
+}
+
 int64_t ReadTimeStamp()
 {
     return Clock.TimeStampCounter ? Clock.TimeStampCounter() : RealTimeStamp();
@@ -41,8 +66,7 @@ int64_t ReadTimeStamp()
 
 void ReadClockProperties()
 {
-    const uint64_t frequency =
-        Clock.PerformanceCounter ? Clock.PerformanceFrequency : SDL_GetPerformanceFrequency();
+    const uint64_t frequency = Clock.PerformanceCounter ? Clock.PerformanceFrequency : RealCounterFrequency;
     CounterFrequency = static_cast<uint32_t>(frequency);
     if (Clock.TimeStampCounter) {
         TscAvailable = Clock.HasTimeStampCounter;
@@ -59,8 +83,22 @@ void ReadClockProperties()
 
 int64_t ReadPerformanceCounter()
 {
-    return Clock.PerformanceCounter ? Clock.PerformanceCounter()
-                                    : static_cast<int64_t>(SDL_GetPerformanceCounter());
+    return Clock.PerformanceCounter ? Clock.PerformanceCounter() : RealCounter();
+}
+
+int64_t PerformanceFrequency()
+{
+    if (CounterFrequency == 0)
+        ReadClockProperties();
+    return static_cast<int64_t>(CounterFrequency);
+}
+
+void SleepUntilCounter(int64_t deadline)
+{
+    if (!Clock.PerformanceCounter)
+        RealSleepUntil(deadline);
+    else if (Clock.SleepUntil)
+        Clock.SleepUntil(deadline);
 }
 
 void SetClockSource(const TCLOCKSOURCE& source)

@@ -53,13 +53,25 @@ void ReadTsc(int64_t& variable);
 struct TCLOCKSOURCE {
     int64_t (*PerformanceCounter)() = nullptr;
     uint64_t PerformanceFrequency = 0; // used with PerformanceCounter
+    // Used with PerformanceCounter: waits until it reaches the deadline (a
+    // test's clock moves itself on); null returns at once.
+    void (*SleepUntil)(int64_t deadline) = nullptr;
     int64_t (*TimeStampCounter)() = nullptr;
     bool HasTimeStampCounter = false; // used with TimeStampCounter
 };
 // Installs the clocks and reads the counter frequency and the time-stamp
 // counter's presence again (it does not calibrate).
 void SetClockSource(const TCLOCKSOURCE& source);
+// The performance counter: the monotonic clock in nanoseconds unless a test
+// installed its own.
 int64_t ReadPerformanceCounter();
+// Ticks per second of the performance counter (CounterFrequency, read first
+// where nothing has read it yet).
+int64_t PerformanceFrequency();
+// Sleeps until the performance counter reaches the deadline (an absolute
+// counter value): clock_nanosleep on the monotonic clock, or the installed
+// clock's own wait. Returns at once for a deadline already past.
+void SleepUntilCounter(int64_t deadline);
 
 // Start-up: the counter frequency, the calibration, the module timer on the
 // time-stamp counter. The stop frees the module timer.

@@ -10,6 +10,7 @@
 #include "lib/platform/Mouse.h"
 #include "lib/platform/PlatformUnits.h"
 #include "lib/platform/ShellInternal.h"
+#include "lib/platform/Timer.h"
 #include "lib/platform/VideoCursor.h"
 #include "lib/platform/WinShell.h"
 
@@ -389,20 +390,22 @@ void TDIRECTDRAW::WaitForPace()
 {
     const bool wait = WaitNext;
     WaitNext = false;
-    if (!wait || !Pacing || LastShown == 0)
+    if (!wait || !Pacing)
         return;
     // Frames never come faster than 60 a second, whatever the display's
-    // refresh: the game times its animations in frames. With vsync the wait
-    // ends a little early and the display's blank does the rest, so that no
-    // blank is missed.
-    const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t early = Vsync ? frequency / 500 : 0;
-    const uint64_t due = LastShown + frequency / 60 - early;
-    for (uint64_t now = SDL_GetPerformanceCounter(); now < due; now = SDL_GetPerformanceCounter()) {
-        const uint64_t ms = (due - now) * 1000 / frequency;
-        if (ms > 1)
-            SDL_Delay(static_cast<uint32_t>(ms - 1));
-    }
+    // refresh: the game times its animations in frames. The wait sleeps to
+    // an absolute deadline on the library timer's clock, so that the time a
+    // frame took to draw is not added to the period. With vsync it ends a
+    // little early and the display's blank does the rest, so that no blank
+    // is missed. A frame that came late starts the count afresh instead of
+    // letting the next ones catch up in a burst.
+    const int64_t frequency = PerformanceFrequency();
+    const int64_t period = frequency / 60;
+    const int64_t early = Vsync ? frequency / 500 : 0;
+    const int64_t now = ReadPerformanceCounter();
+    if (NextFrameDue != 0 && now < NextFrameDue - early)
+        SleepUntilCounter(NextFrameDue - early);
+    NextFrameDue = std::max(NextFrameDue, now) + period;
 }
 
 void TDIRECTDRAW::PlaceFrame()
@@ -427,7 +430,15 @@ void TDIRECTDRAW::ShowFront()
     SDL_RenderCopy(renderer, Sdl->Texture.get(), nullptr, &target);
     WaitForPace();
     SDL_RenderPresent(renderer);
-    LastShown = SDL_GetPerformanceCounter();
+    ++PresentCount;
+}
+
+void TDIRECTDRAW::PaceUnchangedFrame(bool wait)
+{
+    if (SurfaceLocked)
+        UnlockSurface();
+    WaitNext = wait;
+    WaitForPace();
 }
 
 void TDIRECTDRAW::FlipSurfaces(bool wait)
@@ -460,6 +471,7 @@ int32_t TDIRECTDRAW::CopyToWindow(const TCHANGESPAN* table, int32_t rows)
 {
     if (!SurfacesExist)
         return 0;
+    const bool restored = SurfaceLost;
     if (SurfaceLost)
         RestoreLostSurface();
     int32_t copied = 0;
@@ -483,7 +495,12 @@ int32_t TDIRECTDRAW::CopyToWindow(const TCHANGESPAN* table, int32_t rows)
             y = y2 + 1;
         }
     }
-    ShowFront();
+    // A frame in which nothing changed shows what the window shows already:
+    // it is only paced, not presented (a repaint presents on its own).
+    if (copied > 0 || restored)
+        ShowFront();
+    else
+        WaitForPace();
     return copied;
 }
 
@@ -726,6 +743,39 @@ void TVIDEO_DIRECTX::Clear(ColorValue colour)
     MarkChanged(0, 0, Width - 1, Height - 1);
 }
 
+bool TVIDEO_DIRECTX::AnyChange() const
+{
+    const TCHANGESPAN* spans = ChangeSpans();
+    if (!spans)
+        return true;
+    const int32_t rows = MinInt(Height, ChangeTable->Size / int32_t(sizeof(TCHANGESPAN)));
+    for (int32_t y = 0; y < rows; ++y)
+        if (spans[y].MinX <= spans[y].MaxX)
+            return true;
+    return false;
+}
+
+// The shown frame keeps the pointer where it was last drawn. When it is to be
+// drawn elsewhere (the mouse moved, or the picture or hotspot changed), the
+// old place is marked so that it is shown again without it; true then.
+bool TVIDEO_DIRECTX::NoteCursorMove()
+{
+    TCLIPRECT rect{0, 0, -1, -1};
+    if (Cursor->CursorPicture) {
+        rect.X1 = GetMouse().X() + Cursor->HotspotX;
+        rect.Y1 = GetMouse().Y() + Cursor->HotspotY;
+        rect.X2 = rect.X1 + Cursor->CursorPicture->Width - 1;
+        rect.Y2 = rect.Y1 + Cursor->CursorPicture->Height - 1;
+    }
+    const bool moved = !CursorShown || rect.X1 != CursorRect.X1 || rect.Y1 != CursorRect.Y1 ||
+                       rect.X2 != CursorRect.X2 || rect.Y2 != CursorRect.Y2;
+    if (moved && CursorShown)
+        MarkChanged(CursorRect.X1, CursorRect.Y1, CursorRect.X2, CursorRect.Y2);
+    CursorShown = true;
+    CursorRect = rect;
+    return moved;
+}
+
 void TVIDEO_DIRECTX::Present()
 {
     const int32_t lockCount = LockCount;
@@ -735,12 +785,24 @@ void TVIDEO_DIRECTX::Present()
     if (!DirectDraw || DisplayClosed)
         return;
     TDIRECTDRAW& device = *DirectDraw;
-    if ((ModeWord & vmMouse) && Cursor) {
+    const bool wait = (ModeWord & vmNoVSync) == 0;
+    const bool cursor = (ModeWord & vmMouse) && Cursor;
+    const bool tracked = (ModeWord & vmTrackChanges) && ChangeTable && TracksChanges();
+    if (tracked) {
+        const bool moved = cursor && NoteCursorMove();
+        if (!moved && !AnyChange() && !device.SurfaceLost) {
+            // Nothing to show: the frame costs its pace and no more.
+            LastCopied = 0;
+            device.PaceUnchangedFrame(wait);
+            RelockAfterPresent(lockCount);
+            return;
+        }
+    }
+    if (cursor) {
         SetSurfaceLock(true);
         Cursor->ShowCursorAt(GetMouse().X(), GetMouse().Y());
         SetSurfaceLock(false);
     }
-    const bool wait = (ModeWord & vmNoVSync) == 0;
     if (ModeWord & vmWindowed) {
         device.FlipSurfaces(wait);
         if (ModeWord & vmTrackChanges) {
@@ -754,7 +816,7 @@ void TVIDEO_DIRECTX::Present()
         LastCopied = Width * Height;
         if (ModeWord & vmFullSync) {
             device.SyncBackBuffer(nullptr, 0);
-        } else if ((ModeWord & vmTrackChanges) && ChangeTable && TracksChanges()) {
+        } else if (tracked) {
             device.SyncBackBuffer(ChangeSpans(), Height);
             ResetChanges();
         }
@@ -763,11 +825,20 @@ void TVIDEO_DIRECTX::Present()
             device.WaitVerticalBlank();
         LastCopied = device.CopyToWindow(nullptr, 0);
     }
-    if ((ModeWord & vmMouse) && Cursor) {
+    if (cursor) {
         SetSurfaceLock(true);
         Cursor->HideCursor();
         SetSurfaceLock(false);
+        // Taking the pointer out of the surface is no change to the shown
+        // frame, which keeps it until it moves (NoteCursorMove).
+        if (tracked)
+            ResetChanges();
     }
+    RelockAfterPresent(lockCount);
+}
+
+void TVIDEO_DIRECTX::RelockAfterPresent(int32_t lockCount)
+{
     if (lockCount > 0) {
         SetSurfaceLock(true);
         LockCount = lockCount;

@@ -12,10 +12,12 @@
 // changed spans) and takes the cursor out again.
 //
 // Pace: presenting waits for the display's vertical blank where the renderer
-// has vsync, and otherwise paces frames to 60 a second, so that animations
-// timed by frames run at the same speed everywhere. vmNoVSync presents at
-// once; so does every present while the environment has QZ7_NO_VSYNC=1 (for
-// tests and benchmarks).
+// has vsync, and otherwise paces frames to 60 a second (sleeping to each
+// frame's deadline on the library timer's clock), so that animations timed by
+// frames run at the same speed everywhere. vmNoVSync presents at once; so
+// does every present while the environment has QZ7_NO_VSYNC=1 (for tests and
+// benchmarks). With change tracking a frame in which nothing changed is paced
+// but not handed to the display at all; repaints of the window still are.
 
 #include <cstdint>
 #include <memory>
@@ -87,7 +89,14 @@ public:
     int32_t LastCopied = 0;
 
 private:
+    bool AnyChange() const;
+    bool NoteCursorMove();
+    void RelockAfterPresent(int32_t lockCount);
+
     bool DisplayClosed = false;
+    // Where the software cursor was last drawn into a shown frame.
+    bool CursorShown = false;
+    TCLIPRECT CursorRect{0, 0, -1, -1};
 };
 
 // The display device: one per program.
@@ -123,6 +132,8 @@ public:
     std::vector<TMODE> EnumerateModes();
     // Shows the front copy again (a repaint of the window).
     void Repaint();
+    // A frame with nothing to show: only the pace of a flip (wait) is kept.
+    void PaceUnchangedFrame(bool wait);
     [[noreturn]] static void RaiseDirectXError(const std::string& message, int32_t result);
 
     // The front copy: the pixels the window shows, in the surface's format
@@ -132,6 +143,8 @@ public:
     bool PacesFrames() const { return Pacing; }
     bool RendererHasVsync() const { return Vsync; }
 
+    // Frames handed to the display since the device was created.
+    int64_t PresentCount = 0;
     bool DeviceCreated = false;
     bool SurfacesExist = false;
     bool SurfaceLocked = false;
@@ -169,7 +182,7 @@ private:
     bool Pacing = true;
     bool Vsync = false;
     bool WaitNext = false;
-    uint64_t LastShown = 0;
+    int64_t NextFrameDue = 0; // on the library timer's counter; 0 before the first paced frame
 };
 
 TDIRECTDRAW& GetDirectDraw();

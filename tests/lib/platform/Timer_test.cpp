@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "lib/core/Errors.h"
 
 namespace qz7 {
@@ -116,6 +118,35 @@ TEST(RealTimer, GrowsWithTheRealCounter)
     }
     EXPECT_GT(timer.ElapsedSeconds(), 0.0f);
     EXPECT_GT(CounterFrequency, 0u);
+}
+
+// The sleep takes an absolute deadline on the performance counter: it ends
+// at or after it, and at once for one already past.
+TEST(RealTimer, SleepsToADeadlineOnTheCounter)
+{
+    SetClockSource(TCLOCKSOURCE{});
+    const int64_t frequency = PerformanceFrequency();
+    const int64_t deadline = ReadPerformanceCounter() + frequency / 500; // 2 ms ahead
+    SleepUntilCounter(deadline);
+    EXPECT_GE(ReadPerformanceCounter(), deadline);
+    const int64_t before = ReadPerformanceCounter();
+    SleepUntilCounter(before - frequency);
+    EXPECT_LT(ReadPerformanceCounter() - before, frequency / 10);
+}
+
+TEST_F(TimerTest, TheInstalledClocksSleepIsUsed)
+{
+    static std::vector<int64_t> sleeps;
+    sleeps.clear();
+    SleepUntilCounter(5000); // a clock without a sleep returns at once
+    TCLOCKSOURCE clock;
+    clock.PerformanceCounter = FakePerformanceCounter;
+    clock.PerformanceFrequency = 1000;
+    clock.SleepUntil = [](int64_t deadline) { sleeps.push_back(deadline); };
+    SetClockSource(clock);
+    SleepUntilCounter(5000);
+    EXPECT_EQ(sleeps, std::vector<int64_t>{5000});
+    EXPECT_EQ(PerformanceFrequency(), 1000);
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "lib/core/Errors.h"
 #include "lib/platform/ErrorReport.h"
 #include "lib/platform/PlatformUnits.h"
+#include "lib/platform/Timer.h"
 #include "lib/platform/VideoCursor.h"
 #include "tests/lib/platform/ShellFixture.h"
 
@@ -433,21 +436,128 @@ TEST_F(VideoTest, ThePlatformPointerIsHiddenOnlyInFullScreen)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 
-TEST_F(VideoTest, PresentingPacesFramesToSixtyASecondUnlessSwitchedOff)
+// The library timer's clock, moved by the test: 600000 ticks a second, so
+// that a frame of 1/60 s is 10000 ticks. A sleep moves the clock to its
+// deadline and is recorded.
+int64_t PaceClock = 0;
+std::vector<int64_t> PaceSleeps;
+
+class PacedVideoTest : public VideoTest {
+protected:
+    void SetUp() override
+    {
+        VideoTest::SetUp();
+        PaceClock = 1000000;
+        PaceSleeps.clear();
+        TCLOCKSOURCE clock;
+        clock.PerformanceCounter = [] { return PaceClock; };
+        clock.PerformanceFrequency = 600000;
+        clock.SleepUntil = [](int64_t deadline) {
+            PaceSleeps.push_back(deadline);
+            PaceClock = std::max(PaceClock, deadline);
+        };
+        SetClockSource(clock);
+    }
+    void TearDown() override
+    {
+        SetClockSource(TCLOCKSOURCE{});
+        VideoTest::TearDown();
+    }
+    // Starts video with pacing on, as a program without QZ7_NO_VSYNC has it.
+    static void StartPaced(uint32_t word)
+    {
+        ASSERT_EQ(setenv("QZ7_NO_VSYNC", "0", 1), 0);
+        const int32_t started = StartVideo(640, 480, 0, word);
+        ASSERT_EQ(setenv("QZ7_NO_VSYNC", "1", 1), 0);
+        ASSERT_EQ(started, 0);
+        ASSERT_TRUE(GetDirectDraw().PacesFrames());
+    }
+};
+
+// Each frame sleeps to its own deadline, one period after the last one, so
+// the time spent drawing is not added to the period; a frame that came late
+// is not slept for, and the count starts afresh from it.
+TEST_F(PacedVideoTest, PresentingSleepsToEachFramesDeadline)
 {
-    ASSERT_EQ(setenv("QZ7_NO_VSYNC", "0", 1), 0);
-    const int32_t started = StartVideo(640, 480, 0, GameWindowedMode);
-    ASSERT_EQ(setenv("QZ7_NO_VSYNC", "1", 1), 0);
-    ASSERT_EQ(started, 0);
-    ASSERT_TRUE(GetDirectDraw().PacesFrames());
-    GetVideo().Present();
-    const uint64_t before = SDL_GetTicks64();
+    StartPaced(GameWindowedMode);
+    struct Step {
+        int64_t drawing; // ticks spent before the present
+        std::vector<int64_t> sleeps;
+    };
+    const int64_t t0 = PaceClock;
+    const Step steps[] = {
+        {0, {}}, // the first frame has nothing to wait for
+        {3000, {t0 + 10000}},
+        {9000, {t0 + 20000}},
+        {25000, {}},          // late: 45000 > 30000, shown at once
+        {2000, {t0 + 55000}}, // a period after the late frame
+    };
+    for (const Step& step : steps) {
+        PaceClock += step.drawing;
+        PaceSleeps.clear();
+        GetVideo().PutPixel(1, 1, Red); // a change, so that the frame is shown
+        GetVideo().Present();
+        EXPECT_EQ(PaceSleeps, step.sleeps) << "after " << step.drawing << " ticks of drawing";
+    }
+    // vmNoVSync presents at once; QZ7_NO_VSYNC=1 switches pacing off.
+    StartPaced(GameWindowedMode | vmNoVSync);
+    PaceSleeps.clear();
     for (int frame = 0; frame < 3; ++frame)
         GetVideo().Present();
-    EXPECT_GE(SDL_GetTicks64() - before, 3 * 16 - 6u);
-    CloseVideo();
+    EXPECT_TRUE(PaceSleeps.empty());
     ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
     EXPECT_FALSE(GetDirectDraw().PacesFrames());
+}
+
+// A frame in which nothing changed is paced but never handed to the display:
+// an idle screen costs its sleep. The pointer, a drawing, a repaint of the
+// window and a lost renderer each bring one present.
+TEST_F(PacedVideoTest, AnUnchangedFrameIsPacedButNotPresented)
+{
+    StartPaced(GameWindowedMode | vmSoftCursor);
+    TVIDEO_DIRECTX& video = static_cast<TVIDEO_DIRECTX&>(GetVideo());
+    TDIRECTDRAW& device = GetDirectDraw();
+    video.Clear(Blue);
+    video.Present(); // the first frame shows everything, the pointer at the centre
+    ASSERT_EQ(FrontPixel(320, 240), video.ToNative(0x02000000));
+    struct Step {
+        const char* what;
+        void (*action)();
+        bool presented;
+    };
+    const Step steps[] = {
+        {"nothing happened", [] {}, false},
+        {"still nothing", [] {}, false},
+        {"the mouse moved", [] { GetMouse().SetMouseState(100, 100, 0); }, true},
+        {"the mouse stayed", [] {}, false},
+        {"a pixel was drawn", [] { GetVideo().PutPixel(600, 400, Red); }, true},
+        {"the window was exposed",
+         [] {
+             SDL_Event expose{};
+             expose.type = SDL_WINDOWEVENT;
+             expose.window.windowID = SDL_GetWindowID(ShellWindow());
+             expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+             SDL_PushEvent(&expose);
+         },
+         true},
+        {"the renderer lost its texture", [] { GetDirectDraw().SurfaceLost = true; }, true},
+        {"nothing again", [] {}, false},
+    };
+    for (const Step& step : steps) {
+        step.action();
+        const int64_t before = device.PresentCount;
+        PaceSleeps.clear();
+        PaceClock += 1000;
+        video.Present();
+        EXPECT_EQ(device.PresentCount > before, step.presented) << step.what;
+        EXPECT_EQ(PaceSleeps.size(), 1u) << step.what << ": every frame keeps its pace";
+    }
+    // The pointer left the centre: the shown frame has the background there
+    // again, and the pointer at its new place, the drawn pixel as well.
+    EXPECT_EQ(FrontPixel(320, 240), video.ToNative(Blue));
+    EXPECT_EQ(FrontPixel(100, 100), video.ToNative(0x02000000));
+    EXPECT_EQ(FrontPixel(600, 400), video.ToNative(Red));
+    EXPECT_EQ(BackBytes()[size_t(video.PixelOffset(100, 100))], uint8_t(video.ToNative(Blue)));
 }
 
 TEST_F(VideoTest, ADisplayChangeRestartsWindowedVideoAfterThePresent)
