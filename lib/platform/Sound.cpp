@@ -127,18 +127,24 @@ std::unique_ptr<TAUDIODEVICE, TAUDIODEVICEDELETER> OpenDevice()
     RaiseLibraryError("directsoundengine error: \nCreateSoundBuffer failed\n" + detail);
 }
 
-// The sound's sample bytes converted to the device's format. Only whole
-// sample frames are converted.
-std::vector<int16_t> ConvertSamples(const TSOUND& sound, const SDL_AudioSpec& spec)
+// The conversion from the sound's WAV format to the device's.
+SDL_AudioCVT Conversion(const TWAVEFORMAT& format, const SDL_AudioSpec& spec)
 {
-    const TWAVEFORMAT& format = sound.Format;
     // WAV keeps 8-bit samples unsigned and 16-bit samples signed, little-endian.
     const SDL_AudioFormat from = format.BitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, from, static_cast<Uint8>(format.Channels),
                           static_cast<int>(format.SamplesPerSec), AUDIO_S16SYS, spec.channels, spec.freq) < 0)
         RaiseBufferError(SDL_GetError());
-    const size_t frame = size_t(format.Channels) * (format.BitsPerSample / 8);
+    return cvt;
+}
+
+// The sound's sample bytes converted to the device's format. Only whole
+// sample frames are converted.
+std::vector<int16_t> ConvertSamples(const TSOUND& sound, const SDL_AudioSpec& spec)
+{
+    SDL_AudioCVT cvt = Conversion(sound.Format, spec);
+    const size_t frame = size_t(sound.Format.Channels) * (sound.Format.BitsPerSample / 8);
     const size_t bytes = static_cast<size_t>(std::max(sound.Samples.Size, 0)) / frame * frame;
     const size_t room = bytes * static_cast<size_t>(std::max(cvt.len_mult, 1));
     if (room > static_cast<size_t>(INT_MAX))
@@ -154,6 +160,7 @@ std::vector<int16_t> ConvertSamples(const TSOUND& sound, const SDL_AudioSpec& sp
             RaiseBufferError(SDL_GetError());
         converted = static_cast<size_t>(cvt.len_cvt);
     }
+    // A device sample is 2 bytes; only whole device frames are kept.
     const size_t channels = spec.channels;
     std::vector<int16_t> samples(converted / 2 / channels * channels);
     if (!samples.empty())
