@@ -21,7 +21,7 @@ TGUI_ELEMENT::TGUI_ELEMENT(const TGUIRECT& bounds, TGUI_ELEMENT* parent) : Bound
 {
     if (parent) {
         Font = parent->Font;
-        TextOffsetY = parent->TextOffsetY;
+        VerticalOffset = parent->VerticalOffset;
         Style = parent->Style;
     }
 }

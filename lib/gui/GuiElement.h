@@ -122,7 +122,7 @@ public:
 
     // ---- fields ----
     TGUIRECT Bounds;
-    int32_t TextOffsetY = 0; // vertical text offset, copied from the parent
+    int32_t VerticalOffset = 0; // vertical text offset, copied from the parent (0 in this library)
     uint32_t ElementState = esNeedsRepaint;
     uint32_t ElementEvents = 0;
     uint32_t RepaintOptions = 0;

@@ -19,6 +19,7 @@
 #include "lib/platform/PlatformUnits.h"
 #include "lib/platform/Video.h"
 #include "tools/qz7demo/DemoSounds.h"
+#include "tools/qz7demo/GuiPage.h"
 
 namespace {
 
@@ -122,5 +123,7 @@ int main(int argc, char** argv)
 {
     const TOPTIONS options = ReadOptions(argc, argv);
     qz7::TUNITSEQUENCE units(Units);
+    if (qz7demo::IsGuiPage(argc, argv))
+        return qz7::RunProgram([&] { return qz7demo::RunGuiPage(argc, argv); });
     return qz7::RunProgram([&] { return RunDemo(options); });
 }

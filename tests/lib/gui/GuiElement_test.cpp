@@ -366,11 +366,11 @@ TEST(GuiTree, ANewElementTakesItsParentsFontOffsetAndStyle)
     root.SetStyle(&style);
     auto* fontStandIn = reinterpret_cast<TFONT*>(&canvas); // only compared, never used
     root.SetFont(fontStandIn);
-    root.TextOffsetY = 3;
+    root.VerticalOffset = 3;
     auto* panel = AddNew<TGUI_SURFACE>(root, &root);
     EXPECT_EQ(panel->GetStyle(), &style);
     EXPECT_EQ(panel->GetFont(), fontStandIn);
-    EXPECT_EQ(panel->TextOffsetY, 3);
+    EXPECT_EQ(panel->VerticalOffset, 3);
     EXPECT_EQ(panel->GetBackground(), SolidPaint(0x02123456));
     EXPECT_EQ(panel->GetBounds(), MakeRect(0, 0, 49, 49));
     TGUI_SURFACE lone(nullptr, MakeRect(0, 0, 1, 1));

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/gui/GuiElement.h"
+#include "lib/gui/Gui.h"
 #include "lib/platform/Mouse.h"
 #include "lib/platform/Video.h"
 #include "lib/platform/WinShell.h"
@@ -71,6 +71,26 @@ TEST_F(GuiVideoTest, AClickFromTheWindowSystemReachesTheElement)
     Frame(root);
     EXPECT_TRUE(button->TakeEvent(evReleased));
     EXPECT_TRUE(button->HasState(esFocused));
+}
+
+TEST_F(GuiVideoTest, TypedKeysReachTheFocusedEditBoxThroughTheKeyboardBuffer)
+{
+    auto root = NewGui();
+    TGUI_EDITBOX* box = NewEditBox(*root, 100, 100, 300, 125, "");
+    QueueButton(150, 110, SDL_BUTTON_LEFT, true);
+    Frame(*root);
+    QueueButton(150, 110, SDL_BUTTON_LEFT, false);
+    Frame(*root);
+    ASSERT_TRUE(box->HasState(esFocused));
+    QueueKey(SDL_SCANCODE_H, SDLK_h, KMOD_NONE, "h");
+    QueueKey(SDL_SCANCODE_I, SDLK_i, KMOD_NONE, "i");
+    QueueKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
+    QueueKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    PumpMessages();
+    for (int32_t key : BufferedKeys())
+        root->KeyPress(key);
+    EXPECT_EQ(box->GetCaption(), "h");
+    EXPECT_TRUE(box->TakeEvent(evEnter));
 }
 
 } // namespace
