@@ -19,6 +19,7 @@ mkfifo fifo
 printf 'keep' >readonly.bmp
 chmod 444 readonly.bmp
 ln ok.bmp hard.bmp
+truncate -s 2148000000 big.jpg # sparse: larger than a memory block, taking no space
 
 # status|arguments|text the one error line must hold (empty: no error line)
 while IFS='|' read -r status args text; do
@@ -40,6 +41,7 @@ done <<'TABLE'
 1|info missing.gif|missing.gif: No such file or directory
 1|info folder|folder: is a directory, not a regular file
 1|info fifo|fifo: is a FIFO, not a regular file
+1|info big.jpg|big.jpg: is too large (2148000000 bytes; at most 2147483647)
 1|convert ok.bmp ok.bmp|ok.bmp: is the same file as the input ok.bmp
 1|convert ok.bmp hard.bmp|hard.bmp: is the same file as the input ok.bmp
 1|convert ok.bmp fifo|fifo: is a FIFO, not a regular file; it is not replaced

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -151,6 +153,9 @@ TEST_F(Qz7pack, RefusesBadInputWithOneLineAndLeavesNothingBehind)
     Write("sub/plain.txt", "same base name");
     Write("sub/self.qz7", "would replace the package");
     ASSERT_EQ(Run({"create", "self.qz7", "sub/self.qz7"}).Status, 0);
+    // Sparse: larger than a memory block can hold, taking no space.
+    Write("big.qz7", "");
+    ASSERT_EQ(truncate(Dir.File("big.qz7").c_str(), 2148000000), 0) << std::strerror(errno);
     struct Case {
         std::vector<std::string> args;
         std::string part;
@@ -170,6 +175,7 @@ TEST_F(Qz7pack, RefusesBadInputWithOneLineAndLeavesNothingBehind)
         {{"list", "missing.qz7"}, "missing.qz7: No such file or directory"},
         {{"list", "folder"}, "folder: is a directory, not a regular file"},
         {{"list", "fifo"}, "fifo: is a FIFO, not a regular file"},
+        {{"list", "big.qz7"}, "big.qz7: is too large (2148000000 bytes; at most 2147483647)"},
         {{"extract", "self.qz7"}, "./self.qz7: is the same file as the input self.qz7"},
         {{"compress", "plain.txt", "plain.txt"}, "plain.txt: is the same file as the input plain.txt"},
         {{"compress", "plain.txt", "hard.txt"}, "hard.txt: is the same file as the input plain.txt"},
