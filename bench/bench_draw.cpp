@@ -2,13 +2,34 @@
 // 32-bit and 5:6:5 formats: fills against memset, plain copies against
 // memcpy, keyed copies, tiling and stretching against SDL2's blitter, and the
 // three blends against pixman's OVER. Each pair is named X/us and X/anchor;
-// after the run the ratio us / anchor of every pair is printed (below 1.0 is
-// faster than the anchor).
+// after the run the ratio us / anchor of every pair is printed, from the
+// median of the repetitions (RatioReporter.h; below 1.0 is faster than the
+// anchor).
+//
+// Each anchor runs as its users would run it at its best:
+//   - Keyed copies: SDL with SDL_SetSurfaceRLE on, its own acceleration for
+//     colour-keyed blits (the source is run-length encoded by a first blit
+//     before the timing starts).
+//   - Blends in 5:6:5: pixman has no fast path for these operations onto
+//     r5g6b5 (the review that set these anchors found so), so its general
+//     path runs: rows fetched and widened to 8-bit channels, combined, and
+//     narrowed back. Its 5:6:5 times are 2 to 6 times its 32-bit ones here;
+//     with PIXMAN_DISABLE="sse2 ssse3 mmx fast" every anchor becomes 3 to 15
+//     times slower, so that general path still runs its SIMD fetchers and
+//     combiners: the anchor is at its best.
+//   - The results of a blend pair are not the same bits: we weigh with
+//     alpha + 1 and 255 - alpha (64ths in 5:6:5) and shift, pixman divides
+//     premultiplied values by 255 and rounds. After the ratios a second table
+//     gives, per blend pair, the largest difference in any 8-bit channel and
+//     the share of pixels that differ at all.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -16,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "lib/image/Image.h"
 
 namespace {
@@ -177,6 +199,8 @@ void KeyedAnchor(benchmark::State& state, TFMT fmt)
     Sprite(*source, KeyOf(fmt));
     TSDLSURFACE s = SdlOver(*source, fmt), t = SdlOver(*target, fmt);
     SDL_SetColorKey(s.get(), SDL_TRUE, KeyOf(fmt));
+    SDL_SetSurfaceRLE(s.get(), 1);
+    SDL_BlitSurface(s.get(), nullptr, t.get(), nullptr);
     for (auto _ : state) {
         SDL_BlitSurface(s.get(), nullptr, t.get(), nullptr);
         benchmark::DoNotOptimize(target->Pixels.Address);
@@ -338,32 +362,82 @@ void RegisterPair(const std::string& name, void (*us)(benchmark::State&, TFMT),
     }
 }
 
-// Prints the usual table, then the ratio of every us/anchor pair.
-class TRATIOREPORTER : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-28s %10s\n", "pair", "us/anchor");
-        for (const auto& [name, time] : Times) {
-            const size_t slash = name.rfind("/us");
-            if (slash == std::string::npos || slash + 3 != name.size())
-                continue;
-            const auto anchor = Times.find(name.substr(0, slash) + "/anchor");
-            if (anchor != Times.end() && anchor->second > 0)
-                std::printf("%-28s %10.3f\n", name.substr(0, slash).c_str(), time / anchor->second);
-        }
-    }
+// ---- how far the blends' results differ from pixman's ----
 
-private:
-    std::map<std::string, double> Times;
+struct TBLENDDIFFERENCE {
+    int32_t Largest = 0;    // in any 8-bit channel
+    double Differing = 0.0; // share of pixels with any channel different
 };
+
+// Both blends once on the same target pixels, compared channel by channel
+// in 8-bit levels (5:6:5 channels widened as the palette widens them).
+TBLENDDIFFERENCE CompareBlend(TFMT fmt, void (*us)(TIMAGE& target, TIMAGE& source, const TALPHAMAP& map),
+                              void (*anchor)(pixman_image_t* target, pixman_image_t* source,
+                                             pixman_image_t* mask))
+{
+    auto source = MakeImage(fmt, W, H);
+    auto ours = MakeImage(fmt, W, H);
+    auto theirs = MakeImage(fmt, W, H);
+    Noise(*source, 6);
+    Noise(*ours, 7);
+    Noise(*theirs, 7);
+    std::vector<uint8_t> weights = GlyphLikeWeights();
+    TALPHAMAP map(W, H, 8, weights.data());
+    us(*ours, *source, map);
+    TPIXMAN s = PixmanOver(*source, fmt), t = PixmanOver(*theirs, fmt);
+    TPIXMAN mask(pixman_image_create_bits(PIXMAN_a8, W, H, reinterpret_cast<uint32_t*>(weights.data()), W));
+    anchor(t.get(), s.get(), mask.get());
+    TBLENDDIFFERENCE d;
+    int64_t differing = 0;
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            const TRGB a = ours->Palette.Split(ours->GetPixel(x, y));
+            const TRGB b = theirs->Palette.Split(theirs->GetPixel(x, y));
+            const int32_t most = std::max({std::abs(a.R - b.R), std::abs(a.G - b.G), std::abs(a.B - b.B)});
+            d.Largest = std::max(d.Largest, most);
+            differing += most > 0;
+        }
+    d.Differing = double(differing) / (double(W) * H);
+    return d;
+}
+
+void PrintBlendDifferences()
+{
+    struct TCASE {
+        const char* Name;
+        void (*Us)(TIMAGE&, TIMAGE&, const TALPHAMAP&);
+        void (*Anchor)(pixman_image_t*, pixman_image_t*, pixman_image_t*);
+    };
+    const TCASE cases[] = {
+        {"FillTranslucent",
+         [](TIMAGE& t, TIMAGE&, const TALPHAMAP&) {
+             t.FillRectTranslucent(0, 0, W - 1, H - 1, 0x02336699, 128);
+         },
+         [](pixman_image_t* t, pixman_image_t*, pixman_image_t*) {
+             TPIXMAN solid = PixmanSolid(0x3333, 0x6666, 0x9999, 0x8080);
+             pixman_image_composite32(PIXMAN_OP_OVER, solid.get(), nullptr, t, 0, 0, 0, 0, 0, 0, W, H);
+         }},
+        {"DrawTranslucent",
+         [](TIMAGE& t, TIMAGE& s, const TALPHAMAP&) { s.DrawTranslucent(t, 0, 0, W - 1, H - 1, 0, 0, 128); },
+         [](pixman_image_t* t, pixman_image_t* s, pixman_image_t*) {
+             TPIXMAN mask = PixmanSolid(0, 0, 0, 0x8080);
+             pixman_image_composite32(PIXMAN_OP_OVER, s, mask.get(), t, 0, 0, 0, 0, 0, 0, W, H);
+         }},
+        {"FillAlpha8",
+         [](TIMAGE& t, TIMAGE&, const TALPHAMAP& m) { t.FillRectAlpha(0, 0, W - 1, H - 1, m, 0x02336699); },
+         [](pixman_image_t* t, pixman_image_t*, pixman_image_t* m) {
+             TPIXMAN solid = PixmanSolid(0x3333, 0x6666, 0x9999, 0xFFFF);
+             pixman_image_composite32(PIXMAN_OP_OVER, solid.get(), m, t, 0, 0, 0, 0, 0, 0, W, H);
+         }},
+    };
+    std::printf("\n%-28s %16s %16s\n", "blend vs pixman", "largest channel", "pixels differing");
+    for (const TCASE& c : cases)
+        for (TFMT fmt : {Fmt32, Fmt565}) {
+            const TBLENDDIFFERENCE d = CompareBlend(fmt, c.Us, c.Anchor);
+            const std::string name = std::string(c.Name) + (fmt == Fmt32 ? "32" : "565");
+            std::printf("%-28s %16d %15.1f%%\n", name.c_str(), d.Largest, 100.0 * d.Differing);
+        }
+}
 
 } // namespace
 
@@ -377,9 +451,7 @@ int main(int argc, char** argv)
     RegisterPair("FillTranslucent", FillTranslucentUs, FillTranslucentAnchor);
     RegisterPair("DrawTranslucent", DrawTranslucentUs, DrawTranslucentAnchor);
     RegisterPair("FillAlpha8", FillAlphaUs, FillAlphaAnchor);
-    benchmark::Initialize(&argc, argv);
-    TRATIOREPORTER reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    qz7bench::RunWithRatios(argc, argv);
+    PrintBlendDifferences();
     return 0;
 }

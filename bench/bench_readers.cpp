@@ -1,72 +1,36 @@
 // The JPEG and GIF readers beside libjpeg-turbo and giflib, on the same files
-// made by those libraries' encoders. libjpeg-turbo decodes to 32-bit pixels
-// with its default settings; run once as is and once with JSIMD_FORCENONE=1
-// for its plain C paths. giflib slurps the file and maps it to 32-bit pixels.
+// made by those libraries' encoders; the ratio table (RatioReporter.h) gives
+// us / anchor from the medians of the repetitions.
+//
+// libjpeg-turbo decodes to 32-bit pixels with do_fancy_upsampling = FALSE:
+// chroma is taken from the nearest sample, as our reader does, so both give
+// the same kind of output (with fancy upsampling on it would do more work
+// for a smoother picture). Its DCT is its default, the accurate integer one.
+// The anchor is named "libjpeg-turbo-simd" in a plain run. Run with
+// JSIMD_FORCENONE=1 it is "libjpeg-turbo-c": that pair is our SIMD (SSE2)
+// against its plain C, not like against like. giflib slurps the file and maps
+// it to 32-bit pixels.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
 
+#include "RatioReporter.h"
+#include "ReaderPictures.h"
 #include "lib/image/Readers.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes PhotoPixels(int width, int height)
-{
-    Bytes rgb(size_t(width) * size_t(height) * 3);
-    uint32_t state = 12345;
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++) {
-            state = state * 1664525u + 1013904223u;
-            int noise = int(state >> 28) - 8;
-            double fx = double(x) / width, fy = double(y) / height;
-            int r = int(255 * fx), g = int(255 * fy), b = int(128 + 100 * ((x / 23 + y / 17) % 3 - 1));
-            if ((fx - 0.5) * (fx - 0.5) + (fy - 0.5) * (fy - 0.5) < 0.06)
-                r = 255 - r, g = g / 2;
-            auto clamp = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-            uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-            p[0] = clamp(r + noise), p[1] = clamp(g + noise), p[2] = clamp(b - noise);
-        }
-    return rgb;
-}
-
-Bytes EncodeJpeg(int width, int height, bool progressive)
-{
-    Bytes rgb = PhotoPixels(width, height);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 85, TRUE); // 4:2:0 by default
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = &rgb[size_t(cinfo.next_scanline) * size_t(width) * 3];
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
-}
+using qz7bench::Bytes;
+using qz7bench::EncodeJpeg;
+using qz7bench::PhotoPixels;
 
 int WriteGif(GifFileType* gif, const GifByteType* data, int length)
 {
@@ -128,6 +92,7 @@ void LibjpegDecode(const Bytes& jpeg, TPIXELS& pixels)
     jpeg_mem_src(&cinfo, jpeg.data(), (unsigned long)jpeg.size());
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_EXT_BGRX;
+    cinfo.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&cinfo);
     const size_t stride = size_t(cinfo.output_width) * 4;
     pixels.Allocate(stride * cinfo.output_height);
@@ -239,17 +204,40 @@ void AnchorGif(benchmark::State& state, const Bytes& (*file)())
     }
 }
 
-BENCHMARK_CAPTURE(OursJpeg, Photo640Baseline, Photo);
-BENCHMARK_CAPTURE(AnchorJpeg, Photo640Baseline, Photo);
-BENCHMARK_CAPTURE(OursJpeg, Photo640Progressive, PhotoProgressive);
-BENCHMARK_CAPTURE(AnchorJpeg, Photo640Progressive, PhotoProgressive);
-BENCHMARK_CAPTURE(OursJpeg, Photo2048Baseline, PhotoLarge);
-BENCHMARK_CAPTURE(AnchorJpeg, Photo2048Baseline, PhotoLarge);
-BENCHMARK_CAPTURE(OursGif, Card71x96, Card);
-BENCHMARK_CAPTURE(AnchorGif, Card71x96, Card);
-BENCHMARK_CAPTURE(OursGif, Screen640x480, Screen);
-BENCHMARK_CAPTURE(AnchorGif, Screen640x480, Screen);
+// The JPEG anchor's name says whether libjpeg-turbo runs its SIMD or its C.
+std::string JpegAnchorName()
+{
+    const char* forced = std::getenv("JSIMD_FORCENONE");
+    return forced && std::strcmp(forced, "1") == 0 ? "libjpeg-turbo-c" : "libjpeg-turbo-simd";
+}
+
+void RegisterAll()
+{
+    struct TJPEGFILE {
+        const char* Name;
+        const Bytes& (*File)();
+    };
+    for (const TJPEGFILE& f :
+         {TJPEGFILE{"JpegPhoto640Baseline", Photo}, TJPEGFILE{"JpegPhoto640Progressive", PhotoProgressive},
+          TJPEGFILE{"JpegPhoto2048Baseline", PhotoLarge}}) {
+        benchmark::RegisterBenchmark((std::string(f.Name) + "/us").c_str(), OursJpeg, f.File);
+        benchmark::RegisterBenchmark((std::string(f.Name) + "/" + JpegAnchorName()).c_str(), AnchorJpeg,
+                                     f.File);
+    }
+    struct TGIFFILE {
+        const char* Name;
+        const Bytes& (*File)();
+    };
+    for (const TGIFFILE& f : {TGIFFILE{"GifCard71x96", Card}, TGIFFILE{"GifScreen640x480", Screen}}) {
+        benchmark::RegisterBenchmark((std::string(f.Name) + "/us").c_str(), OursGif, f.File);
+        benchmark::RegisterBenchmark((std::string(f.Name) + "/giflib").c_str(), AnchorGif, f.File);
+    }
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RegisterAll();
+    return qz7bench::RunWithRatios(argc, argv);
+}
