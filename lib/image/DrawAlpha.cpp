@@ -25,17 +25,8 @@ struct TMAPPLACE {
 TMAPPLACE PlaceMap(const TIMAGE& target, const TALPHAMAP& map, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
                    int64_t ax, int64_t ay)
 {
-    if (y1 < target.ClipY1) {
-        ay += target.ClipY1 - y1;
-        y1 = target.ClipY1;
-    }
-    if (x1 < target.ClipX1) {
-        ax += target.ClipX1 - x1;
-        x1 = target.ClipX1;
-    }
-    x2 = std::min<int64_t>(x2, target.ClipX2);
-    y2 = std::min<int64_t>(y2, target.ClipY2);
-    return {{x1, y1, x2, y2}, int32_t(Wrap(ax, map.Width)), int32_t(Wrap(ay, map.Height))};
+    const TCLIPPED c = ClipTo(target, TCLIPPED{{x1, y1, x2, y2}, ax, ay});
+    return {c.Rect, int32_t(Wrap(c.OX, map.Width)), int32_t(Wrap(c.OY, map.Height))};
 }
 
 // The fast path: an 8-bit map over a 32-bit or 5:6:5 target. The map row is

@@ -14,36 +14,23 @@ namespace qz7 {
 
 namespace pixelops {
 
+// The target rectangle of the copy is limited twice: to the source image
+// (its bounds moved to where the source lands on the target) and to the
+// target's clip rectangle. Both are the same shift of source and target
+// together, so the order of the steps does not matter.
 TCOPYCLIP ClipCopy(const TIMAGE& source, const TIMAGE& target, int64_t sx1, int64_t sy1, int64_t sx2,
                    int64_t sy2, int64_t dx, int64_t dy)
 {
-    if (dx < target.ClipX1) {
-        sx1 += target.ClipX1 - dx;
-        dx = target.ClipX1;
-    }
-    if (dy < target.ClipY1) {
-        sy1 += target.ClipY1 - dy;
-        dy = target.ClipY1;
-    }
-    if (sx1 < 0) {
-        dx -= sx1;
-        sx1 = 0;
-    }
-    if (sy1 < 0) {
-        dy -= sy1;
-        sy1 = 0;
-    }
-    sx2 = std::min<int64_t>(sx2, source.Width - 1);
-    sy2 = std::min<int64_t>(sy2, source.Height - 1);
-    if (sx2 - sx1 > target.ClipX2 - dx)
-        sx2 = sx1 + (target.ClipX2 - dx);
-    if (sy2 - sy1 > target.ClipY2 - dy)
-        sy2 = sy1 + (target.ClipY2 - dy);
-    const bool empty = sx1 > sx2 || sy1 > sy2 || dx > target.ClipX2 || dy > target.ClipY2 ||
-                       sx2 - sx1 + dx < 0 || sy2 - sy1 + dy < 0;
-    if (empty)
+    const int64_t shiftX = dx - sx1, shiftY = dy - sy1;
+    TCLIPPED c{{dx, dy, sx2 + shiftX, sy2 + shiftY}, sx1, sy1};
+    c = ClipTo(TRECT64{shiftX, shiftY, source.Width - 1 + shiftX, source.Height - 1 + shiftY}, c);
+    c = ClipTo(target, c);
+    if (c.Empty())
         return {0, 0, -1, -1, 0, 0, true};
-    return {int32_t(sx1), int32_t(sy1), int32_t(sx2), int32_t(sy2), int32_t(dx), int32_t(dy), false};
+    const TRECT64& r = c.Rect;
+    return {
+        int32_t(c.OX), int32_t(c.OY), int32_t(c.OX + r.X2 - r.X1), int32_t(c.OY + r.Y2 - r.Y1), int32_t(r.X1),
+        int32_t(r.Y1), false};
 }
 
 } // namespace pixelops
@@ -297,21 +284,12 @@ void TIMAGE::DrawStretched(TIMAGE& target, int32_t x1, int32_t y1, int32_t x2, i
     // 20.12 fixed point.
     const int64_t stepX = x2 > x1 ? (int64_t(Width) << 12) / (int64_t(x2) - x1 + 1) : 0;
     const int64_t stepY = y2 > y1 ? (int64_t(Height) << 12) / (int64_t(y2) - y1 + 1) : 0;
-    int64_t posX = 0;
-    int64_t posY = 0;
-    TRECT64 r{x1, y1, x2, y2};
-    if (target.ClipX1 > r.X1) {
-        posX += (target.ClipX1 - r.X1) * stepX;
-        r.X1 = target.ClipX1;
-    }
-    if (target.ClipY1 > r.Y1) {
-        posY += (target.ClipY1 - r.Y1) * stepY;
-        r.Y1 = target.ClipY1;
-    }
-    r.X2 = std::min<int64_t>(r.X2, target.ClipX2);
-    r.Y2 = std::min<int64_t>(r.Y2, target.ClipY2);
-    if (r.Empty())
+    // The source position moves a step per target pixel clipped away.
+    const TCLIPPED c = ClipTo(target, TCLIPPED{{x1, y1, x2, y2}}, stepX, stepY);
+    if (c.Empty())
         return;
+    const TRECT64& r = c.Rect;
+    const int64_t posX = c.OX, posY = c.OY;
     // The steps are chosen so that the walk ends inside the source; this guard
     // keeps any rounding surprise from reading past it.
     if ((posX >> 12) >= Width || (posY >> 12) >= Height || ((posX + (r.X2 - r.X1) * stepX) >> 12) >= Width ||

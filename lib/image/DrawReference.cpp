@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "lib/image/PixelOps.h"
+
 namespace qz7::reference {
 namespace {
 
@@ -317,20 +319,12 @@ void PutMapPixel(TIMAGE& image, int64_t x, int64_t y, ColorValue colour, int32_t
 bool ClipMapRect(const TIMAGE& image, const TALPHAMAP& map, int64_t& X1, int64_t& Y1, int64_t& X2,
                  int64_t& Y2, int64_t& AX, int64_t& AY)
 {
-    if (Y1 < image.ClipY1) {
-        AY += image.ClipY1 - Y1;
-        Y1 = image.ClipY1;
-    }
-    if (X1 < image.ClipX1) {
-        AX += image.ClipX1 - X1;
-        X1 = image.ClipX1;
-    }
-    X2 = std::min<int64_t>(X2, image.ClipX2);
-    Y2 = std::min<int64_t>(Y2, image.ClipY2);
-    if (X1 > X2 || Y1 > Y2)
+    const pixelops::TCLIPPED c = pixelops::ClipTo(image, pixelops::TCLIPPED{{X1, Y1, X2, Y2}, AX, AY});
+    if (c.Empty())
         return false;
-    AX = Rem(AX, map.Width);
-    AY = Rem(AY, map.Height);
+    X1 = c.Rect.X1, Y1 = c.Rect.Y1, X2 = c.Rect.X2, Y2 = c.Rect.Y2;
+    AX = Rem(c.OX, map.Width);
+    AY = Rem(c.OY, map.Height);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "lib/core/Errors.h"
 #include "lib/core/Helpers.h"
+#include "lib/image/PixelOps.h"
 
 namespace qz7 {
 namespace {
@@ -317,8 +318,9 @@ uint32_t TIMAGE::GetPixel(int32_t x, int32_t y)
 
 namespace {
 
-// The part of a row of count pixels from x that lies in the clip columns, as
-// the index of its first pixel and its length (0 when nothing is visible).
+// The part of a row of count pixels from x that lies in the clip rectangle,
+// as the index of its first pixel (the origin moved with the left edge) and
+// its length (0 when nothing is visible).
 struct TROWCLIP {
     int32_t First;
     int32_t Length;
@@ -326,13 +328,11 @@ struct TROWCLIP {
 
 TROWCLIP ClipRow(const TIMAGE& image, int32_t x, int32_t y, int32_t count)
 {
-    if (y < image.ClipY1 || y > image.ClipY2 || count <= 0)
+    const pixelops::TCLIPPED c =
+        pixelops::ClipTo(image, pixelops::TCLIPPED{{x, y, int64_t(x) + count - 1, y}});
+    if (c.Empty())
         return {0, 0};
-    const int64_t lo = std::max<int64_t>(x, image.ClipX1);
-    const int64_t hi = std::min<int64_t>(int64_t(x) + count - 1, image.ClipX2);
-    if (lo > hi)
-        return {0, 0};
-    return {static_cast<int32_t>(lo - x), static_cast<int32_t>(hi - lo + 1)};
+    return {static_cast<int32_t>(c.OX), static_cast<int32_t>(c.Rect.X2 - c.Rect.X1 + 1)};
 }
 
 } // namespace

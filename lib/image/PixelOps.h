@@ -53,10 +53,44 @@ struct TRECT64 {
     bool Empty() const { return X1 > X2 || Y1 > Y2; }
 };
 
+// The one clip of every drawing operation: a rectangle of the target, and
+// the origin that falls on its top-left corner (a source point, a map point,
+// a fixed-point source position; 0 when there is none), limited to bounds.
+// Where the left or top edge moves in by n pixels, the origin moves on by n
+// steps (1 for a copy, the scale step for a stretched one). Empty when
+// nothing is left. The operations clip first, then run unchecked row loops.
+struct TCLIPPED {
+    TRECT64 Rect;
+    int64_t OX = 0;
+    int64_t OY = 0;
+    bool Empty() const { return Rect.Empty(); }
+};
+
+inline TCLIPPED ClipTo(const TRECT64& bounds, TCLIPPED c, int64_t stepX = 1, int64_t stepY = 1)
+{
+    if (c.Rect.X1 < bounds.X1) {
+        c.OX += (bounds.X1 - c.Rect.X1) * stepX;
+        c.Rect.X1 = bounds.X1;
+    }
+    if (c.Rect.Y1 < bounds.Y1) {
+        c.OY += (bounds.Y1 - c.Rect.Y1) * stepY;
+        c.Rect.Y1 = bounds.Y1;
+    }
+    c.Rect.X2 = std::min(c.Rect.X2, bounds.X2);
+    c.Rect.Y2 = std::min(c.Rect.Y2, bounds.Y2);
+    return c;
+}
+
+// The same, limited to the target's clip rectangle.
+inline TCLIPPED ClipTo(const TIMAGE& target, TCLIPPED c, int64_t stepX = 1, int64_t stepY = 1)
+{
+    return ClipTo(TRECT64{target.ClipX1, target.ClipY1, target.ClipX2, target.ClipY2}, c, stepX, stepY);
+}
+
+// A rectangle without an origin limited to the target's clip rectangle.
 inline TRECT64 ClipToTarget(const TIMAGE& target, int64_t x1, int64_t y1, int64_t x2, int64_t y2)
 {
-    return {std::max<int64_t>(x1, target.ClipX1), std::max<int64_t>(y1, target.ClipY1),
-            std::min<int64_t>(x2, target.ClipX2), std::min<int64_t>(y2, target.ClipY2)};
+    return ClipTo(target, TCLIPPED{{x1, y1, x2, y2}}).Rect;
 }
 
 // Whether a rectangle of the image covers whole rows that follow each other
