@@ -1,0 +1,113 @@
+// The contact sheet: every picture of a built tree on one page, read back
+// through the library's own readers and drawn the way the table draws them
+// (faces keyed over the cloth, backs inside their frames, shadows as alpha
+// fills), for a person to look at.
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "lib/data/FilePackage.h"
+#include "lib/image/Image.h"
+#include "tools/resources/Tree.h"
+
+namespace carrowby::resources {
+namespace {
+
+using qz7::MakeRGB;
+using qz7::TIMAGE;
+
+constexpr int32_t SheetW = 940;
+constexpr int32_t SheetH = 900;
+
+std::vector<std::string> FilesIn(const std::string& dir, const std::string& extension)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == extension)
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void DrawFaces(TIMAGE& sheet, const std::string& root, const qz7::TALPHAMAP& shadow)
+{
+    qz7::TFILEPACKAGE package;
+    package.LoadFromFile(root + "/misc/cardface.qz7");
+    for (int32_t card = 0; card <= 42; card++) {
+        const int32_t x = 12 + (card % 12) * 76, y = 10 + (card / 12) * 102;
+        const int32_t i = package.IndexOf(FaceEntryName(card));
+        if (i == 0)
+            continue;
+        const auto face = TIMAGE::CreateFromGIFData(*package.Blocks(i));
+        face->Draw(sheet, x, y);
+        sheet.FillRectAlpha(x, y, x + shadow.Width - 1, y + shadow.Height - 1, shadow, MakeRGB(0, 0, 0));
+    }
+}
+
+void DrawBacks(TIMAGE& sheet, const std::string& root, int32_t top)
+{
+    const auto frame = qz7::LoadImage(root + "/misc/cardfram.gif");
+    const auto thin = qz7::LoadImage(root + "/misc/cardthin.gif");
+    int32_t x = 12;
+    for (const std::string& name : FilesIn(root + "/cardsets", ".gif")) {
+        const auto back = qz7::LoadImage(root + "/cardsets/" + name);
+        if (back->Width == 69) {
+            back->Draw(sheet, x + 1, top + 1);
+            thin->Draw(sheet, x, top);
+        } else {
+            back->Draw(sheet, x + 4, top + 4);
+            frame->Draw(sheet, x, top);
+        }
+        x += 76;
+    }
+}
+
+void DrawCloths(TIMAGE& sheet, const std::string& root, int32_t top)
+{
+    int32_t x = 12;
+    for (const std::string& name : FilesIn(root + "/tables", ".jpg")) {
+        const auto cloth = qz7::LoadImage(root + "/tables/" + name);
+        // Two tiles' worth of width shows whether the tile joins without a seam.
+        cloth->DrawTiled(sheet, x, top, x + 85, top + 150);
+        sheet.Rectangle(x, top, x + 85, top + 150, MakeRGB(0, 0, 0));
+        x += 92;
+    }
+}
+
+void DrawDecorations(TIMAGE& sheet, const std::string& root, int32_t top)
+{
+    const auto stones = qz7::LoadImage(root + "/misc/stones.jpg");
+    stones->DrawTiled(sheet, 12, top, 12 + 300, top + 120);
+    const auto edge = qz7::LoadAlphaMap(root + "/misc/shadow.gif");
+    sheet.FillRectAlpha(12, top + 121, 12 + 300, top + 128, *edge, MakeRGB(0, 0, 0));
+    const auto logo = qz7::LoadImage(root + "/misc/tessarin.gif");
+    logo->Draw(sheet, 330, top);
+    sheet.FillRect(330, top + 66, 330 + 170, top + 66 + 70, MakeRGB(0, 0, 68));
+    logo->Draw(sheet, 335, top + 71);
+    const auto icon = qz7::LoadImage(root + "/misc/icon.gif");
+    icon->Draw(sheet, 520, top);
+    const auto frame = qz7::LoadImage(root + "/misc/cardfram.gif");
+    const auto thin = qz7::LoadImage(root + "/misc/cardthin.gif");
+    frame->Draw(sheet, 600, top);
+    thin->Draw(sheet, 680, top);
+    const auto shadow = qz7::LoadImage(root + "/misc/cardshad.gif");
+    shadow->Draw(sheet, 760, top);
+}
+
+} // namespace
+
+void WriteSheet(const std::string& root, const std::string& path)
+{
+    TIMAGE sheet(SheetW, SheetH);
+    const auto felt = qz7::LoadImage(root + "/tables/felt.jpg");
+    felt->DrawTiled(sheet, 0, 0, SheetW - 1, SheetH - 1);
+    const auto shadow = qz7::LoadAlphaMap(root + "/misc/cardshad.gif");
+    DrawFaces(sheet, root, *shadow);
+    DrawBacks(sheet, root, 430);
+    DrawCloths(sheet, root, 545);
+    DrawDecorations(sheet, root, 710);
+    sheet.SaveBMP(path);
+}
+
+} // namespace carrowby::resources
