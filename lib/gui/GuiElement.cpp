@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/font/Font.h"
 #include "lib/platform/Video.h"
 
 namespace qz7 {
@@ -130,6 +131,11 @@ void TGUI_ELEMENT::SetOwnedCanvas(std::unique_ptr<TIMAGE> image)
     CanvasFlags &= ~cfVideoSurface;
     OwnedCanvas = std::move(image);
     SetState(esOwnsCanvas, raw != nullptr);
+}
+
+TFONT& TGUI_ELEMENT::GetFont() const
+{
+    return Font ? *Font : DefaultFont();
 }
 
 // ---- state, events and focus ----

@@ -100,9 +100,15 @@ public:
     void SetCanvas(TIMAGE* image);
     // Draws on an image of its own, freed with the element.
     void SetOwnedCanvas(std::unique_ptr<TIMAGE> image);
-    // The element's font; null means the default font.
-    TFONT* GetFont() const { return Font; }
-    void SetFont(TFONT* font) { Font = font; }
+    // The element's font, or the default font when it has none.
+    TFONT& GetFont() const;
+    // Null gives the element the default font. Not owned.
+    void SetFont(TFONT* font)
+    {
+        Font = font;
+        MarkForRepaint();
+    }
+    bool HasOwnFont() const { return Font != nullptr; }
     const GuiStyle* GetStyle() const { return Style; }
 
     // ---- state and events ----

@@ -29,12 +29,6 @@ private:
     T Saved;
 };
 
-TFONT& FontOf(const TGUI_ELEMENT& element)
-{
-    TFONT* font = element.GetFont();
-    return font ? *font : DefaultFont();
-}
-
 TIMAGE& TextCanvas(const TGUI_ELEMENT& element)
 {
     TIMAGE* canvas = element.GetCanvas();
@@ -91,7 +85,7 @@ void TGUI_LABEL::Paint()
     TIMAGE& canvas = TextCanvas(*this);
     TGUI_SURFACE::Paint();
     const TGUIRECT r = ScreenRect();
-    TFONT& font = FontOf(*this);
+    TFONT& font = GetFont();
     const std::string text = FittedText(font, Caption, r.X2 - r.X1);
     const int32_t x = Centred ? r.X1 + (r.X2 - r.X1) / 2 - font.TextWidth(text) / 2 : r.X1 + 3;
     const PaintRecord& record = TextRecord();
@@ -114,8 +108,7 @@ TGUIRECT TitleBarBounds(TGUI_ELEMENT* parent)
 {
     if (!parent)
         return {};
-    TFONT* font = parent->GetFont();
-    const int32_t height = (font ? *font : DefaultFont()).TextHeight("J") + 2;
+    const int32_t height = parent->GetFont().TextHeight("J") + 2;
     return {0, 0, parent->Bounds.X2 - parent->Bounds.X1, height};
 }
 

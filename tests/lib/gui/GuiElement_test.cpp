@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/font/Font.h"
 #include "tests/lib/gui/GuiTestSupport.h"
 
 namespace qz7::test {
@@ -364,19 +365,21 @@ TEST(GuiTree, ANewElementTakesItsParentsFontOffsetAndStyle)
     TIMAGE canvas(50, 50);
     TGUI root(&canvas);
     root.SetStyle(&style);
-    auto* fontStandIn = reinterpret_cast<TFONT*>(&canvas); // only compared, never used
-    root.SetFont(fontStandIn);
+    // A font of its own cell size (it has no glyphs, and nothing is drawn here).
+    std::unique_ptr<TFONT_BITMAP> font = TFONT_BITMAP::CreateFromFile("cell-only", 10, 20);
+    root.SetFont(font.get());
     root.VerticalOffset = 3;
     auto* panel = AddNew<TGUI_SURFACE>(root, &root);
     EXPECT_EQ(panel->GetStyle(), &style);
-    EXPECT_EQ(panel->GetFont(), fontStandIn);
+    EXPECT_EQ(&panel->GetFont(), font.get());
     EXPECT_EQ(panel->VerticalOffset, 3);
     EXPECT_EQ(panel->GetBackground(), SolidPaint(0x02123456));
     EXPECT_EQ(panel->GetBounds(), MakeRect(0, 0, 49, 49));
     TGUI_SURFACE lone(nullptr, MakeRect(0, 0, 1, 1));
     EXPECT_EQ(lone.GetStyle(), &DefaultGuiStyle);
     EXPECT_EQ(lone.ElementState, esNeedsRepaint);
-    EXPECT_EQ(lone.GetFont(), nullptr);
+    EXPECT_EQ(&lone.GetFont(), &DefaultFont());
+    EXPECT_FALSE(lone.HasOwnFont());
 }
 
 TEST(GuiTree, ASurfaceOverAnInnerParentLiesExactlyOverIt)

@@ -171,7 +171,7 @@ TEST_F(WidgetTest, TrueTypeTextSitsTwoPixelsHigherThanBuiltinText)
     ASSERT_NE(dynamic_cast<TFONT_TRUETYPE*>(font.get()), nullptr);
     Root->SetFont(font.get());
     TGUI_BUTTON* button = NewButton(*Root, 10, 10, 110, 35, "Go");
-    EXPECT_EQ(button->GetFont(), font.get());
+    EXPECT_EQ(&button->GetFont(), font.get());
     const int32_t x = 10 + 50 - font->TextWidth("Go") / 2;
     const int32_t y = 10 + 12 - font->TextHeight("J") / 2 - 1;
     ExpectLooks({{10, 10, 110, 35}, 0x888888, 0xFFFFFF, 0, "Go", x - 1, y - 1, 0xFFFFFF}, *font);
