@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t MaxFileNameLength = 254;
-const std::array<std::string, 4> DefaultSeatBacks = {"", "buf_oru.gif", "buf_welt.gif", "buf_numa.gif"};
 
 // A settings file is a few lines; one larger than this is not a settings file
 // and is refused rather than read.
@@ -133,7 +132,7 @@ void LoadCustomBacks(const std::vector<std::string>& lines)
         // An empty line is kept as the file states; a name that would reach
         // outside the card-set folder is refused.
         const bool unsafe = !name.empty() && !IsPlainFileName(name);
-        SeatBackFiles[seat] = unsafe ? DefaultSeatBacks[seat] : name;
+        SeatBackFiles[seat] = unsafe ? SettingDefaults.SeatBackFiles[seat] : name;
     }
 }
 
@@ -179,25 +178,26 @@ std::string FileText(const std::vector<std::string>& lines)
 
 void DefaultNames()
 {
-    PlayerNames = {"Marten", "Odile", "Runa", "Tobin"};
+    PlayerNames = SettingDefaults.PlayerNames;
 }
 
 void DefaultSettings()
 {
-    DefaultNames();
-    TableFile = "felt.jpg";
-    BackFile = "1logo.gif";
-    TrumpPosition = TrumpsRight;
-    AlternateColours = false;
-    SoundEnabled = false;
-    Windowed = true;
-    Shadows = true;
-    UniqueBacks = false;
-    SeatBackFiles = DefaultSeatBacks;
-    MulliganRule = true;
-    NonBidderLimit = 460;
-    MisereAllowed = true;
-    ShowAllHands = false;
+    const TSETTINGDEFAULTS& d = SettingDefaults;
+    PlayerNames = d.PlayerNames;
+    TableFile = d.TableFile;
+    BackFile = d.BackFile;
+    TrumpPosition = d.TrumpPosition;
+    AlternateColours = d.AlternateColours;
+    SoundEnabled = d.SoundEnabled;
+    Windowed = d.Windowed;
+    Shadows = d.Shadows;
+    UniqueBacks = d.UniqueBacks;
+    SeatBackFiles = d.SeatBackFiles;
+    MulliganRule = d.MulliganRule;
+    NonBidderLimit = d.NonBidderLimit;
+    MisereAllowed = d.MisereAllowed;
+    ShowAllHands = d.ShowAllHands;
 }
 
 void LoadSettings()

@@ -15,23 +15,43 @@ inline constexpr int32_t TrumpsUnsorted = 0;
 inline constexpr int32_t TrumpsLeft = 1;
 inline constexpr int32_t TrumpsRight = 2;
 
+// Every stored setting's value as the program starts, written once: the
+// program-wide values below start from it and DefaultSettings puts them back.
+struct TSETTINGDEFAULTS {
+    std::array<std::string, 4> PlayerNames = {"Marten", "Odile", "Runa", "Tobin"};
+    std::string TableFile = "felt.jpg";
+    std::string BackFile = "1logo.gif";
+    int32_t TrumpPosition = TrumpsRight;
+    bool AlternateColours = false;
+    bool SoundEnabled = false;
+    bool Windowed = true;
+    bool Shadows = true;
+    bool UniqueBacks = false;
+    // Index 0 is unused: seats 1-3 have their own backs.
+    std::array<std::string, 4> SeatBackFiles = {"", "buf_oru.gif", "buf_welt.gif", "buf_numa.gif"};
+    bool MulliganRule = true;
+    int32_t NonBidderLimit = 460;
+    bool MisereAllowed = true;
+    // Never stored; toggled with F11.
+    bool ShowAllHands = false;
+};
+inline const TSETTINGDEFAULTS SettingDefaults{};
+
 // Seat names, index = seat.
-inline std::array<std::string, 4> PlayerNames = {"Marten", "Odile", "Runa", "Tobin"};
-inline std::string TableFile = "felt.jpg";
-inline std::string BackFile = "1logo.gif";
-inline int32_t TrumpPosition = TrumpsRight;
-inline bool AlternateColours = false;
-inline bool SoundEnabled = false;
-inline bool Windowed = true;
-inline bool Shadows = true;
-inline bool UniqueBacks = false;
-// Index 0 is unused: seats 1-3 have their own backs.
-inline std::array<std::string, 4> SeatBackFiles = {"", "buf_oru.gif", "buf_welt.gif", "buf_numa.gif"};
-inline bool MulliganRule = true;
-inline int32_t NonBidderLimit = 460;
-inline bool MisereAllowed = true;
-// Never stored; toggled with F11.
-inline bool ShowAllHands = false;
+inline std::array<std::string, 4> PlayerNames = SettingDefaults.PlayerNames;
+inline std::string TableFile = SettingDefaults.TableFile;
+inline std::string BackFile = SettingDefaults.BackFile;
+inline int32_t TrumpPosition = SettingDefaults.TrumpPosition;
+inline bool AlternateColours = SettingDefaults.AlternateColours;
+inline bool SoundEnabled = SettingDefaults.SoundEnabled;
+inline bool Windowed = SettingDefaults.Windowed;
+inline bool Shadows = SettingDefaults.Shadows;
+inline bool UniqueBacks = SettingDefaults.UniqueBacks;
+inline std::array<std::string, 4> SeatBackFiles = SettingDefaults.SeatBackFiles;
+inline bool MulliganRule = SettingDefaults.MulliganRule;
+inline int32_t NonBidderLimit = SettingDefaults.NonBidderLimit;
+inline bool MisereAllowed = SettingDefaults.MisereAllowed;
+inline bool ShowAllHands = SettingDefaults.ShowAllHands;
 
 // Sets PlayerNames to the four defaults.
 void DefaultNames();

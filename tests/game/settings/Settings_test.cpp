@@ -72,6 +72,34 @@ TEST_F(SettingsFiles, NoFilesKeepTheDefaults)
     EXPECT_TRUE(MisereAllowed);
 }
 
+// DefaultSettings puts back every value, including one nobody stores.
+TEST_F(SettingsFiles, DefaultSettingsRestoresEveryValue)
+{
+    PlayerNames = {"A", "B", "C", "D"};
+    TableFile = BackFile = "x.gif";
+    TrumpPosition = TrumpsUnsorted;
+    AlternateColours = SoundEnabled = UniqueBacks = ShowAllHands = true;
+    Windowed = Shadows = MulliganRule = MisereAllowed = false;
+    SeatBackFiles = {"", "x", "y", "z"};
+    NonBidderLimit = 500;
+    DefaultSettings();
+    const TSETTINGDEFAULTS& d = SettingDefaults;
+    EXPECT_EQ(PlayerNames, d.PlayerNames);
+    EXPECT_EQ(TableFile, d.TableFile);
+    EXPECT_EQ(BackFile, d.BackFile);
+    EXPECT_EQ(TrumpPosition, d.TrumpPosition);
+    EXPECT_EQ(AlternateColours, d.AlternateColours);
+    EXPECT_EQ(SoundEnabled, d.SoundEnabled);
+    EXPECT_EQ(Windowed, d.Windowed);
+    EXPECT_EQ(Shadows, d.Shadows);
+    EXPECT_EQ(UniqueBacks, d.UniqueBacks);
+    EXPECT_EQ(SeatBackFiles, d.SeatBackFiles);
+    EXPECT_EQ(MulliganRule, d.MulliganRule);
+    EXPECT_EQ(NonBidderLimit, d.NonBidderLimit);
+    EXPECT_EQ(MisereAllowed, d.MisereAllowed);
+    EXPECT_EQ(ShowAllHands, d.ShowAllHands);
+}
+
 TEST_F(SettingsFiles, PlayersAreCutToNineLettersAndEmptyLinesKeepDefaults)
 {
     Write("players.txt", "Bartholomew\n");
