@@ -51,17 +51,22 @@ TGUI_ELEMENT* TGUI_ELEMENT::Child(int32_t index) const
     return Children[static_cast<size_t>(index - 1)].get();
 }
 
+// A child handed over while another parent still lists it is taken off that
+// list first; one handed over twice stays where it is (the pointer passed in
+// is then the list's own, and must not free it).
 void TGUI_ELEMENT::Adopt(std::unique_ptr<TGUI_ELEMENT> child)
 {
     if (!child)
         return;
     if (child->Parent && child->Parent != this)
         child->Parent->RemoveChild(child.get()).release();
-    if (std::none_of(Children.begin(), Children.end(),
-                     [&](const auto& c) { return c.get() == child.get(); })) {
-        child->Parent = this;
-        Children.push_back(std::move(child));
+    if (std::any_of(Children.begin(), Children.end(),
+                    [&](const auto& c) { return c.get() == child.get(); })) {
+        child.release();
+        return;
     }
+    child->Parent = this;
+    Children.push_back(std::move(child));
 }
 
 std::unique_ptr<TGUI_ELEMENT> TGUI_ELEMENT::RemoveChild(TGUI_ELEMENT* child)
@@ -116,8 +121,10 @@ TIMAGE* TGUI_ELEMENT::GetCanvas() const
 
 void TGUI_ELEMENT::SetCanvas(TIMAGE* image)
 {
-    OwnedCanvas.reset();
-    SetState(esOwnsCanvas, false);
+    if (image != OwnedCanvas.get()) {
+        OwnedCanvas.reset();
+        SetState(esOwnsCanvas, false);
+    }
     Canvas = image;
     const bool video = image && image == CurrentVideo();
     CanvasFlags = video ? (CanvasFlags | cfVideoSurface) : (CanvasFlags & ~cfVideoSurface);

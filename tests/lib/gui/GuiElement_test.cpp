@@ -347,6 +347,21 @@ TEST(GuiTree, ChildrenKeepCreationOrderAndDieWithTheirParent)
     EXPECT_EQ(destroyed, 3);
 }
 
+TEST(GuiTree, AnElementJoinsTheParentItIsHandedTo)
+{
+    TIMAGE canvas(50, 50);
+    TGUI first(&canvas), second(&canvas);
+    // Made with the first as its parent (its font and style), handed to the second.
+    auto* moved = second.AddChild(std::make_unique<TGUI_SURFACE>(&first, MakeRect(1, 1, 5, 5)));
+    EXPECT_EQ(moved->GetParent(), &second);
+    EXPECT_EQ(first.ChildCount(), 0);
+    // Moved on from the second to the first through RemoveChild.
+    first.AddChild(second.RemoveChild(moved));
+    EXPECT_EQ(moved->GetParent(), &first);
+    EXPECT_EQ(first.Child(1), moved);
+    EXPECT_EQ(second.ChildCount(), 0);
+}
+
 TEST(GuiTree, ScreenRectAddsEveryParentsOrigin)
 {
     TGUI_ELEMENT root(MakeRect(5, 5, 300, 300), nullptr);
@@ -419,6 +434,11 @@ TEST(GuiCanvas, ChildrenDrawOnTheNearestCanvas)
     panel->SetOwnedCanvas(std::move(owned));
     EXPECT_TRUE(panel->HasState(esOwnsCanvas));
     EXPECT_EQ(inner->GetCanvas(), raw);
+    panel->SetCanvas(raw); // naming its own canvas again keeps it
+    EXPECT_TRUE(panel->HasState(esOwnsCanvas));
+    raw->Clear(0x02000000);
+    panel->SetCanvas(&a);
+    EXPECT_FALSE(panel->HasState(esOwnsCanvas));
     TGUI_ELEMENT lone({}, nullptr);
     EXPECT_EQ(lone.GetCanvas(), nullptr); // no video is running
 }
