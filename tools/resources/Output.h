@@ -13,10 +13,11 @@ namespace carrowby::resources {
 using TBYTES = std::vector<uint8_t>;
 
 // Writes bytes as the whole content of path, replacing an older file of that
-// name. Raises std::runtime_error naming the path when it cannot.
+// name, through the library's safe writer (which raises its file error when
+// it cannot).
 void WriteOutputFile(const std::string& path, const TBYTES& bytes);
 
-// Reads a whole file (the fonts the build copies); std::runtime_error when it cannot.
+// Reads a whole regular file (the fonts the build copies); the library's file error when it cannot.
 TBYTES ReadInputFile(const std::string& path);
 
 // Creates a directory and its parents when missing.

@@ -18,7 +18,9 @@
 #include <unistd.h>
 
 #include "lib/data/FilePackage.h"
+#include "lib/font/Font.h"
 #include "lib/image/Image.h"
+#include "lib/platform/Sound.h"
 #include "tools/resources/Output.h"
 #include "tools/resources/Quantise.h"
 #include "tools/resources/Tree.h"
@@ -247,66 +249,77 @@ TEST(Cloths, FeltAndNineMoreAreSeamlessTiles)
     }
 }
 
-TEST(Fonts, AreTrueTypeFilesWithTheirLicences)
+struct TFONTFILE {
+    const char* Name;
+    int32_t Size;
+};
+
+class Font : public testing::TestWithParam<TFONTFILE> {};
+
+// Each font loads with the game's loader at the size the table uses, draws
+// its text, and has its licence beside it.
+TEST_P(Font, LoadsAtItsSizeAndDrawsWithItsLicenceBeside)
 {
-    for (const char* name : {"epic", "fundamnt", "20thfont"}) {
-        const TBYTES font = ReadInputFile(In(std::string("misc/") + name + ".ttf"));
-        ASSERT_GE(font.size(), 12u) << name;
-        // The sfnt version of TrueType outlines.
-        EXPECT_EQ(std::vector<uint8_t>(font.begin(), font.begin() + 4), (std::vector<uint8_t>{0, 1, 0, 0}))
-            << name;
-        EXPECT_GT(ReadInputFile(In(std::string("misc/") + name + "-LICENSE.txt")).size(), 200u) << name;
-    }
+    const TFONTFILE& f = GetParam();
+    const std::string path = In(std::string("misc/") + f.Name + ".ttf");
+    const auto font = qz7::LoadFont(path, f.Size, f.Size);
+    ASSERT_NE(font, nullptr) << path;
+    font->SetSmooth(true);
+    const int32_t width = font->TextWidth("Odile bids 7 Hearts");
+    EXPECT_GT(width, 5 * f.Size);
+    EXPECT_LT(width, 20 * f.Size);
+    qz7::TIMAGE canvas(400, 60);
+    canvas.Clear(qz7::MakeRGB(0, 0, 0));
+    font->DrawText(canvas, 2, 2, "Odile bids 7 Hearts", qz7::MakeRGB(255, 255, 255));
+    int32_t lit = 0;
+    for (int32_t y = 0; y < canvas.Height; y++)
+        for (int32_t x = 0; x < canvas.Width; x++)
+            lit += canvas.Palette.GreyLevel(canvas.GetPixel(x, y)) > 128 ? 1 : 0;
+    EXPECT_GT(lit, 100);
+    EXPECT_GT(ReadInputFile(In(std::string("misc/") + f.Name + "-LICENSE.txt")).size(), 200u);
 }
 
-// The sound's samples by a plain walk of the RIFF chunks; empty when the
-// file is not the 16-bit mono PCM with a 16-byte format chunk the game reads.
-std::vector<int16_t> WaveSamples(const TBYTES& w, int32_t& rate)
+INSTANTIATE_TEST_SUITE_P(Table, Font,
+                         testing::Values(TFONTFILE{"epic", 21}, TFONTFILE{"fundamnt", 16},
+                                         TFONTFILE{"20thfont", 14}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+class Sound : public testing::TestWithParam<const char*> {};
+
+// Each sound is what the game's WAV scan reads and can play: 16-bit mono PCM
+// under two seconds, loud but never at full scale, silent at both ends so
+// that starting and stopping make no click.
+TEST_P(Sound, ScansAsShortMonoPcmThatNeitherClipsNorClicks)
 {
-    const auto u32 = [&w](size_t at) {
-        return at + 4 <= w.size() ? uint32_t(w[at]) | uint32_t(w[at + 1]) << 8 | uint32_t(w[at + 2]) << 16 |
-                                        uint32_t(w[at + 3]) << 24
-                                  : 0u;
-    };
-    const auto u16 = [&w](size_t at) {
-        return at + 2 <= w.size() ? uint32_t(w[at]) | uint32_t(w[at + 1]) << 8 : 0u;
-    };
-    const auto tag = [&w](size_t at, const char* t) {
-        return at + 4 <= w.size() && std::memcmp(&w[at], t, 4) == 0;
-    };
-    if (!tag(0, "RIFF") || !tag(8, "WAVE") || !tag(12, "fmt ") || u32(16) != 16 || !tag(36, "data"))
-        return {};
-    if (u16(20) != 1 || u16(22) != 1 || u16(34) != 16 || u32(40) + 44 != w.size() || u32(4) + 8 != w.size())
-        return {};
-    rate = int32_t(u32(24));
+    qz7::TMEMORY file;
+    file.LoadFromFile(In(std::string("sound/") + GetParam() + ".wav"));
+    const qz7::WaveInfo info = qz7::ScanWave(file);
+    ASSERT_TRUE(qz7::PlayableWave(info, file.Size));
+    EXPECT_EQ(info.Format.FormatTag, qz7::WaveFormatPcm);
+    EXPECT_EQ(info.Format.Channels, 1);
+    EXPECT_EQ(info.Format.BitsPerSample, 16);
+    EXPECT_EQ(info.FormatStart, 20u);
+    // The scan starts the samples 4 bytes into the data chunk and runs to its end.
+    EXPECT_EQ(info.DataStart + info.DataLength, uint32_t(file.Size));
+    const double seconds = double(info.DataLength) / info.Format.AvgBytesPerSec;
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_GT(seconds, 0.15);
     std::vector<int16_t> s;
-    for (size_t at = 44; at + 1 < w.size(); at += 2)
-        s.push_back(int16_t(u16(at)));
-    return s;
-}
-
-TEST(Sounds, AreShortMonoPcmThatNeitherClipsNorClicks)
-{
-    for (const char* name : {"whoosh", "firework", "ominous", "tada"}) {
-        int32_t rate = 0;
-        const std::vector<int16_t> s =
-            WaveSamples(ReadInputFile(In(std::string("sound/") + name + ".wav")), rate);
-        ASSERT_FALSE(s.empty()) << name;
-        EXPECT_GE(rate, 11025) << name;
-        EXPECT_LT(double(s.size()) / rate, 2.0) << name;
-        EXPECT_GT(double(s.size()) / rate, 0.15) << name;
-        int32_t peak = 0;
-        for (int16_t v : s)
-            peak = std::max(peak, std::abs(int32_t(v)));
-        EXPECT_LT(peak, 32000) << name;
-        EXPECT_GT(peak, 16000) << name;
-        // Silent at both ends, so that starting and stopping make no click.
-        for (size_t i = 0; i < 4; i++) {
-            EXPECT_LT(std::abs(s[i]), 200) << name;
-            EXPECT_LT(std::abs(s[s.size() - 1 - i]), 200) << name;
-        }
+    for (uint32_t at = info.DataStart; at + 1 < info.DataStart + info.DataLength; at += 2)
+        s.push_back(int16_t(file.GetWord(int32_t(at))));
+    int32_t peak = 0;
+    for (int16_t v : s)
+        peak = std::max(peak, std::abs(int32_t(v)));
+    EXPECT_LT(peak, 32000);
+    EXPECT_GT(peak, 16000);
+    for (size_t i = 0; i < 4; i++) {
+        EXPECT_LT(std::abs(s[i]), 200);
+        EXPECT_LT(std::abs(s[s.size() - 1 - i]), 200);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Sound, testing::Values("whoosh", "firework", "ominous", "tada"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // Every file below a directory, by path relative to it.
 std::map<std::string, TBYTES> Files(const fs::path& root)
