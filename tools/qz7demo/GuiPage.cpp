@@ -268,12 +268,9 @@ int RunGuiPage(int argc, char** argv)
         } else {
             GetMouse().GetState(x, y, buttons);
         }
-        if (!options.Shot.empty() && options.Frames >= 0 && frame == options.Frames - 1) {
-            page.Frame(keys, x, y, buttons);
-            GetVideo().SaveBMP(options.Shot);
-            continue;
-        }
         page.Frame(keys, x, y, buttons);
+        if (!options.Shot.empty() && frame == options.Frames - 1)
+            GetVideo().SaveBMP(options.Shot);
     }
     return 0;
 }
