@@ -9,8 +9,14 @@
 #include "lib/font/TrueTypeFont.h"
 #include "lib/image/Palette.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+// Variants of the row loops for the baseline processor and for AVX2, chosen at start-up.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define QZ7_FONT_ROWS __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef QZ7_FONT_ROWS
+#define QZ7_FONT_ROWS
 #endif
 
 namespace qz7 {
@@ -38,44 +44,120 @@ private:
     TIMAGE& Image;
 };
 
+// Per glyph row byte, the lane masks of its eight pixels (all ones where the
+// bit is set), so that a row is written with a select instead of a branch
+// per pixel.
+template <class PIXEL> struct TROWMASKS {
+    alignas(32) PIXEL Lanes[256][8];
+};
+
+template <class PIXEL> constexpr TROWMASKS<PIXEL> MakeRowMasks()
+{
+    TROWMASKS<PIXEL> masks{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            masks.Lanes[b][i] = (b & (0x80 >> i)) ? PIXEL(~PIXEL(0)) : PIXEL(0);
+    return masks;
+}
+
+constexpr TROWMASKS<uint32_t> RowMasks32 = MakeRowMasks<uint32_t>();
+constexpr TROWMASKS<uint16_t> RowMasks16 = MakeRowMasks<uint16_t>();
+constexpr TROWMASKS<uint8_t> RowMasks8 = MakeRowMasks<uint8_t>();
+
+template <class PIXEL> constexpr const TROWMASKS<PIXEL>& RowMasks()
+{
+    if constexpr (sizeof(PIXEL) == 4)
+        return RowMasks32;
+    else if constexpr (sizeof(PIXEL) == 2)
+        return RowMasks16;
+    else
+        return RowMasks8;
+}
+
 // Sets the pixels of one glyph row whose bits are set: p is the row's first
-// pixel, which lies wholly inside the clip rectangle with its seven neighbours.
-template <class PIXEL> inline void SetEight(PIXEL* p, uint32_t bits, PIXEL v)
+// pixel, which lies wholly inside the clip rectangle with its seven
+// neighbours. Written as a select over the eight lanes, so that the compiler
+// turns it into one or two vector operations.
+template <class PIXEL> inline void SetEight(PIXEL* __restrict p, uint32_t bits, PIXEL v)
 {
+    const PIXEL* __restrict m = RowMasks<PIXEL>().Lanes[bits];
     for (int i = 0; i < 8; ++i)
-        if (bits & (0x80u >> i))
-            p[i] = v;
+        p[i] = PIXEL(p[i] ^ ((p[i] ^ v) & m[i]));
 }
 
-#if defined(__SSE2__)
-// Eight 32-bit pixels at once: each bit becomes a lane mask that selects v.
-template <> inline void SetEight<uint32_t>(uint32_t* p, uint32_t bits, uint32_t v)
+// One cell cut by the clip rectangle: only its columns from cx1 to cx2 are
+// set. Returns the bits that were drawn.
+template <class PIXEL>
+inline uint32_t SetCut(PIXEL* line, int64_t px, uint32_t bits, int64_t cx1, int64_t cx2, PIXEL v)
 {
-    const __m128i colour = _mm_set1_epi32(int32_t(v));
-    const __m128i all = _mm_set1_epi32(int32_t(bits));
-    const __m128i left = _mm_setr_epi32(0x80, 0x40, 0x20, 0x10);
-    const __m128i right = _mm_setr_epi32(0x08, 0x04, 0x02, 0x01);
-    const __m128i m0 = _mm_cmpeq_epi32(_mm_and_si128(all, left), left);
-    const __m128i m1 = _mm_cmpeq_epi32(_mm_and_si128(all, right), right);
-    __m128i* q = reinterpret_cast<__m128i*>(p);
-    const __m128i d0 = _mm_loadu_si128(q);
-    const __m128i d1 = _mm_loadu_si128(q + 1);
-    _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(m0, colour), _mm_andnot_si128(m0, d0)));
-    _mm_storeu_si128(q + 1, _mm_or_si128(_mm_and_si128(m1, colour), _mm_andnot_si128(m1, d1)));
+    for (int b = 0; b < 8; ++b)
+        if (px + b < cx1 || px + b > cx2)
+            bits &= ~(0x80u >> b);
+    for (int b = 0; b < 8; ++b)
+        if (bits & (0x80u >> b))
+            line[px + b] = v;
+    return bits;
 }
 
-// Eight 16-bit pixels at once.
-template <> inline void SetEight<uint16_t>(uint16_t* p, uint32_t bits, uint16_t v)
+// The rows of a line of the built-in font: the cells cut by the clip
+// rectangle at either end bit by bit, the cells between eight pixels at once.
+template <class PIXEL, bool TRACK>
+[[gnu::always_inline]] inline void DrawLineRows(TIMAGE& image, const uint8_t* glyphs, int64_t x, int64_t y,
+                                                std::string_view text, PIXEL v, int64_t cx1, int64_t cx2,
+                                                int64_t cy1, int64_t cy2)
 {
-    const __m128i colour = _mm_set1_epi16(int16_t(v));
-    const __m128i all = _mm_set1_epi16(int16_t(bits));
-    const __m128i lanes = _mm_setr_epi16(0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01);
-    const __m128i m = _mm_cmpeq_epi16(_mm_and_si128(all, lanes), lanes);
-    __m128i* q = reinterpret_cast<__m128i*>(p);
-    const __m128i d = _mm_loadu_si128(q);
-    _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(m, colour), _mm_andnot_si128(m, d)));
+    const size_t first = size_t((cx1 - x) / BuiltinWidth), last = size_t((cx2 - x) / BuiltinWidth);
+    const size_t inner = x + int64_t(first) * BuiltinWidth < cx1 ? first + 1 : first;
+    const size_t innerEnd = x + int64_t(last) * BuiltinWidth + 7 > cx2 ? last : last + 1;
+    const uint8_t* codes = reinterpret_cast<const uint8_t*>(text.data());
+    for (int64_t row = cy1; row <= cy2; ++row) {
+        const uint8_t* glyphRow = glyphs + (row - y);
+        PIXEL* line = reinterpret_cast<PIXEL*>(image.PixelAddress(0, int32_t(row)));
+        int64_t minX = INT64_MAX, maxX = INT64_MIN;
+        const auto note = [&](int64_t px, uint32_t bits) {
+            if (TRACK && bits) {
+                minX = std::min<int64_t>(minX, px + std::countl_zero(uint8_t(bits)));
+                maxX = std::max<int64_t>(maxX, px + 7 - std::countr_zero(uint8_t(bits)));
+            }
+        };
+        if (first < inner) {
+            const int64_t px = x + int64_t(first) * BuiltinWidth;
+            note(px, SetCut<PIXEL>(line, px, glyphRow[size_t(codes[first]) * BuiltinHeight], cx1, cx2, v));
+        }
+        for (size_t i = inner; i < innerEnd; ++i) {
+            // Whole rows of empty glyph bytes are common (above capitals,
+            // below the baseline), so the test is well predicted.
+            const uint32_t bits = glyphRow[size_t(codes[i]) * BuiltinHeight];
+            if (bits) {
+                const int64_t px = x + int64_t(i) * BuiltinWidth;
+                SetEight<PIXEL>(line + px, bits, v);
+                note(px, bits);
+            }
+        }
+        // The last cell, when cut on the right and not the first cell cut already.
+        if (innerEnd == last && !(last == first && first < inner)) {
+            const int64_t px = x + int64_t(last) * BuiltinWidth;
+            note(px, SetCut<PIXEL>(line, px, glyphRow[size_t(codes[last]) * BuiltinHeight], cx1, cx2, v));
+        }
+        if (TRACK && minX <= maxX)
+            image.MarkChanged(int32_t(minX), int32_t(row), int32_t(maxX), int32_t(row));
+    }
 }
-#endif
+
+// The rows without change tracking, the common case, in their vector variants.
+QZ7_FONT_ROWS void DrawRows32(TIMAGE& image, const uint8_t* glyphs, int64_t x, int64_t y,
+                              std::string_view text, uint32_t v, int64_t cx1, int64_t cx2, int64_t cy1,
+                              int64_t cy2)
+{
+    DrawLineRows<uint32_t, false>(image, glyphs, x, y, text, v, cx1, cx2, cy1, cy2);
+}
+
+QZ7_FONT_ROWS void DrawRows16(TIMAGE& image, const uint8_t* glyphs, int64_t x, int64_t y,
+                              std::string_view text, uint16_t v, int64_t cx1, int64_t cx2, int64_t cy1,
+                              int64_t cy2)
+{
+    DrawLineRows<uint16_t, false>(image, glyphs, x, y, text, v, cx1, cx2, cy1, cy2);
+}
 
 // The line of the built-in font at (x, y), drawn row by row in one pass over
 // the clipped rectangle of all its cells. It sets exactly the pixels, and
@@ -89,37 +171,15 @@ template <class PIXEL> void DrawLine(TIMAGE& image, const uint8_t* glyphs, int64
     const int64_t cy2 = std::min<int64_t>(y + BuiltinHeight - 1, image.ClipY2);
     if (cx1 > cx2 || cy1 > cy2)
         return;
-    const size_t first = size_t((cx1 - x) / BuiltinWidth), last = size_t((cx2 - x) / BuiltinWidth);
-    const PIXEL v = PIXEL(native);
-    const bool track = image.TracksChanges();
     TLOCKED lock(image);
-    for (int64_t row = cy1; row <= cy2; ++row) {
-        const uint8_t* glyphRow = glyphs + (row - y);
-        PIXEL* line = reinterpret_cast<PIXEL*>(image.PixelAddress(0, int32_t(row)));
-        int64_t minX = INT64_MAX, maxX = INT64_MIN;
-        for (size_t i = first; i <= last; ++i) {
-            uint32_t bits = glyphRow[size_t(uint8_t(text[i])) * BuiltinHeight];
-            const int64_t px = x + int64_t(i) * BuiltinWidth;
-            if (px < cx1 || px + 7 > cx2) {
-                // A cell cut by the clip rectangle keeps only its columns inside it.
-                for (int b = 0; b < 8; ++b)
-                    if (px + b < cx1 || px + b > cx2)
-                        bits &= ~(0x80u >> b);
-                if (bits)
-                    for (int b = 0; b < 8; ++b)
-                        if (bits & (0x80u >> b))
-                            line[px + b] = v;
-            } else if (bits) {
-                SetEight<PIXEL>(line + px, bits, v);
-            }
-            if (track && bits) {
-                minX = std::min<int64_t>(minX, px + std::countl_zero(uint8_t(bits)));
-                maxX = std::max<int64_t>(maxX, px + 7 - std::countr_zero(uint8_t(bits)));
-            }
-        }
-        if (minX <= maxX)
-            image.MarkChanged(int32_t(minX), int32_t(row), int32_t(maxX), int32_t(row));
-    }
+    if (image.TracksChanges())
+        DrawLineRows<PIXEL, true>(image, glyphs, x, y, text, PIXEL(native), cx1, cx2, cy1, cy2);
+    else if constexpr (sizeof(PIXEL) == 4)
+        DrawRows32(image, glyphs, x, y, text, PIXEL(native), cx1, cx2, cy1, cy2);
+    else if constexpr (sizeof(PIXEL) == 2)
+        DrawRows16(image, glyphs, x, y, text, PIXEL(native), cx1, cx2, cy1, cy2);
+    else
+        DrawLineRows<PIXEL, false>(image, glyphs, x, y, text, PIXEL(native), cx1, cx2, cy1, cy2);
 }
 
 } // namespace

@@ -160,14 +160,20 @@ bool TFONT_TRUETYPE::Open(const std::string& fileName)
 void TFONT_TRUETYPE::ChooseCharMap()
 {
     CharMap = nullptr;
+    GlyphIndices.fill(0);
     for (FT_Int i = 0; i < Face->num_charmaps; ++i) {
         FT_CharMap map = Face->charmaps[i];
         if (map && map->platform_id == 3 && (map->encoding_id == 0 || map->encoding_id == 1)) {
             if (FT_Set_Charmap(Face.get(), map) == 0)
                 CharMap = map;
-            return;
+            break;
         }
     }
+    if (!CharMap)
+        return;
+    // Indices are taken as 16 bits.
+    for (size_t b = 0; b < 256; ++b)
+        GlyphIndices[b] = uint16_t(FT_Get_Char_Index(Face.get(), TrueTypeCharCodes[b]));
 }
 
 // ---- size, flags and the cache ----
@@ -214,9 +220,7 @@ int32_t TFONT_TRUETYPE::CachedGlyphCount() const
 
 uint32_t TFONT_TRUETYPE::GlyphIndex(uint8_t byte) const
 {
-    if (!CharMap)
-        return 0;
-    return uint32_t(FT_Get_Char_Index(Face.get(), TrueTypeCharCodes[byte])) & 0xFFFF;
+    return GlyphIndices[byte];
 }
 
 // ---- rendering ----
@@ -257,6 +261,7 @@ const TFONT_TRUETYPE::TGLYPHENTRY& TFONT_TRUETYPE::CacheGlyph(uint32_t glyph)
     entry.Advance2 = entry.Advance;
     entry.GlyphHeight = int32_t(Div64(yMax - yMin));
     entry.Top = int32_t(CharHeight - Div64(yMax));
+    FindInk(entry);
     return entry;
 }
 
@@ -284,7 +289,22 @@ bool TFONT_TRUETYPE::RenderGlyph(TGLYPHENTRY& entry, int64_t xMin, int64_t yMin)
     return true;
 }
 
-// ---- measuring and drawing ----
+// The smallest rectangle of the raster that holds its non-zero weights.
+void TFONT_TRUETYPE::FindInk(TGLYPHENTRY& entry)
+{
+    const TALPHAMAP& map = *entry.AlphaMap;
+    entry.InkX1 = entry.RasterWidth, entry.InkY1 = entry.Rows, entry.InkX2 = -1, entry.InkY2 = -1;
+    for (int32_t y = 0; y < entry.Rows; ++y)
+        for (int32_t x = 0; x < entry.RasterWidth; ++x)
+            if (map.GetAlpha(x, y) != 0) {
+                entry.InkX1 = std::min(entry.InkX1, x), entry.InkX2 = std::max(entry.InkX2, x);
+                entry.InkY1 = std::min(entry.InkY1, y), entry.InkY2 = std::max(entry.InkY2, y);
+            }
+    if (entry.InkX2 < 0)
+        entry.InkX1 = entry.InkY1 = 0;
+}
+
+// ---- measuring ----
 
 int32_t TFONT_TRUETYPE::TextHeight(std::string_view text)
 {
@@ -304,27 +324,118 @@ int32_t TFONT_TRUETYPE::TextWidth(std::string_view text)
     return int32_t(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
 }
 
-void TFONT_TRUETYPE::DrawText(TIMAGE& image, int32_t x, int32_t y, std::string_view text, ColorValue colour)
+// ---- drawing ----
+//
+// A glyph's raster is wider and taller than its ink (by the columns and the
+// row that the raster sizes add), and the alpha-map fill costs by the pixel,
+// zero weights included. So only the rectangle of the ink is filled: the
+// pixels around it would have been blended with weight 0, which leaves them
+// as they are. The changed rectangle is still the raster's, as the fill of
+// the whole raster would mark it.
+
+namespace {
+
+// Switches the image's change tracking off for the lifetime of the guard,
+// so that a fill does not mark its rectangle; the flag is put back as it was.
+class TNOMARKING {
+public:
+    explicit TNOMARKING(TIMAGE& image) : Image(image), Flags(image.ImageFlags)
+    {
+        Image.ImageFlags &= ~ifTrackChanges;
+    }
+    ~TNOMARKING() { Image.ImageFlags = Flags; }
+    TNOMARKING(const TNOMARKING&) = delete;
+    TNOMARKING& operator=(const TNOMARKING&) = delete;
+
+private:
+    TIMAGE& Image;
+    uint32_t Flags;
+};
+
+// The raster rectangle of a glyph at pen position x, or false where it
+// would leave the 32-bit range of coordinates (and so the image).
+bool GlyphRect(const TFONT_TRUETYPE::TGLYPHENTRY& e, int64_t x, int64_t y, int32_t (&r)[4])
+{
+    const int64_t top = y + e.Top, right = x + e.RasterWidth - 1, bottom = top + e.Rows - 1;
+    if (e.BufferSize <= 0 || x < INT32_MIN || top < INT32_MIN || right > INT32_MAX || bottom > INT32_MAX)
+        return false;
+    r[0] = int32_t(x), r[1] = int32_t(top), r[2] = int32_t(right), r[3] = int32_t(bottom);
+    return true;
+}
+
+} // namespace
+
+// fill(x1, y1, x2, y2, map, ax, ay) fills one glyph's ink.
+template <class FILL>
+void TFONT_TRUETYPE::DrawInk(TIMAGE& image, int32_t x, int32_t y, std::string_view text, FILL fill)
 {
     int64_t pen = x;
     for (const char c : text) {
         const TGLYPHENTRY& e = GlyphOf(uint8_t(c));
-        if (e.BufferSize > 0 && pen >= INT32_MIN && pen + e.RasterWidth <= INT32_MAX)
-            image.FillRectAlpha(int32_t(pen), y + e.Top, int32_t(pen + e.RasterWidth - 1),
-                                y + e.Top + e.Rows - 1, *e.AlphaMap, colour);
+        int32_t r[4];
+        if (GlyphRect(e, pen, y, r) && e.InkX1 <= e.InkX2) {
+            const auto fillInk = [&] {
+                fill(r[0] + e.InkX1, r[1] + e.InkY1, r[0] + e.InkX2, r[1] + e.InkY2, *e.AlphaMap, e.InkX1,
+                     e.InkY1);
+            };
+            // A 1-bit fill marks just the pixels it sets, which all lie in the
+            // ink; a blending fill marks its whole rectangle.
+            if (e.AlphaMap->Depth == 1 || !image.TracksChanges()) {
+                fillInk();
+            } else {
+                {
+                    TNOMARKING quiet(image);
+                    fillInk();
+                }
+                const int32_t x1 = std::max(r[0], image.ClipX1), y1 = std::max(r[1], image.ClipY1);
+                const int32_t x2 = std::min(r[2], image.ClipX2), y2 = std::min(r[3], image.ClipY2);
+                if (x1 <= x2 && y1 <= y2)
+                    image.MarkChanged(x1, y1, x2, y2);
+            }
+        }
         pen += e.Advance;
     }
+}
+
+void TFONT_TRUETYPE::DrawText(TIMAGE& image, int32_t x, int32_t y, std::string_view text, ColorValue colour)
+{
+    DrawInk(image, x, y, text,
+            [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TALPHAMAP& map, int32_t ax,
+                int32_t ay) { image.FillRectAlphaAt(x1, y1, x2, y2, map, ax, ay, colour); });
 }
 
 void TFONT_TRUETYPE::DrawTextTextured(TIMAGE& image, int32_t x, int32_t y, std::string_view text,
                                       TIMAGE& texture, int32_t tx, int32_t ty)
 {
+    DrawInk(image, x, y, text,
+            [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TALPHAMAP& map, int32_t ax,
+                int32_t ay) { image.FillRectAlphaTexture(x1, y1, x2, y2, map, ax, ay, texture, tx, ty); });
+}
+
+// ---- drawing glyph by glyph ----
+
+void TFONT_TRUETYPE::DrawTextReference(TIMAGE& image, int32_t x, int32_t y, std::string_view text,
+                                       ColorValue colour)
+{
     int64_t pen = x;
     for (const char c : text) {
         const TGLYPHENTRY& e = GlyphOf(uint8_t(c));
-        if (e.BufferSize > 0 && pen >= INT32_MIN && pen + e.RasterWidth <= INT32_MAX)
-            image.FillRectAlphaTexture(int32_t(pen), y + e.Top, int32_t(pen + e.RasterWidth - 1),
-                                       y + e.Top + e.Rows - 1, *e.AlphaMap, 0, 0, texture, tx, ty);
+        int32_t r[4];
+        if (GlyphRect(e, pen, y, r))
+            image.FillRectAlpha(r[0], r[1], r[2], r[3], *e.AlphaMap, colour);
+        pen += e.Advance;
+    }
+}
+
+void TFONT_TRUETYPE::DrawTextTexturedReference(TIMAGE& image, int32_t x, int32_t y, std::string_view text,
+                                               TIMAGE& texture, int32_t tx, int32_t ty)
+{
+    int64_t pen = x;
+    for (const char c : text) {
+        const TGLYPHENTRY& e = GlyphOf(uint8_t(c));
+        int32_t r[4];
+        if (GlyphRect(e, pen, y, r))
+            image.FillRectAlphaTexture(r[0], r[1], r[2], r[3], *e.AlphaMap, 0, 0, texture, tx, ty);
         pen += e.Advance;
     }
 }

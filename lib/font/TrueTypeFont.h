@@ -45,6 +45,9 @@ public:
         std::unique_ptr<TALPHAMAP> AlphaMap; // the raster seen as an alpha map, on Buffer
         int32_t GlyphHeight = 0;             // ink height in pixels
         int32_t Top = 0;                     // rows from the text origin y down to the raster's top
+        // The raster's smallest rectangle that holds every non-zero weight
+        // (empty, InkX1 > InkX2, for a raster without ink).
+        int32_t InkX1 = 0, InkY1 = 0, InkX2 = -1, InkY2 = -1;
     };
 
     // The size metrics of the face at the current size, in 26.6 pixels
@@ -72,6 +75,12 @@ public:
     void DrawTextTextured(TIMAGE& image, int32_t x, int32_t y, std::string_view text, TIMAGE& texture,
                           int32_t tx, int32_t ty) override;
 
+    // The same one glyph at a time through FillRectAlpha and
+    // FillRectAlphaTexture: the plain form the line drawing must match.
+    void DrawTextReference(TIMAGE& image, int32_t x, int32_t y, std::string_view text, ColorValue colour);
+    void DrawTextTexturedReference(TIMAGE& image, int32_t x, int32_t y, std::string_view text,
+                                   TIMAGE& texture, int32_t tx, int32_t ty);
+
     // The glyph index of a byte of text under the chosen character map.
     uint32_t GlyphIndex(uint8_t byte) const;
     // The cache entry of a glyph, rendered on first use; an entry that stays
@@ -91,9 +100,11 @@ private:
 
     TFONT_TRUETYPE();
     bool Open(const std::string& fileName);
+    template <class FILL> void DrawInk(TIMAGE& image, int32_t x, int32_t y, std::string_view text, FILL fill);
     void ChooseCharMap();
     void FlushCache();
     bool RenderGlyph(TGLYPHENTRY& entry, int64_t xMin, int64_t yMin);
+    static void FindInk(TGLYPHENTRY& entry);
 
     // The engine outlives every face opened with it.
     std::shared_ptr<TFONTENGINE> Engine;
@@ -104,6 +115,8 @@ private:
     FT_CharMapRec_* CharMap = nullptr;
     FT_GlyphSlotRec_* GlyphSlot = nullptr;
     std::vector<TGLYPHENTRY> GlyphCache;
+    // The glyph index of every byte, looked up once when the map is chosen.
+    std::array<uint16_t, 256> GlyphIndices{};
 };
 
 // Starts the font engine (the font unit does at library start); a font
