@@ -72,11 +72,10 @@ void FillRect(TIMAGE& image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Col
     if (cx1 > cx2 || cy1 > cy2)
         return;
     const uint32_t v = image.ToNative(colour);
-    image.Lock();
+    TLOCK lock(image);
     for (int64_t y = cy1; y <= cy2; ++y)
         for (int64_t x = cx1; x <= cx2; ++x)
             Write(image, x, y, v);
-    image.Unlock();
     image.MarkChanged(int32_t(cx1), int32_t(cy1), int32_t(cx2), int32_t(cy2));
 }
 
@@ -91,7 +90,7 @@ void FillRectTranslucent(TIMAGE& image, int32_t x1, int32_t y1, int32_t x2, int3
     const int64_t cx2 = std::min(x2, image.ClipX2), cy2 = std::min(y2, image.ClipY2);
     if (cx1 > cx2 || cy1 > cy2)
         return;
-    image.Lock();
+    TLOCK lock(image);
     const uint32_t v = image.ToNative(colour);
     uint32_t a = uint32_t(alpha) + 1, inv = 255 - uint32_t(alpha);
     if (PathOf(image) == TPATH::Fast565) {
@@ -102,7 +101,6 @@ void FillRectTranslucent(TIMAGE& image, int32_t x1, int32_t y1, int32_t x2, int3
         for (int64_t x = cx1; x <= cx2; ++x)
             Write(image, x, y, BlendUnpacked(image, Read(image, x, y), v, inv, a));
     image.MarkChanged(int32_t(cx1), int32_t(cy1), int32_t(cx2), int32_t(cy2));
-    image.Unlock();
 }
 
 namespace {
@@ -163,8 +161,8 @@ void DrawRegion(TIMAGE& source, TIMAGE& target, int32_t sx1, int32_t sy1, int32_
             }
         return;
     }
-    source.Lock();
-    target.Lock();
+    TLOCK lockSource(source);
+    TLOCK lockTarget(target);
     const int bpp = source.BytesPerPixel;
     const uint32_t compare = bpp == 1 ? 0xFF : bpp == 2 ? 0xFFFF : 0xFFFFFF;
     std::vector<uint32_t> row;
@@ -183,8 +181,6 @@ void DrawRegion(TIMAGE& source, TIMAGE& target, int32_t sx1, int32_t sy1, int32_
             Write(target, c.dx + x - c.sx1, c.dy + y - c.sy1, s);
         }
     }
-    target.Unlock();
-    source.Unlock();
     target.MarkChanged(int32_t(c.dx), int32_t(c.dy), int32_t(c.dx + c.sx2 - c.sx1),
                        int32_t(c.dy + c.sy2 - c.sy1));
 }
@@ -193,8 +189,8 @@ void DrawTiledOffset(TIMAGE& source, TIMAGE& target, int32_t x1, int32_t y1, int
                      int32_t ox, int32_t oy)
 {
     const int64_t w = source.Width, h = source.Height;
-    source.Lock();
-    target.Lock();
+    TLOCK lockSource(source);
+    TLOCK lockTarget(target);
     for (int64_t y = y1; y <= y2;) {
         const int64_t srcY = Rem(y - oy, h);
         int64_t bandEnd = h - 1;
@@ -211,8 +207,6 @@ void DrawTiledOffset(TIMAGE& source, TIMAGE& target, int32_t x1, int32_t y1, int
         }
         y += bandEnd - srcY + 1;
     }
-    target.Unlock();
-    source.Unlock();
 }
 
 void DrawStretched(TIMAGE& source, TIMAGE& target, int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2)
@@ -234,8 +228,8 @@ void DrawStretched(TIMAGE& source, TIMAGE& target, int32_t dx1, int32_t dy1, int
     y2 = std::min<int64_t>(y2, target.ClipY2);
     if (x1 > x2 || y1 > y2)
         return;
-    source.Lock();
-    target.Lock();
+    TLOCK lockSource(source);
+    TLOCK lockTarget(target);
     const bool keyed = source.HasColorKey();
     const uint32_t key = source.ColorKey & NativeMask;
     std::vector<uint32_t> row;
@@ -255,8 +249,6 @@ void DrawStretched(TIMAGE& source, TIMAGE& target, int32_t dx1, int32_t dy1, int
         }
         posY += stepY;
     }
-    target.Unlock();
-    source.Unlock();
     target.MarkChanged(int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2));
 }
 
@@ -270,8 +262,8 @@ void DrawTranslucent(TIMAGE& source, TIMAGE& target, int32_t sx1, int32_t sy1, i
     const TCLIPPED c = ClipCopy(source, target, {sx1, sy1, sx2, sy2, dx, dy});
     if (c.sx1 > c.sx2 || c.sy1 > c.sy2)
         return;
-    source.Lock();
-    target.Lock();
+    TLOCK lockSource(source);
+    TLOCK lockTarget(target);
     target.MarkChanged(int32_t(c.dx), int32_t(c.dy), int32_t(c.dx + c.sx2 - c.sx1),
                        int32_t(c.dy + c.sy2 - c.sy1));
     uint32_t a = uint32_t(alpha), inv = 256 - uint32_t(alpha);
@@ -295,8 +287,6 @@ void DrawTranslucent(TIMAGE& source, TIMAGE& target, int32_t sx1, int32_t sy1, i
             Write(target, tx, ty, BlendUnpacked(target, Read(target, tx, ty), s, inv, a));
         }
     }
-    target.Unlock();
-    source.Unlock();
 }
 
 namespace {
@@ -351,7 +341,7 @@ void FillRectAlphaAt(TIMAGE& image, int32_t x1, int32_t y1, int32_t x2, int32_t 
         if (!ClipMapRect(image, map, X1, Y1, X2, Y2, AX, AY))
             return;
         const uint32_t v = image.ToNative(colour);
-        image.Lock();
+        TLOCK lock(image);
         for (int64_t y = Y1; y <= Y2; ++y) {
             int64_t mx = AX;
             for (int64_t x = X1; x <= X2; ++x) {
@@ -363,20 +353,18 @@ void FillRectAlphaAt(TIMAGE& image, int32_t x1, int32_t y1, int32_t x2, int32_t 
             if (++AY == map.Height)
                 AY = 0;
         }
-        image.Unlock();
         image.MarkChanged(int32_t(X1), int32_t(Y1), int32_t(X2), int32_t(Y2));
         return;
     }
     // The colour is converted once, as every operation does.
     colour = image.ToTaggedNative(colour);
     const int64_t AX = Rem(ax, map.Width), AY = Rem(ay, map.Height);
-    image.Lock();
+    TLOCK lock(image);
     for (int64_t y = y1; y <= y2; ++y)
         for (int64_t x = x1; x <= x2; ++x) {
             const int32_t m = map.GetAlpha(int32_t(AX + x - x1), int32_t(AY + y - y1));
             PutMapPixel(image, x, y, colour, m, map.Depth);
         }
-    image.Unlock();
 }
 
 void FillRectAlphaTexture(TIMAGE& image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TALPHAMAP& map,
@@ -389,8 +377,8 @@ void FillRectAlphaTexture(TIMAGE& image, int32_t x1, int32_t y1, int32_t x2, int
     auto texel = [&](int64_t x, int64_t y) {
         return Read(texture, Rem(tx + x, texture.Width), Rem(ty + y, texture.Height));
     };
-    image.Lock();
-    texture.Lock();
+    TLOCK lock(image);
+    TLOCK lockTexture(texture);
     if (map.Depth == 8 && sameFormat && PathOf(image) != TPATH::Channels) {
         for (int64_t y = Y1; y <= Y2; ++y)
             for (int64_t x = X1; x <= X2; ++x) {
@@ -408,8 +396,6 @@ void FillRectAlphaTexture(TIMAGE& image, int32_t x1, int32_t y1, int32_t x2, int
                 PutMapPixel(image, x, y, colour, m, map.Depth);
             }
     }
-    texture.Unlock();
-    image.Unlock();
 }
 
 } // namespace qz7::reference

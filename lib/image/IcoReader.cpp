@@ -131,11 +131,12 @@ uint32_t ChooseKey(TIMAGE& image)
 {
     std::vector<uint32_t> used;
     used.reserve(size_t(image.Width) * size_t(image.Height));
-    image.Lock();
-    for (int32_t y = 0; y < image.Height; y++)
-        for (int32_t x = 0; x < image.Width; x++)
-            used.push_back(image.ReadNative(image.PixelAddress(x, y)) & NativeMask);
-    image.Unlock();
+    {
+        TLOCK lock(image);
+        for (int32_t y = 0; y < image.Height; y++)
+            for (int32_t x = 0; x < image.Width; x++)
+                used.push_back(image.ReadNative(image.PixelAddress(x, y)) & NativeMask);
+    }
     std::sort(used.begin(), used.end());
     auto unused = [&used](uint32_t native) {
         return !std::binary_search(used.begin(), used.end(), native & NativeMask);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 
 #include "lib/image/JpegDecoder.h"
 #include "lib/image/Readers.h"
@@ -17,7 +18,8 @@ void DecodeJPEG(TMEMORY& data, TIMAGE& image)
     // The image is sized at the frame header. In the 32-bit format a native
     // pixel is 0x00RRGGBB, so the decoder writes straight into the image;
     // other formats take the decoded rows converted afterwards.
-    bool direct = false;
+    // The image stays locked while the decoder writes into it.
+    std::optional<TLOCK> direct;
     TJPEGOPTIONS options;
     options.Target = [&image, &direct](int32_t width, int32_t height) -> uint32_t* {
         // The JPEG reader raises no error: a frame larger than any image can
@@ -28,8 +30,7 @@ void DecodeJPEG(TMEMORY& data, TIMAGE& image)
         if (image.Palette.FormatCode != FormatCode32 || image.BytesPerPixel != 4 ||
             image.Pitch != 4 * width || width == 0 || height == 0)
             return nullptr;
-        direct = true;
-        image.Lock();
+        direct.emplace(image);
         return reinterpret_cast<uint32_t*>(image.PixelAddress(0, 0));
     };
     DecodeJpegStream(data.Address, size_t(std::max(data.Size, 0)), *jpeg, options);
@@ -37,7 +38,7 @@ void DecodeJPEG(TMEMORY& data, TIMAGE& image)
     if (jpeg->TooLarge)
         RaisePictureTooLarge(jpeg->Width, jpeg->Height);
     if (direct) {
-        image.Unlock();
+        direct.reset();
         image.MarkChanged(0, 0, image.Width - 1, image.Height - 1);
         return;
     }
