@@ -5,17 +5,19 @@
 #include <cstring>
 #include <vector>
 
-#include "lib/image/ByteReader.h"
+#include "lib/data/ByteReader.h"
+#include "lib/image/BitmapInfo.h"
 #include "lib/image/PixelOps.h"
 #include "lib/image/Readers.h"
 
 namespace qz7 {
 namespace {
 
-int32_t Signed32(const TMEMORY& data, int32_t offset)
-{
-    return static_cast<int32_t>(data.GetDWord(offset));
-}
+using namespace bitmap;
+
+// The file header and the information header end where the rows or the
+// colour table begin.
+constexpr size_t HeadersSize = FileHeaderSize + InfoHeaderSize;
 
 void Put16(uint8_t* p, uint32_t v)
 {
@@ -79,12 +81,15 @@ void EncodeRow(TIMAGE& image, int32_t y, uint8_t* out)
 
 bool DecodeBMP(TMEMORY& data, TIMAGE& image)
 {
-    if (data.Size < 54 || data.GetByte(0) != 'B' || data.GetByte(1) != 'M')
+    TBYTEREADER r(data);
+    const TBYTEREADER file = r.Record(FileHeaderSize);
+    const TBYTEREADER info = r.Record(InfoHeaderSize);
+    if (r.Ended || file.ByteAt(FileSignature) != 'B' || file.ByteAt(FileSignature + 1) != 'M')
         return false;
-    const int32_t bitCount = data.GetWord(28);
-    if ((bitCount != 8 && bitCount != 24 && bitCount != 32) || data.GetDWord(30) != 0)
+    const int32_t bitCount = info.WordLEAt(InfoBitCount);
+    if ((bitCount != 8 && bitCount != 24 && bitCount != 32) || info.DWordLEAt(InfoCompression) != 0)
         return false;
-    const int32_t width = Signed32(data, 18), height = Signed32(data, 22);
+    const int32_t width = int32_t(info.DWordLEAt(InfoWidth)), height = int32_t(info.DWordLEAt(InfoHeight));
     // Top-down files (negative height) are not supported, and a negative
     // width has no meaning: both are refused rather than misread.
     if (width < 0 || height < 0)
@@ -94,14 +99,14 @@ bool DecodeBMP(TMEMORY& data, TIMAGE& image)
     uint32_t table[256];
     if (bitCount == 8)
         for (int32_t i = 0; i < 256; i++) {
-            const int32_t at = 54 + 4 * i;
+            const int32_t at = int32_t(HeadersSize) + 4 * i;
             image.Palette.SetEntry(
                 i, image.RGBToNative(data.GetByte(at + 2), data.GetByte(at + 1), data.GetByte(at)));
             table[i] = image.Palette.GetEntry(i);
         }
     const int32_t bytes = bitCount / 8;
     const int64_t rowLength = (int64_t(width) * bytes + 3) / 4 * 4;
-    const int64_t start = data.GetDWord(10);
+    const int64_t start = file.DWordLEAt(FileDataOffset);
     std::vector<uint8_t> row(size_t(rowLength) + 4);
     for (int32_t i = 0; i < height; i++) {
         // Only the pixels whose bytes lie inside the file are written.
@@ -126,25 +131,28 @@ bool EncodeBMP(TIMAGE& image, TMEMORY& data, bool reference)
     const int64_t padding = (4 - (3 * width) % 4) % 4;
     const int64_t rowLength = 3 * width + padding;
     const int64_t imageSize = rowLength * height;
-    if (54 + imageSize > INT32_MAX || !data.SetSize(int32_t(54 + imageSize)))
+    const int64_t fileSize = int64_t(HeadersSize) + imageSize;
+    if (fileSize > INT32_MAX || !data.SetSize(int32_t(fileSize)))
         return false;
     uint8_t* out = data.Address;
-    std::memset(out, 0, 54);
-    out[0] = 'B';
-    out[1] = 'M';
-    Put32(out + 2, uint32_t(54 + imageSize));
-    Put32(out + 10, 54);
-    Put32(out + 14, 40);
-    Put32(out + 18, uint32_t(width));
-    Put32(out + 22, uint32_t(height));
-    Put16(out + 26, 1);
-    Put16(out + 28, 24);
-    Put32(out + 34, uint32_t(imageSize));
+    std::memset(out, 0, HeadersSize);
+    out[FileSignature] = 'B';
+    out[FileSignature + 1] = 'M';
+    Put32(out + FileSize, uint32_t(fileSize));
+    Put32(out + FileDataOffset, uint32_t(HeadersSize));
+    // The information header; resolutions and colour counts stay 0.
+    uint8_t* info = out + FileHeaderSize;
+    Put32(info + InfoSize, uint32_t(InfoHeaderSize));
+    Put32(info + InfoWidth, uint32_t(width));
+    Put32(info + InfoHeight, uint32_t(height));
+    Put16(info + InfoPlanes, 1);
+    Put16(info + InfoBitCount, 24);
+    Put32(info + InfoImageSize, uint32_t(imageSize));
     // Every pixel is written, whatever the clip rectangle: the file holds the
     // whole image.
     TLOCK lock(image);
     for (int64_t i = 0; i < height; i++) {
-        uint8_t* p = out + 54 + i * rowLength;
+        uint8_t* p = out + HeadersSize + i * rowLength;
         const int32_t y = int32_t(height - 1 - i);
         if (reference)
             EncodeRowPlain(image, y, p);

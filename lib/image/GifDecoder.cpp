@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "lib/data/ByteReader.h"
 #include "lib/image/Readers.h"
 
 namespace qz7 {
@@ -11,6 +12,34 @@ namespace {
 
 constexpr int32_t MaxCodes = 4096;
 constexpr int32_t MaxCodeSize = 12;
+
+// The bytes that start the blocks after the screen descriptor.
+constexpr uint8_t ExtensionIntroducer = 0x21;
+constexpr uint8_t ImageSeparator = 0x2C;
+constexpr uint8_t Trailer = 0x3B;
+
+// The records of GIF89a that the decoder reads: offsets of their fields.
+// Header: "GIF" and the version.
+constexpr size_t HeaderSize = 6;
+// Logical screen descriptor; the background index and aspect ratio are not used.
+constexpr size_t ScreenWidth = 0;
+constexpr size_t ScreenHeight = 2;
+constexpr size_t ScreenFlags = 4;
+constexpr size_t ScreenSize = 7;
+// Image descriptor, after its separator 0x2C.
+constexpr size_t DescriptorLeft = 0;
+constexpr size_t DescriptorTop = 2;
+constexpr size_t DescriptorWidth = 4;
+constexpr size_t DescriptorHeight = 6;
+constexpr size_t DescriptorFlags = 8;
+constexpr size_t DescriptorSize = 9;
+// Bits of the screen's and the descriptor's flags (the low three give the
+// colour table's size).
+constexpr uint8_t FlagColourTable = 0x80;
+constexpr uint8_t FlagInterlaced = 0x40; // the descriptor's only
+// Graphic control extension: its label, and its block after the size byte.
+constexpr uint8_t LabelGraphicControl = 0xF9;
+constexpr size_t ControlTransparentIndex = 3;
 
 // Interlace passes of GIF89a: start row and row step of passes 1 to 4.
 constexpr int32_t PassStart[5] = {0, 0, 4, 2, 1};
@@ -285,13 +314,13 @@ private:
     uint8_t Scratch[MaxCodes];
 };
 
-void DecodeRaster(TBYTEREADER& r, const uint8_t* descriptor, TGIFDECODE& out)
+void DecodeRaster(TBYTEREADER& r, const TBYTEREADER& descriptor, TGIFDECODE& out)
 {
-    int32_t left = descriptor[0] | descriptor[1] << 8;
-    int32_t top = descriptor[2] | descriptor[3] << 8;
-    int32_t width = descriptor[4] | descriptor[5] << 8;
-    int32_t height = descriptor[6] | descriptor[7] << 8;
-    bool interlaced = (descriptor[8] & 0x40) != 0;
+    const int32_t left = descriptor.WordLEAt(DescriptorLeft);
+    const int32_t top = descriptor.WordLEAt(DescriptorTop);
+    const int32_t width = descriptor.WordLEAt(DescriptorWidth);
+    const int32_t height = descriptor.WordLEAt(DescriptorHeight);
+    const bool interlaced = (descriptor.ByteAt(DescriptorFlags) & FlagInterlaced) != 0;
     int32_t minCodeSize = r.Byte();
     std::vector<uint8_t> bytes = GatherSubBlocks(r);
     // Code sizes beyond 12 bits cannot be represented; such a raster has no pixels.
@@ -307,12 +336,10 @@ void DecodeRaster(TBYTEREADER& r, const uint8_t* descriptor, TGIFDECODE& out)
 void ReadExtension(TBYTEREADER& r, TGIFDECODE& out)
 {
     uint8_t label = r.Byte();
-    if (label == 0xF9) {
-        uint8_t block[256] = {};
-        uint8_t n = r.Byte();
-        r.Read(block, n);
+    if (label == LabelGraphicControl) {
+        const TBYTEREADER block = r.Record(r.Byte());
         // The transparent index is taken whatever the extension's flags say.
-        out.TransparentIndex = block[3];
+        out.TransparentIndex = block.ByteAt(ControlTransparentIndex);
         out.HasTransparent = true;
     }
     SkipSubBlocks(r);
@@ -324,12 +351,12 @@ bool ReadPicture(TBYTEREADER& r, int32_t& pictureNumber, TGIFDECODE& out)
     pictureNumber--;
     if (out.PictureDecoded)
         return false;
-    uint8_t descriptor[9];
-    r.Read(descriptor, 9);
+    const TBYTEREADER descriptor = r.Record(DescriptorSize);
+    const uint8_t flags = descriptor.ByteAt(DescriptorFlags);
     TGIFCOLOR local[256];
     int32_t localCount = 0;
-    if (descriptor[8] & 0x80)
-        ReadColorTable(r, descriptor[8], local, localCount);
+    if (flags & FlagColourTable)
+        ReadColorTable(r, flags, local, localCount);
     if (pictureNumber > 0) {
         r.Byte();
         SkipSubBlocks(r);
@@ -349,14 +376,14 @@ bool ReadPicture(TBYTEREADER& r, int32_t& pictureNumber, TGIFDECODE& out)
 void DecodeGifStream(const uint8_t* data, size_t size, int32_t pictureNumber, TGIFDECODE& out)
 {
     TBYTEREADER r(data, size);
-    r.Read(out.Header, 6);
+    r.Read(out.Header, HeaderSize);
     out.SignatureOk = std::memcmp(out.Header, "GIF", 3) == 0;
     if (!out.SignatureOk)
         return;
-    out.ScreenWidth = r.WordLE();
-    out.ScreenHeight = r.WordLE();
-    uint8_t flags = r.Byte();
-    r.Skip(2);
+    const TBYTEREADER screen = r.Record(ScreenSize);
+    out.ScreenWidth = screen.WordLEAt(ScreenWidth);
+    out.ScreenHeight = screen.WordLEAt(ScreenHeight);
+    const uint8_t flags = screen.ByteAt(ScreenFlags);
     if (PictureSizeFits(out.ScreenWidth, out.ScreenHeight) &&
         !PictureAreaFits(out.ScreenWidth, out.ScreenHeight, int64_t(size))) {
         out.TooLarge = true;
@@ -365,15 +392,15 @@ void DecodeGifStream(const uint8_t* data, size_t size, int32_t pictureNumber, TG
     out.SizeOk = out.Plane.Allocate(out.ScreenWidth, out.ScreenHeight);
     if (!out.SizeOk)
         return;
-    if (flags & 0x80)
+    if (flags & FlagColourTable)
         ReadColorTable(r, flags, out.Global, out.GlobalCount);
     while (!r.AtEnd()) {
         uint8_t block = r.Byte();
-        if (block == 0x3B)
+        if (block == Trailer)
             break;
-        if (block == 0x21)
+        if (block == ExtensionIntroducer)
             ReadExtension(r, out);
-        else if (block == 0x2C && !ReadPicture(r, pictureNumber, out))
+        else if (block == ImageSeparator && !ReadPicture(r, pictureNumber, out))
             break;
     }
 }

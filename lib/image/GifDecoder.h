@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lib/image/ByteReader.h"
+#include "lib/image/DecodedPlane.h"
 
 namespace qz7 {
 

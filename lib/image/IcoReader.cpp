@@ -6,7 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "lib/image/ByteReader.h"
+#include "lib/data/ByteReader.h"
+#include "lib/image/BitmapInfo.h"
 #include "lib/image/Readers.h"
 
 namespace qz7 {
@@ -24,14 +25,26 @@ struct TBITMAPINFO {
     uint32_t ColorsUsed = 0;
 };
 
+// ICONDIR, the file's header: a reserved word, the type (1 icon, 2 cursor)
+// and the number of entries that follow it.
+constexpr size_t DirType = 2;
+constexpr size_t DirCount = 4;
+constexpr size_t DirSize = 6;
+
+// ICONDIRENTRY, one per image. The colour count, planes, bit count and size
+// are not used: the image's own information header says what it holds.
+constexpr size_t EntryWidth = 0;  // a byte
+constexpr size_t EntryHeight = 1; // a byte
+constexpr size_t EntryImageOffset = 12;
+constexpr size_t EntrySize = 16;
+
 TBITMAPINFO ReadInfoHeader(TBYTEREADER& r)
 {
-    uint8_t h[40];
-    r.Read(h, 40);
+    const TBYTEREADER h = r.Record(bitmap::InfoHeaderSize);
     TBITMAPINFO info;
-    info.BitCount = h[14] | h[15] << 8;
-    info.Compression = uint32_t(h[16] | h[17] << 8 | h[18] << 16) | uint32_t(h[19]) << 24;
-    info.ColorsUsed = uint32_t(h[32] | h[33] << 8 | h[34] << 16) | uint32_t(h[35]) << 24;
+    info.BitCount = h.WordLEAt(bitmap::InfoBitCount);
+    info.Compression = h.DWordLEAt(bitmap::InfoCompression);
+    info.ColorsUsed = h.DWordLEAt(bitmap::InfoColoursUsed);
     if (info.BitCount == 0)
         info.BitCount = 24;
     return info;
@@ -174,10 +187,10 @@ void ApplyMask(TBYTEREADER& r, TIMAGE& image, uint32_t key)
 
 void DecodeIcon(TMEMORY& data, TIMAGE& image, int32_t entryNumber)
 {
-    TBYTEREADER r(data.Address, size_t(std::max(data.Size, 0)));
-    r.WordLE();
-    const int32_t type = r.WordLE();
-    const int32_t count = r.WordLE();
+    TBYTEREADER r(data);
+    const TBYTEREADER dir = r.Record(DirSize);
+    const int32_t type = dir.WordLEAt(DirType);
+    const int32_t count = dir.WordLEAt(DirCount);
     if (type != 1 && type != 2) {
         image.SetImageFlag(ifColorKey, true);
         return;
@@ -186,14 +199,13 @@ void DecodeIcon(TMEMORY& data, TIMAGE& image, int32_t entryNumber)
         return;
     TICONENTRY entry;
     for (int32_t i = 1; i <= entryNumber; i++) {
-        uint8_t e[16];
-        r.Read(e, 16);
-        entry.Width = e[0];
-        entry.Height = e[1];
-        entry.Offset = uint32_t(e[12] | e[13] << 8 | e[14] << 16) | uint32_t(e[15]) << 24;
+        const TBYTEREADER e = r.Record(EntrySize);
+        entry.Width = e.ByteAt(EntryWidth);
+        entry.Height = e.ByteAt(EntryHeight);
+        entry.Offset = e.DWordLEAt(EntryImageOffset);
     }
     // An entry whose bitmap lies outside the file has nothing to decode.
-    if (uint64_t(entry.Offset) + 40 > r.Size())
+    if (uint64_t(entry.Offset) + bitmap::InfoHeaderSize > r.Size())
         return;
     r.Seek(entry.Offset);
     const TBITMAPINFO info = ReadInfoHeader(r);

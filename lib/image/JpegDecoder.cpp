@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "lib/data/ByteReader.h"
 #include "lib/image/JpegHuffman.h"
 #include "lib/image/JpegTransform.h"
 #include "lib/image/Readers.h"

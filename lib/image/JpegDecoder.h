@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "lib/image/ByteReader.h"
+#include "lib/image/DecodedPlane.h"
 
 namespace qz7 {
 

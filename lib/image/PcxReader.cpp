@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lib/core/Errors.h"
-#include "lib/image/ByteReader.h"
+#include "lib/data/ByteReader.h"
 #include "lib/image/PixelOps.h"
 #include "lib/image/Readers.h"
 
@@ -25,22 +25,35 @@ struct TPCXHEADER {
     uint8_t Map[48] = {};
 };
 
+// The 128-byte file header (ZSoft PCX): offsets of the fields read. The
+// manufacturer, version, resolutions and reserved bytes are not used.
+constexpr size_t PcxEncoding = 2;
+constexpr size_t PcxBitsPerPixel = 3; // per plane
+constexpr size_t PcxXMin = 4;
+constexpr size_t PcxYMin = 6;
+constexpr size_t PcxXMax = 8;
+constexpr size_t PcxYMax = 10;
+constexpr size_t PcxColourMap = 16; // 16 colours of red, green, blue
+constexpr size_t PcxPlanes = 65;
+constexpr size_t PcxBytesPerLine = 66; // per plane
+constexpr size_t PcxPaletteType = 68;
+constexpr size_t PcxHeaderSize = 128;
+
 TPCXHEADER ReadHeader(TBYTEREADER& r)
 {
-    uint8_t h[128];
-    r.Read(h, 128);
-    auto word = [&h](int at) { return int32_t(h[at] | h[at + 1] << 8); };
+    const TBYTEREADER h = r.Record(PcxHeaderSize);
     TPCXHEADER header;
-    header.Encoding = h[2];
+    header.Encoding = h.ByteAt(PcxEncoding);
     // A header whose right or bottom edge lies before its left or top one
     // describes no pixels.
-    header.Width = std::max(word(8) - word(4) + 1, 0);
-    header.Height = std::max(word(10) - word(6) + 1, 0);
-    header.Depth = h[3] * h[65];
-    header.BytesPerLine = word(66);
-    header.LineLength = h[65] * header.BytesPerLine;
-    header.PaletteType = word(68);
-    std::memcpy(header.Map, h + 16, 48);
+    header.Width = std::max(h.WordLEAt(PcxXMax) - h.WordLEAt(PcxXMin) + 1, 0);
+    header.Height = std::max(h.WordLEAt(PcxYMax) - h.WordLEAt(PcxYMin) + 1, 0);
+    header.Depth = h.ByteAt(PcxBitsPerPixel) * h.ByteAt(PcxPlanes);
+    header.BytesPerLine = h.WordLEAt(PcxBytesPerLine);
+    header.LineLength = h.ByteAt(PcxPlanes) * header.BytesPerLine;
+    header.PaletteType = h.WordLEAt(PcxPaletteType);
+    for (size_t i = 0; i < sizeof header.Map; i++)
+        header.Map[i] = h.ByteAt(PcxColourMap + i);
     return header;
 }
 
@@ -145,7 +158,7 @@ void ConvertLine(TIMAGE& image, const TPCXHEADER& h, int32_t y, const uint8_t* r
 
 void DecodePCX(TMEMORY& data, TIMAGE& image)
 {
-    TBYTEREADER r(data.Address, size_t(std::max(data.Size, 0)));
+    TBYTEREADER r(data);
     const TPCXHEADER h = ReadHeader(r);
     image.Reformat(1, 1);
     uint32_t table[256];

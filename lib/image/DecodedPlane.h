@@ -1,13 +1,10 @@
 #pragma once
-// The bounded reader that every image reader reads its file through, and the
-// decoded-picture plane the readers fill before the pixels go into an image.
-//
-// The reader never leaves its byte span: a read past the end gives zero bytes
-// and sets the end flag, so no input can make a decoder read outside its data.
+// The decoded-picture plane the readers fill before the pixels go into an
+// image, and the size check its storage waits for. The readers read their
+// files through TBYTEREADER (lib/data/ByteReader.h).
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -15,66 +12,6 @@
 #include "lib/image/Image.h"
 
 namespace qz7 {
-
-class TBYTEREADER {
-public:
-    TBYTEREADER(const uint8_t* data, size_t size) : Data(data), Length(data ? size : 0) {}
-
-    uint8_t Byte()
-    {
-        if (Pos < Length)
-            return Data[Pos++];
-        Ended = true;
-        Pos++;
-        return 0;
-    }
-    uint16_t WordLE()
-    {
-        uint16_t lo = Byte();
-        return uint16_t(lo | Byte() << 8);
-    }
-    uint16_t WordBE()
-    {
-        uint16_t hi = Byte();
-        return uint16_t(hi << 8 | Byte());
-    }
-    uint32_t DWordLE()
-    {
-        uint32_t lo = WordLE();
-        return lo | uint32_t(WordLE()) << 16;
-    }
-    // Copies count bytes; the part beyond the data is zero-filled.
-    void Read(void* destination, size_t count)
-    {
-        auto* out = static_cast<uint8_t*>(destination);
-        size_t have = Available() < count ? Available() : count;
-        if (have)
-            std::memcpy(out, Data + Pos, have);
-        if (have < count) {
-            std::memset(out + have, 0, count - have);
-            Ended = true;
-        }
-        Pos += count;
-    }
-    void Skip(size_t n) { Pos += n; }
-    void Seek(size_t p) { Pos = p; }
-    // Steps back n bytes (never before the start).
-    void Back(size_t n) { Pos = Pos > n ? Pos - n : 0; }
-
-    size_t Position() const { return Pos; }
-    size_t Size() const { return Length; }
-    size_t Available() const { return Pos < Length ? Length - Pos : 0; }
-    // True once the position has reached the end of the data.
-    bool AtEnd() const { return Pos >= Length; }
-    // True once a read asked for bytes beyond the end.
-    bool Ended = false;
-    const uint8_t* Start() const { return Data; }
-
-private:
-    const uint8_t* Data;
-    size_t Length;
-    size_t Pos = 0;
-};
 
 // Whether a picture size from a file is one an image can take (each side
 // within MaxImageSide). A reader's work buffers are sized only after this
