@@ -81,6 +81,28 @@ int32_t DepthOfSdlFormat(uint32_t format)
     return static_cast<int32_t>(SDL_BITSPERPIXEL(format));
 }
 
+// True for a renderer on a graphics library that is itself software (Mesa's
+// llvmpipe and its kin, as on a virtual X server): it draws every frame on
+// the processor through a detour, at several times the cost of SDL's own
+// software renderer. A render driver the environment names is kept.
+bool RendersThroughSoftwareGl(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using TGETSTRING = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<TGETSTRING>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(GlRenderer)) : nullptr;
+    if (!name)
+        return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, software))
+            return true;
+    return false;
+}
+
 // The 3:3:2 colour of an 8-bit pixel as the display shows it.
 uint32_t Rgb332(uint8_t i)
 {
@@ -209,6 +231,12 @@ void TDIRECTDRAW::CreateRenderer()
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     const uint32_t vsync = (Pacing && VsyncWanted) ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, vsync);
+    if (renderer && RendersThroughSoftwareGl(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        // The window's own frame buffer, not one emulated on top of GL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!renderer)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer)
