@@ -1,23 +1,21 @@
-// qz7demo: opens the 640 x 480 window (or full screen with "fullscreen"),
-// draws a tiled picture, a few shapes and the software cursor, and moves a
-// rectangle with the arrow keys, so that a person can see the platform layer
-// work. Escape or closing the window ends it; "--frames N" ends it after N
-// frames (for a quick check without a person).
+// qz7demo: opens the 640 x 480 window (or full screen with "fullscreen") and
+// shows the library at work, one page at a time, so that a person can see
+// it: F1, F2, ... show the pages, Escape or closing the window ends it, the
+// keys 1-4 play the game's sounds. "--frames N" ends it after N frames (a
+// quick check without a person); "--still" draws the page once and then
+// keeps showing it unchanged (an idle screen, for measuring what one costs).
 
-#include <cmath>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <iostream>
 #include <memory>
 #include <string>
 
-#include "lib/core/Helpers.h"
 #include "lib/font/FontUnits.h"
-#include "lib/image/Image.h"
 #include "lib/platform/Keyboard.h"
-#include "lib/platform/Mouse.h"
 #include "lib/platform/PlatformUnits.h"
 #include "lib/platform/Video.h"
+#include "tools/qz7demo/DemoPage.h"
 #include "tools/qz7demo/DemoSounds.h"
 #include "tools/qz7demo/GuiPage.h"
 
@@ -25,50 +23,96 @@ namespace {
 
 using namespace qz7;
 
+// The pages, in the order F1, F2, ... show them; a new page is one line here.
+constexpr TDEMOPAGEENTRY Pages[] = {
+    {"platform", "tiled picture, shapes, the cursor and a box moved with the arrow keys", MakePlatformPage},
+};
+constexpr int PageCount = static_cast<int>(sizeof Pages / sizeof Pages[0]);
+
 constexpr qz7::TUNIT Units[] = {FontEngineUnit,  FontUnit,        VideoUnit,
                                 WindowShellUnit, ErrorReportUnit, TimerUnit};
 
 struct TOPTIONS {
     bool FullScreen = false;
+    bool Still = false;
+    bool Help = false;
+    bool Gui = false; // "qz7demo gui": the GUI page, which runs its own loop
+    int Page = 0;
     long Frames = -1; // -1: until the user ends it
 };
+
+// A usage error: one line on standard error, exit status 1.
+struct EUSAGE {
+    std::string Message;
+};
+
+long FrameCount(const char* text)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long frames = std::strtol(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || errno != 0 || frames <= 0)
+        throw EUSAGE{"--frames wants a whole number of frames above 0, not '" + std::string(text) + "'"};
+    return frames;
+}
+
+int PageNumber(const std::string& name)
+{
+    for (int i = 0; i < PageCount; ++i)
+        if (name == Pages[i].Name)
+            return i;
+    throw EUSAGE{"there is no page '" + name + "'"};
+}
 
 TOPTIONS ReadOptions(int argc, char** argv)
 {
     TOPTIONS options;
-    for (int i = 1; i < argc; ++i) {
+    options.Gui = qz7demo::IsGuiPage(argc, argv);
+    for (int i = options.Gui ? 2 : 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "fullscreen")
+        const bool hasValue = i + 1 < argc;
+        if (options.Gui && arg == "--autoplay")
+            continue;
+        if (options.Gui && arg == "--shot" && hasValue) {
+            ++i;
+            continue;
+        }
+        if (arg == "window")
+            options.FullScreen = false;
+        else if (arg == "fullscreen")
             options.FullScreen = true;
-        else if (arg == "--frames" && i + 1 < argc)
-            options.Frames = std::strtol(argv[++i], nullptr, 10);
+        else if (arg == "--still")
+            options.Still = true;
+        else if (arg == "--help")
+            options.Help = true;
+        else if (arg == "--frames" && hasValue)
+            options.Frames = FrameCount(argv[++i]);
+        else if (arg == "--page" && hasValue)
+            options.Page = PageNumber(argv[++i]);
+        else if (arg == "--frames" || arg == "--page" || (options.Gui && arg == "--shot"))
+            throw EUSAGE{arg + " wants a value"};
+        else
+            throw EUSAGE{"unknown argument '" + arg + "'"};
     }
     return options;
 }
 
-// A 32 x 32 tile: a soft diagonal gradient with a darker border.
-std::unique_ptr<TIMAGE> MakeTile()
+void PrintUsage()
 {
-    auto tile = std::make_unique<TIMAGE>(32, 32);
-    for (int32_t y = 0; y < 32; ++y)
-        for (int32_t x = 0; x < 32; ++x)
-            tile->PutPixel(x, y, MakeRGB(40 + (x + y) * 2, 90 + y * 3, 60 + x * 2));
-    tile->Rectangle(0, 0, 31, 31, MakeRGB(20, 50, 30));
-    return tile;
-}
-
-void DrawShapes(TIMAGE& screen, long frame)
-{
-    screen.FillRectTranslucent(40, 40, 260, 160, MakeRGB(255, 255, 255), 96);
-    screen.BevelRectangle(40, 40, 260, 160, MakeRGB(255, 255, 255), MakeRGB(0, 0, 0));
-    for (int32_t r = 10; r <= 50; r += 10)
-        screen.Circle(480, 120, r, MakeRGB(255, 220 - r * 3, 40));
-    const double angle = static_cast<double>(frame) / 60.0;
-    const int32_t ex = 480 + static_cast<int32_t>(std::lround(std::cos(angle) * 60));
-    const int32_t ey = 120 + static_cast<int32_t>(std::lround(std::sin(angle) * 60));
-    screen.Line(480, 120, ex, ey, MakeRGB(255, 255, 255));
-    for (int32_t i = 0; i < 8; ++i)
-        screen.FillRect(40 + i * 28, 420, 60 + i * 28, 440, 0x04000000 | static_cast<uint32_t>(i + 8));
+    std::printf("usage: qz7demo [window | fullscreen] [--page NAME] [--frames N] [--still]\n"
+                "       qz7demo gui [window | fullscreen] [--frames N] [--autoplay] [--shot FILE.bmp]\n"
+                "  window       a 640 x 480 window (the default)\n"
+                "  fullscreen   the whole screen\n"
+                "  --page NAME  start on that page (F1, F2, ... switch pages)\n"
+                "  --frames N   end after N frames\n"
+                "  --still      draw the page once, then show it unchanged\n"
+                "  --help       this text\n"
+                "  gui          the GUI page: every widget working; --autoplay clicks and types\n"
+                "               by itself, --shot saves the last frame\n"
+                "Escape or closing the window ends it; the keys 1-4 play the game's sounds.\n"
+                "Pages:\n");
+    for (int i = 0; i < PageCount; ++i)
+        std::printf("  F%-2d %-10s %s\n", i + 1, Pages[i].Name, Pages[i].Summary);
 }
 
 int RunDemo(const TOPTIONS& options)
@@ -79,39 +123,25 @@ int RunDemo(const TOPTIONS& options)
     // Only the library's own pointer is seen, in a window as well.
     ShowSystemCursor = false;
     ConfirmQuit = options.Frames < 0;
-    const std::unique_ptr<TIMAGE> tile = MakeTile();
     const TDEMOSOUNDS sounds; // the keys 1-4 play the game's sounds
-    int32_t boxX = 300, boxY = 260;
-    for (long frame = 0; options.Frames < 0 || frame < options.Frames; ++frame) {
+    std::unique_ptr<TDEMOPAGE> page = Pages[options.Page].Make();
+    page->Open(GetVideo());
+    long frame = 0;
+    for (long shown = 0; options.Frames < 0 || shown < options.Frames; ++shown) {
         while (KeyPressed()) {
-            switch (const int32_t key = ReadKey(); key) {
-            case KeyLeft:
-                boxX -= 8;
-                break;
-            case KeyRight:
-                boxX += 8;
-                break;
-            case KeyUp:
-                boxY -= 8;
-                break;
-            case KeyDown:
-                boxY += 8;
-                break;
-            case 27:
+            const int32_t key = ReadKey();
+            if (key == 27)
                 return 0;
-            default:
-                sounds.PlayForKey(key);
-                break;
+            if (key >= KeyF1 && key < KeyF1 + PageCount) {
+                page = Pages[key - KeyF1].Make();
+                page->Open(GetVideo());
+                frame = 0;
+            } else if (!sounds.PlayForKey(key)) {
+                page->Key(key);
             }
         }
-        boxX = ClampInt(0, boxX, 640 - 80);
-        boxY = ClampInt(0, boxY, 480 - 50);
-        TVIDEO& screen = GetVideo();
-        tile->DrawTiled(screen, 0, 0, 639, 479);
-        DrawShapes(screen, frame);
-        const ColorValue boxColour = GetMouse().LeftDown() ? MakeRGB(255, 80, 80) : MakeRGB(70, 110, 230);
-        screen.FillRect(boxX, boxY, boxX + 79, boxY + 49, boxColour);
-        screen.Rectangle(boxX, boxY, boxX + 79, boxY + 49, MakeRGB(255, 255, 255));
+        if (!options.Still)
+            page->Frame(GetVideo(), frame++);
         PresentVideo();
     }
     return 0;
@@ -121,9 +151,19 @@ int RunDemo(const TOPTIONS& options)
 
 int main(int argc, char** argv)
 {
-    const TOPTIONS options = ReadOptions(argc, argv);
+    TOPTIONS options;
+    try {
+        options = ReadOptions(argc, argv);
+    } catch (const EUSAGE& usage) {
+        std::fprintf(stderr, "qz7demo: %s (qz7demo --help shows the usage)\n", usage.Message.c_str());
+        return 1;
+    }
+    if (options.Help) {
+        PrintUsage();
+        return 0;
+    }
     qz7::TUNITSEQUENCE units(Units);
-    if (qz7demo::IsGuiPage(argc, argv))
+    if (options.Gui)
         return qz7::RunProgram([&] { return qz7demo::RunGuiPage(argc, argv); });
     return qz7::RunProgram([&] { return RunDemo(options); });
 }
