@@ -133,6 +133,10 @@ void TSAFEFILE::Raise(const std::string& about, int error) const
 // else is refused before a byte is written.
 void TSAFEFILE::CheckTarget()
 {
+    // An empty name names no file; without this it would become the folder "."
+    // for the temporary and fail only at the rename.
+    if (Target.empty())
+        throw EQZ7FILEERROR(Target, Cause(ENOENT));
     struct stat info {};
     if (lstat(Target.c_str(), &info) != 0) {
         if (errno != ENOENT)

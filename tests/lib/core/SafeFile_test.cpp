@@ -126,6 +126,7 @@ TEST_F(SafeFile, RefusesTargetsThatAreNotWritableRegularFiles)
         {Path("dangling"), Path("dangling") + ": is a symbolic link, not a regular file; it is not replaced"},
         {Path("readonly"), Path("readonly") + ": Permission denied"},
         {"/dev/null", "/dev/null: is a character device, not a regular file; it is not replaced"},
+        {"", ": No such file or directory"},
         {Path("no/such/folder/x"), Path("no/such/folder/x") + ": cannot create a file in " +
                                        Path("no/such/folder") + ": No such file or directory"},
     };
