@@ -1,0 +1,251 @@
+#include "game/table/Graphics.h"
+
+#include <filesystem>
+
+#include "game/settings/GamePaths.h"
+#include "game/settings/Settings.h"
+#include "lib/core/Errors.h"
+#include "lib/data/FilePackage.h"
+#include "lib/font/Font.h"
+#include "lib/platform/Mouse.h"
+#include "lib/platform/Video.h"
+#include "lib/platform/WinShell.h"
+
+namespace carrowby {
+
+namespace {
+
+constexpr int32_t ScreenWidth = 640;
+constexpr int32_t ScreenHeight = 480;
+// The window word of a mode switch: the start's word without vmRaiseErrors,
+// since a switch does not examine the result.
+constexpr uint32_t SwitchWindowedMode =
+    qz7::vmWindowed | qz7::vmMouse | qz7::vmTrackChanges | qz7::vmBackBuffer;
+
+constexpr int32_t ThinBackWidth = 69;
+constexpr int32_t ThinBackHeight = 94;
+constexpr int32_t FramedBackWidth = 64;
+constexpr int32_t FramedBackHeight = 90;
+
+const char* const FatalHighColour = "Your desktop display must be High-colour or better.\n"
+                                    "Refer to Windows Help for how to do this.";
+const char* const FontsMissing = "Unable to load required font files";
+
+bool FileExists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// An optional picture: null when the file is not there.
+std::unique_ptr<qz7::TIMAGE> LoadIfPresent(const std::string& path)
+{
+    if (!FileExists(path))
+        return nullptr;
+    return qz7::TIMAGE::CreateFromFile(path);
+}
+
+std::unique_ptr<qz7::TIMAGE> PlainImage(int32_t width, int32_t height, qz7::ColorValue colour)
+{
+    auto image = std::make_unique<qz7::TIMAGE>(width, height);
+    image->Clear(colour);
+    return image;
+}
+
+// The package entry of a card face, without the ".gif".
+std::string FaceEntryName(int32_t card)
+{
+    if (card < 10)
+        return "spade" + std::to_string(card);
+    if (card < 20)
+        return "club" + std::to_string(card - 10);
+    if (card < 31)
+        return "diamon" + std::to_string(card - 20);
+    if (card < 42)
+        return "heart" + std::to_string(card - 31);
+    return "joker4";
+}
+
+} // namespace
+
+qz7::TIMAGE& Screen()
+{
+    return qz7::GetVideo();
+}
+
+TGRAPHICS::TGRAPHICS(const std::vector<std::string>& arguments)
+{
+    if (!arguments.empty()) {
+        if (arguments[0] == "window")
+            Windowed = true;
+        else if (arguments[0] == "fullscreen")
+            Windowed = false;
+    }
+    qz7::SetWindowTitle("Carrowby");
+    try {
+        qz7::StartVideo(ScreenWidth, ScreenHeight, 0,
+                        Windowed ? qz7::GameWindowedMode : qz7::GameFullScreenMode);
+    } catch (const qz7::EQZ7EXCEPTION& e) {
+        if (e.ErrorCode == qz7::errDesktopNotHighColour)
+            FatalError(FatalHighColour);
+        qz7::RaiseLibraryError(e.what(), e.ErrorCode);
+    }
+    for (auto& back : SeatBacks)
+        back.reset();
+    LoadAssets();
+    TheGraphics = this;
+}
+
+TGRAPHICS::~TGRAPHICS()
+{
+    // The order of the original release: pictures and fonts, the faces and
+    // seat backs, and the display last.
+    TableCloth.reset();
+    CardBack.reset();
+    CardFrame.reset();
+    CardFrameThin.reset();
+    CardShadow.reset();
+    StoneTexture.reset();
+    FontLarge.reset();
+    FontMedium.reset();
+    FontSmall.reset();
+    EdgeShadow.reset();
+    MakerLogo.reset();
+    StoneTextureDark.reset();
+    for (auto& face : CardFaces)
+        face.reset();
+    for (auto& back : SeatBacks)
+        back.reset();
+    if (TheGraphics == this)
+        TheGraphics = nullptr;
+    qz7::CloseVideo();
+}
+
+void TGRAPHICS::LoadAssets()
+{
+    // Every asset path below is relative to the folder that holds resource/:
+    // the program's own folder, or the share folder of an installed game.
+    std::filesystem::current_path(ResourceDirectory().parent_path());
+    LoadCardBacks();
+    TableCloth = LoadIfPresent("resource/tables/" + TableFile);
+    if (!TableCloth)
+        TableCloth = PlainImage(64, 8, PlainClothColour);
+    StoneTexture = qz7::LoadImage("resource/misc/stones.jpg");
+    MakerLogo = qz7::LoadImage("resource/misc/tessarin.gif");
+    StoneTextureDark = qz7::TIMAGE::CreateCopy(*StoneTexture);
+    StoneTextureDark->FillRectTranslucent(0, 0, StoneTextureDark->Width - 1, StoneTextureDark->Height - 1,
+                                          Black, 48);
+    CardFrame = qz7::LoadImage("resource/misc/cardfram.gif");
+    CardFrameThin = qz7::LoadImage("resource/misc/cardthin.gif");
+    NormaliseCardBack();
+    LoadFonts();
+    CardShadow = qz7::LoadAlphaMap("resource/misc/cardshad.gif");
+    EdgeShadow = qz7::LoadAlphaMap("resource/misc/shadow.gif");
+    FontLarge->SetSmooth(true);
+    FontMedium->SetSmooth(true);
+    FontSmall->SetSmooth(true);
+    LoadCardFaces();
+}
+
+void TGRAPHICS::LoadCardBacks()
+{
+    CardBack = LoadIfPresent("resource/cardsets/" + BackFile);
+    if (!CardBack)
+        CardBack = PlainImage(FramedBackWidth, FramedBackHeight, PlainBackColour);
+    for (int32_t seat = 1; seat <= 3; ++seat)
+        SeatBacks[seat] = LoadIfPresent("resource/cardsets/" + SeatBackFiles[seat]);
+}
+
+void TGRAPHICS::NormaliseCardBack()
+{
+    if (CardBack->Width == ThinBackWidth && CardBack->Height == ThinBackHeight) {
+        BackInset = 1;
+        return;
+    }
+    BackInset = 4;
+    if (CardBack->Width == FramedBackWidth && CardBack->Height == FramedBackHeight)
+        return;
+    auto stretched = std::make_unique<qz7::TIMAGE>(FramedBackWidth, FramedBackHeight);
+    CardBack->DrawStretched(*stretched, 0, 0, FramedBackWidth - 1, FramedBackHeight - 1);
+    CardBack = std::move(stretched);
+}
+
+void TGRAPHICS::LoadFonts()
+{
+    try {
+        FontLarge = qz7::LoadFont("resource/misc/epic.ttf", 21, 21);
+        FontMedium = qz7::LoadFont("resource/misc/fundamnt.ttf", 16, 16);
+        FontSmall = qz7::LoadFont("resource/misc/20thfont.ttf", 14, 14);
+    } catch (const qz7::EQZ7EXCEPTION&) {
+        qz7::RaiseLibraryError(FontsMissing, qz7::errUnknown);
+    }
+    if (!FontLarge || !FontMedium || !FontSmall)
+        qz7::RaiseLibraryError(FontsMissing, qz7::errUnknown);
+}
+
+void TGRAPHICS::LoadCardFaces()
+{
+    qz7::TFILEPACKAGE package;
+    package.LoadFromFile("resource/misc/cardface.qz7");
+    for (int32_t card = 0; card < CardCount; ++card) {
+        const int32_t index = package.IndexOf(FaceEntryName(card) + ".gif");
+        if (index > 0) {
+            CardFaces[card] = qz7::TIMAGE::CreateFromGIFData(*package.Blocks(index));
+            continue;
+        }
+        CardFaces[card] = PlainImage(CardWidth, CardHeight, White);
+        CardFaces[card]->TextOut(2, 2, CardName(card), Black);
+    }
+}
+
+void TGRAPHICS::FatalError(const std::string& message)
+{
+    qz7::ShowMessageBox("Carrowby - Error", message);
+    // The program cannot go on without a usable display; it ends with a
+    // failure status rather than the success a plain halt would report.
+    qz7::EndProgram(1);
+}
+
+void TGRAPHICS::ReopenDisplay(bool windowed)
+{
+    Windowed = windowed;
+    qz7::TIMAGE& screen = Screen();
+    std::unique_ptr<qz7::TIMAGE> picture = screen.CopyRegion(0, 0, screen.Width - 1, screen.Height - 1);
+    qz7::CloseVideo();
+    if (windowed)
+        qz7::StartVideo(ScreenWidth, ScreenHeight, 16, SwitchWindowedMode);
+    else
+        qz7::StartVideo(ScreenWidth, ScreenHeight, picture->BitsPerPixel, qz7::GameFullScreenMode);
+    // A display that could not be reopened leaves nothing to draw on; the
+    // next present shows nothing and the caller goes on.
+    if (qz7::VideoExists())
+        picture->Draw(Screen(), 0, 0);
+    StoneTexture->MatchVideoFormat();
+    StoneTextureDark->MatchVideoFormat();
+}
+
+void TGRAPHICS::SwitchToFullScreen()
+{
+    ReopenDisplay(false);
+}
+
+void TGRAPHICS::SwitchToWindow()
+{
+    ReopenDisplay(true);
+}
+
+bool TGRAPHICS::IsWindowed() const
+{
+    return qz7::VideoExists() && (qz7::GetVideo().ModeWord & qz7::vmWindowed) != 0;
+}
+
+void RegisterCardZones()
+{
+    for (int32_t k = CardZoneFirst; k <= CardZoneLast; ++k) {
+        const TablePoint p = HandSlot(SeatPlayer, k - CardZoneFirst);
+        qz7::RemoveZones(k);
+        qz7::AddZone(k, p.X, p.Y, p.X + CardWidth - 1, p.Y + CardHeight - 1);
+    }
+}
+
+} // namespace carrowby

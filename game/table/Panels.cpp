@@ -1,0 +1,226 @@
+// The player's three places to act: picking a card, discarding to the kitty
+// and the bid panel.
+
+#include <string>
+
+#include "game/rules/TrickRules.h"
+#include "game/settings/Settings.h"
+#include "game/table/Graphics.h"
+#include "game/table/Waiting.h"
+#include "lib/platform/Keyboard.h"
+#include "lib/platform/Mouse.h"
+
+namespace carrowby {
+
+namespace {
+
+constexpr int32_t KeyEscape = 27;
+constexpr int32_t KeyF2 = qz7::KeyF1 + 1;
+constexpr int32_t KeyF11 = qz7::KeyF1 + 10;
+constexpr float RefusalSeconds = 0.2f;
+constexpr int32_t NoSelection = -1;
+constexpr int32_t NoSuitSelected = 5;
+
+// The slot under the pointer while the button is down: where cards overlap
+// the higher slot, drawn on top, wins. NoSelection over no card.
+int32_t SlotUnderPointer(const Hand& hand)
+{
+    int32_t slot = NoSelection;
+    for (int32_t k = CardZoneFirst; k <= CardZoneLast; ++k) {
+        const int32_t i = k - CardZoneFirst;
+        if (i < hand.Count && IsCard(hand.Cards[i]) && qz7::InZoneId(k))
+            slot = i;
+    }
+    return slot;
+}
+
+// The first panel zone under the pointer, 0 for none.
+int32_t PanelZoneUnderPointer()
+{
+    for (int32_t zone = ZoneBidSuit; zone <= ZoneMisere; ++zone)
+        if (qz7::InZoneId(zone))
+            return zone;
+    return 0;
+}
+
+std::string DiscardPrompt(int32_t held, int32_t toDiscard)
+{
+    if (held == 11)
+        return "Discard 1 card";
+    return "Discard " + std::to_string(toDiscard) + " cards";
+}
+
+// What the bid panel allows, worked out once when it opens.
+struct TBIDCHOICE {
+    bool BidBefore;
+    bool MulliganShown;
+    bool MulliganAllowed;
+    bool MisereOpen;
+};
+
+TBIDCHOICE BidChoice(const SeatBids& bids, const Hand& hand)
+{
+    TBIDCHOICE choice{};
+    choice.BidBefore = bids[SeatPlayer].Tricks > 0;
+    choice.MulliganShown = MulliganRule && CountHonours(hand) == 0;
+    choice.MulliganAllowed = choice.MulliganShown && !choice.BidBefore;
+    choice.MisereOpen = CanBidMisere(bids, MisereAllowed);
+    return choice;
+}
+
+} // namespace
+
+void TGRAPHICS::RefuseBriefly(const std::string& text)
+{
+    ShowMessage(text);
+    WaitOrClick(RefusalSeconds);
+    HideMessage();
+}
+
+int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt)
+{
+    const Hand& hand = table.Hands[SeatPlayer];
+    TFRESHPRESS press;
+    DrawHandLegal(hand, table);
+    if (!prompt.empty())
+        ShowMessage(prompt);
+    int32_t chosen = NoSelection;
+    for (;;) {
+        PresentAndPump();
+        int32_t slot = NoSelection;
+        if (press.Take())
+            slot = SlotUnderPointer(hand);
+        bool escape = false;
+        while (qz7::KeyPressed()) {
+            const int32_t key = qz7::ReadKey();
+            if (key == KeyEscape)
+                escape = true;
+            else if (key == KeyF11)
+                ShowAllHands = !ShowAllHands;
+        }
+        if (escape)
+            break;
+        if (slot == NoSelection)
+            continue;
+        if (IsLegalPlay(SeatPlayer, hand.Cards[slot], table)) {
+            chosen = slot;
+            break;
+        }
+        RefuseBriefly("Cannot play this");
+    }
+    DrawHand(SeatPlayer, hand);
+    return chosen;
+}
+
+int32_t TGRAPHICS::HumanDiscard(TableState& table, int32_t scoreUs, int32_t scoreThem)
+{
+    Hand& hand = table.Hands[SeatPlayer];
+    RestoreWholeTable();
+    DrawSeatNames();
+    for (int32_t seat = 0; seat < 4; ++seat)
+        DrawHand(seat, table.Hands[seat]);
+    DrawScorePanel(table, scoreUs, scoreThem);
+    const int32_t rounds = hand.Count - HandSize;
+    for (int32_t r = 0; r < rounds; ++r) {
+        ShowMessage(DiscardPrompt(hand.Count, rounds - r));
+        SortForDisplay(hand, table.Trump);
+        DrawHand(SeatPlayer, hand);
+        const int32_t slot = PickCard(table, "");
+        if (slot < 0)
+            return PanelEscape;
+        const TablePoint from = HandSlot(SeatPlayer, slot);
+        SlideCard(from.X, from.Y, 0, 0, hand.Cards[slot], 0);
+        hand.Cards[slot] = NoCard;
+        --hand.Count;
+    }
+    SortForDisplay(hand, table.Trump);
+    HideMessage();
+    return PanelDone;
+}
+
+void TGRAPHICS::DrawBidButtons(const SeatBids& bids, const Hand& hand, int32_t suit, int32_t tricks)
+{
+    const TablePoint p = BidPanelOrigin;
+    const TBIDCHOICE choice = BidChoice(bids, hand);
+    for (int32_t i = 0; i < 5; ++i) {
+        const int32_t y = p.Y + 25 * i;
+        StoneButton(p.X, y, p.X + 100, y + 20, ContractName(i), suit != i, ZoneBidSuit + i);
+        StoneButton(p.X + 110, y, p.X + 210, y + 20, std::to_string(6 + i) + " tricks", tricks != 6 + i,
+                    ZoneBidTricks + i);
+    }
+    StoneButton(p.X + 20, p.Y + 130, p.X + 100, p.Y + 155, "Place Bid", !CanBidContract(bids, suit, tricks),
+                ZonePlaceBid);
+    StoneButton(p.X + 110, p.Y + 130, p.X + 190, p.Y + 155, "Pass", false, ZonePass);
+    if (choice.MulliganShown)
+        StoneButton(p.X + 200, p.Y + 130, p.X + 290, p.Y + 155, "Mulligan", !choice.MulliganAllowed,
+                    ZoneMulligan);
+    if (MisereAllowed)
+        StoneButton(p.X + 230, p.Y + 80, p.X + 310, p.Y + 105, "Misere", !choice.MisereOpen, ZoneMisere);
+}
+
+int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table)
+{
+    Bid& own = bids[SeatPlayer];
+    if (own.Passed)
+        return PanelDone;
+    const Hand& hand = table.Hands[SeatPlayer];
+    const TBIDCHOICE choice = BidChoice(bids, hand);
+    int32_t suit = choice.BidBefore ? own.Suit : NoSuitSelected;
+    int32_t tricks = choice.BidBefore ? own.Tricks : 0;
+    TFRESHPRESS press;
+    ShowMessage("Place a bid");
+    DrawBidButtons(bids, hand, suit, tricks);
+    for (;;) {
+        PresentAndPump();
+        while (qz7::KeyPressed()) {
+            const int32_t key = qz7::ReadKey();
+            if (key == KeyEscape)
+                return PanelEscape;
+            if (key == qz7::KeyF1)
+                SwitchToFullScreen();
+            else if (key == KeyF2)
+                SwitchToWindow();
+            else if (key == KeyF11) {
+                ShowAllHands = !ShowAllHands;
+                for (int32_t seat = 0; seat < 4; ++seat)
+                    DrawHand(seat, table.Hands[seat]);
+                DrawBidButtons(bids, hand, suit, tricks);
+            }
+        }
+        if (!press.Take())
+            continue;
+        const int32_t zone = PanelZoneUnderPointer();
+        if (zone >= ZoneBidSuit && zone < ZoneBidSuit + 5) {
+            suit = zone - ZoneBidSuit;
+            DrawBidButtons(bids, hand, suit, tricks);
+        } else if (zone >= ZoneBidTricks && zone < ZoneBidTricks + 5) {
+            tricks = 6 + zone - ZoneBidTricks;
+            DrawBidButtons(bids, hand, suit, tricks);
+        } else if (zone == ZonePlaceBid) {
+            if (CanBidContract(bids, suit, tricks)) {
+                // A change of suit reopens the bidding of the seats that passed.
+                if (choice.BidBefore && suit != own.Suit)
+                    for (int32_t seat = 1; seat <= 3; ++seat)
+                        bids[seat].Passed = false;
+                own.Suit = suit;
+                own.Tricks = tricks;
+                own.Misere = false;
+                return PanelDone;
+            }
+            RefuseBriefly("Cannot place bid");
+            DrawBidButtons(bids, hand, suit, tricks);
+        } else if (zone == ZonePass) {
+            own.Passed = true;
+            return PanelDone;
+        } else if (zone == ZoneMulligan && choice.MulliganAllowed) {
+            return PanelMulligan;
+        } else if (zone == ZoneMisere && choice.MisereOpen) {
+            own.Suit = NoSuit;
+            own.Tricks = 0;
+            own.Misere = true;
+            return PanelDone;
+        }
+    }
+}
+
+} // namespace carrowby

@@ -1,0 +1,340 @@
+// The presentation object's start: the display mode from the command line,
+// the assets and their fallbacks, the errors of missing files, the fatal
+// error box and the switch between window and full screen.
+
+#include "game/table/Graphics.h"
+
+#include <fstream>
+
+#include "lib/core/Errors.h"
+#include "lib/data/FilePackage.h"
+#include "lib/platform/ShellInternal.h"
+#include "tests/game/table/TableFixture.h"
+
+namespace carrowby::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GraphicsTest : public TableTest {
+protected:
+    void TearDown() override
+    {
+        qz7::DesktopBitsOverride = 0;
+        TableTest::TearDown();
+        std::error_code error;
+        if (!Copy.empty())
+            fs::remove_all(Copy, error);
+    }
+    // A private copy of the program directory with its resource tree, which
+    // the test may change; the table loads from it.
+    fs::path CopyTree()
+    {
+        Copy = fs::temp_directory_path() / ("carrowby-table-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Copy);
+        fs::create_directories(Copy);
+        fs::copy(ResourceRoot() / "resource", Copy / "resource", fs::copy_options::recursive);
+        qz7::SetProgramDirectory(Copy);
+        return Copy / "resource";
+    }
+    // Writes a picture of the size, left half red and right half blue, as a
+    // BMP file.
+    static void WritePicture(const fs::path& path, int32_t width, int32_t height)
+    {
+        qz7::TIMAGE picture(width, height);
+        picture.Clear(qz7::MakeRGB(255, 0, 0));
+        picture.FillRect(width / 2, 0, width - 1, height - 1, qz7::MakeRGB(0, 0, 255));
+        picture.SaveBMP(path.string());
+    }
+    uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)
+    {
+        return ScreenImage().ToTaggedNative(qz7::MakeRGB(r, g, b));
+    }
+
+    fs::path Copy;
+};
+
+TEST_F(GraphicsTest, TheFirstArgumentChoosesTheDisplayAndIsRemembered)
+{
+    struct {
+        bool savedWindowed;
+        std::vector<std::string> arguments;
+        bool windowed;
+    } cases[] = {
+        {false, {"window"}, true},
+        {true, {"fullscreen"}, false},
+        {false, {"Window"}, false},
+        {true, {"Fullscreen"}, true},
+        {true, {}, true},
+        {false, {}, false},
+        {false, {"window", "fullscreen"}, true},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.arguments.empty() ? "(none)" : c.arguments[0];
+        Windowed = c.savedWindowed;
+        OpenTable(c.arguments);
+        EXPECT_EQ(Windowed, c.windowed) << label;
+        EXPECT_EQ(Graphics->IsWindowed(), c.windowed) << label;
+        EXPECT_EQ(qz7::GetVideo().ModeWord, c.windowed ? 0x6000100Au : 0x3800300Au) << label;
+        EXPECT_EQ(qz7::WindowTitle, "Carrowby");
+        EXPECT_EQ(TheGraphics, Graphics.get());
+        Graphics.reset();
+        EXPECT_FALSE(qz7::VideoExists()) << label;
+        EXPECT_EQ(TheGraphics, nullptr);
+    }
+}
+
+TEST_F(GraphicsTest, TheRealTreeLoadsEveryAsset)
+{
+    OpenTable();
+    TGRAPHICS& g = *Graphics;
+    for (int32_t card = 0; card < CardCount; ++card) {
+        ASSERT_TRUE(g.CardFaces[card]) << card;
+        EXPECT_EQ(g.CardFaces[card]->Width, CardWidth) << card;
+        EXPECT_EQ(g.CardFaces[card]->Height, CardHeight) << card;
+    }
+    EXPECT_TRUE(g.CardBack && g.CardFrame && g.CardFrameThin && g.CardShadow && g.TableCloth);
+    EXPECT_TRUE(g.StoneTexture && g.StoneTextureDark && g.MakerLogo && g.EdgeShadow);
+    EXPECT_TRUE(g.FontLarge && g.FontMedium && g.FontSmall);
+    EXPECT_EQ(g.CardFrame->Width, CardWidth);
+    EXPECT_EQ(g.CardFrame->Height, CardHeight);
+    // The common back is framed at one of its two sizes.
+    EXPECT_TRUE((g.CardBack->Width == 64 && g.BackInset == 4) ||
+                (g.CardBack->Width == 69 && g.BackInset == 1));
+    // The dark stones are the stones under black at alpha 48.
+    qz7::TIMAGE expected(g.StoneTexture->Width, g.StoneTexture->Height);
+    g.StoneTexture->Draw(expected, 0, 0);
+    expected.FillRectTranslucent(0, 0, expected.Width - 1, expected.Height - 1, Black, 48);
+    for (int32_t y = 0; y < expected.Height; y += 13)
+        for (int32_t x = 0; x < expected.Width; x += 11)
+            ASSERT_EQ(g.StoneTextureDark->GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
+}
+
+TEST_F(GraphicsTest, MissingOptionalPicturesFallBackToPlainOnes)
+{
+    const fs::path tree = CopyTree();
+    fs::remove(tree / "cardsets" / BackFile);
+    fs::remove(tree / "tables" / TableFile);
+    fs::remove(tree / "cardsets" / SeatBackFiles[2]);
+    UniqueBacks = true;
+    OpenTable();
+    TGRAPHICS& g = *Graphics;
+    ASSERT_EQ(g.CardBack->Width, 64);
+    ASSERT_EQ(g.CardBack->Height, 90);
+    EXPECT_EQ(g.BackInset, 4);
+    EXPECT_EQ(g.CardBack->GetPixel(30, 40), Rgb(221, 238, 51));
+    ASSERT_EQ(g.TableCloth->Width, 64);
+    ASSERT_EQ(g.TableCloth->Height, 8);
+    EXPECT_EQ(g.TableCloth->GetPixel(10, 5), Rgb(0, 136, 0));
+    EXPECT_TRUE(g.SeatBacks[1]);
+    EXPECT_FALSE(g.SeatBacks[2]);
+    EXPECT_TRUE(g.SeatBacks[3]);
+
+    // The plain back sits inside the frame; seat 2, without a back of its
+    // own, shows the common one; the cloth covers the table.
+    g.RestoreWholeTable();
+    g.DrawCard(2, 300, 200, DrawBack, 0);
+    EXPECT_EQ(At(300 + 35, 200 + 48), Rgb(221, 238, 51));
+    g.DrawCard(1, 100, 200, DrawBack, 0);
+    EXPECT_NE(At(100 + 35, 200 + 48), Rgb(221, 238, 51));
+    EXPECT_EQ(At(5, 470), Rgb(0, 136, 0));
+}
+
+TEST_F(GraphicsTest, ABackIsUsedAsItIsOrStretchedByItsSize)
+{
+    const fs::path tree = CopyTree();
+    struct {
+        int32_t width, height;
+        int32_t inset, keptWidth, keptHeight;
+    } cases[] = {
+        {64, 90, 4, 64, 90},
+        {69, 94, 1, 69, 94},
+        {100, 140, 4, 64, 90},
+        {20, 30, 4, 64, 90},
+    };
+    for (const auto& c : cases) {
+        const std::string name = "test" + std::to_string(c.width) + ".bmp";
+        WritePicture(tree / "cardsets" / name, c.width, c.height);
+        BackFile = name;
+        OpenTable();
+        TGRAPHICS& g = *Graphics;
+        EXPECT_EQ(g.BackInset, c.inset) << c.width;
+        ASSERT_EQ(g.CardBack->Width, c.keptWidth) << c.width;
+        ASSERT_EQ(g.CardBack->Height, c.keptHeight) << c.width;
+        // Stretched or not, the back keeps its red left and blue right half.
+        EXPECT_EQ(g.CardBack->GetPixel(2, 5), Rgb(255, 0, 0)) << c.width;
+        EXPECT_EQ(g.CardBack->GetPixel(c.keptWidth - 3, c.keptHeight - 5), Rgb(0, 0, 255)) << c.width;
+        // On the table the back lies at its inset inside the frame.
+        g.RestoreWholeTable();
+        g.DrawCard(0, 200, 200, DrawBack, 0);
+        EXPECT_EQ(At(200 + g.BackInset + 5, 200 + 40), Rgb(255, 0, 0)) << c.width;
+        EXPECT_EQ(At(200 + g.BackInset + c.keptWidth - 6, 200 + 40), Rgb(0, 0, 255)) << c.width;
+        Graphics.reset();
+    }
+}
+
+TEST_F(GraphicsTest, AFaceMissingFromThePackageIsAWhiteCardWithItsName)
+{
+    const fs::path tree = CopyTree();
+    const fs::path packagePath = tree / "misc" / "cardface.qz7";
+    qz7::TFILEPACKAGE original;
+    original.LoadFromFile(packagePath.string());
+    ASSERT_GT(original.IndexOf("heart10.gif"), 0);
+    // The same package without the ace of hearts.
+    qz7::TFILEPACKAGE reduced;
+    const fs::path scratch = Copy / "entry.bin";
+    for (int32_t i = 1; i <= original.Count(); ++i) {
+        const std::string name = original.Entry(i).NameText();
+        if (name == "heart10.gif")
+            continue;
+        original.Blocks(i)->SaveToFile(scratch.string());
+        reduced.AddFile(name, scratch.string());
+    }
+    fs::remove(packagePath);
+    reduced.SaveToFile(packagePath.string());
+
+    OpenTable();
+    qz7::TIMAGE& face = *Graphics->CardFaces[41];
+    ASSERT_EQ(face.Width, CardWidth);
+    ASSERT_EQ(face.Height, CardHeight);
+    const uint32_t white = Rgb(255, 255, 255);
+    const uint32_t black = Rgb(0, 0, 0);
+    EXPECT_EQ(face.GetPixel(60, 80), white);
+    EXPECT_EQ(face.GetPixel(1, 1), white);
+    // The name is written in black from (2, 2), one 8 x 16 cell a letter.
+    const std::string name = CardName(41);
+    int32_t inked = 0;
+    for (int32_t y = 2; y < 18; ++y)
+        for (int32_t x = 2; x < 2 + 8 * static_cast<int32_t>(name.size()) && x < CardWidth; ++x) {
+            const uint32_t p = face.GetPixel(x, y);
+            EXPECT_TRUE(p == white || p == black) << x << "," << y;
+            inked += p == black;
+        }
+    EXPECT_GT(inked, 10);
+    // The other faces came from the package.
+    EXPECT_NE(Graphics->CardFaces[40]->GetPixel(35, 60), Graphics->CardFaces[41]->GetPixel(35, 60));
+}
+
+TEST_F(GraphicsTest, AMissingRequiredFileStopsTheStartWithItsName)
+{
+    struct {
+        const char* file;
+        int32_t code;
+        const char* message; // null: the path
+    } cases[] = {
+        {"misc/stones.jpg", qz7::errFileNotFound, nullptr},
+        {"misc/tessarin.gif", qz7::errFileNotFound, nullptr},
+        {"misc/cardfram.gif", qz7::errFileNotFound, nullptr},
+        {"misc/cardthin.gif", qz7::errFileNotFound, nullptr},
+        {"misc/cardshad.gif", qz7::errFileNotFound, nullptr},
+        {"misc/shadow.gif", qz7::errFileNotFound, nullptr},
+        {"misc/epic.ttf", qz7::errUnknown, "Unable to load required font files"},
+        {"misc/fundamnt.ttf", qz7::errUnknown, "Unable to load required font files"},
+        {"misc/20thfont.ttf", qz7::errUnknown, "Unable to load required font files"},
+    };
+    const fs::path tree = CopyTree();
+    for (const auto& c : cases) {
+        const fs::path kept = Copy / "kept";
+        fs::rename(tree / c.file, kept);
+        try {
+            OpenTable();
+            ADD_FAILURE() << c.file << " was not required";
+        } catch (const qz7::EQZ7EXCEPTION& e) {
+            EXPECT_EQ(e.ErrorCode, c.code) << c.file;
+            const std::string expected = c.message ? c.message : std::string("resource/") + c.file;
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << c.file << ": " << e.what();
+        }
+        EXPECT_EQ(TheGraphics, nullptr) << c.file;
+        qz7::CloseVideo();
+        fs::rename(kept, tree / c.file);
+    }
+}
+
+TEST_F(GraphicsTest, ALowColourDesktopShowsTheErrorBoxAndEndsTheProgram)
+{
+    qz7::DesktopBitsOverride = 8;
+    const int code = qz7::RunProgram([this] {
+        OpenTable();
+        return 0;
+    });
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(BoxCalls.size(), 1u);
+    EXPECT_EQ(BoxCalls[0].Caption, "Carrowby - Error");
+    EXPECT_EQ(
+        BoxCalls[0].Text,
+        "Your desktop display must be High-colour or better.\nRefer to Windows Help for how to do this.");
+    EXPECT_FALSE(Graphics);
+}
+
+TEST_F(GraphicsTest, OtherDisplayErrorsReachTheTopLevelUnchanged)
+{
+    // A full screen of a size the display does not have.
+    Windowed = false;
+    qz7::GetModeList().Clear();
+    try {
+        OpenTable({"fullscreen"});
+        ADD_FAILURE() << "no error";
+    } catch (const qz7::EQZ7EXCEPTION& e) {
+        EXPECT_EQ(e.ErrorCode, qz7::errVideoModeUnsupported);
+    }
+    EXPECT_TRUE(BoxCalls.empty());
+}
+
+TEST_F(GraphicsTest, SwitchingTheDisplayKeepsThePicture)
+{
+    OpenTable();
+    TGRAPHICS& g = *Graphics;
+    g.RestoreWholeTable();
+    g.DrawCard(0, 100, 200, 5, 0);
+    g.DrawCard(1, 300, 250, DrawBack, 0);
+    const std::vector<std::pair<int32_t, int32_t>> points = {{5, 5},     {135, 248}, {335, 298},
+                                                             {600, 470}, {320, 10},  {101, 201}};
+    std::vector<uint32_t> before;
+    for (auto [x, y] : points)
+        before.push_back(qz7::GetVideo().Palette.ToRGB(At(x, y)));
+
+    g.SwitchToFullScreen();
+    EXPECT_FALSE(Windowed);
+    EXPECT_FALSE(g.IsWindowed());
+    EXPECT_EQ(qz7::GetVideo().ModeWord, 0x3800300Au);
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_EQ(qz7::GetVideo().Palette.ToRGB(At(points[i].first, points[i].second)), before[i]) << i;
+    EXPECT_EQ(g.StoneTexture->BitsPerPixel, qz7::GetVideo().BitsPerPixel);
+
+    g.SwitchToWindow();
+    EXPECT_TRUE(Windowed);
+    EXPECT_TRUE(g.IsWindowed());
+    EXPECT_EQ(qz7::GetVideo().ModeWord, 0x4000100Au);
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_EQ(qz7::GetVideo().Palette.ToRGB(At(points[i].first, points[i].second)), before[i]) << i;
+    EXPECT_EQ(g.StoneTextureDark->BitsPerPixel, qz7::GetVideo().BitsPerPixel);
+}
+
+TEST_F(GraphicsTest, TheCardZonesCoverTheSlotsOfThePlayersHand)
+{
+    qz7::ClearZones();
+    RegisterCardZones();
+    struct {
+        int32_t x, y;
+        std::vector<int32_t> zones;
+    } cases[] = {
+        {240, 380, {1}}, {259, 475, {1}}, {260, 380, {1, 2}},           {310, 400, {1, 2, 3, 4}},
+        {239, 400, {}},  {250, 476, {}},  {490, 400, {10, 11, 12, 13}}, {551, 400, {}},
+    };
+    for (const auto& c : cases) {
+        SetMouse(c.x, c.y, true);
+        std::vector<int32_t> hit;
+        for (int32_t k = 1; k <= 13; ++k)
+            if (qz7::InZoneId(k))
+                hit.push_back(k);
+        EXPECT_EQ(hit, c.zones) << c.x << "," << c.y;
+    }
+    // Registering again replaces the zones instead of adding to them.
+    const int before = qz7::GetMouse().ZoneCount();
+    RegisterCardZones();
+    EXPECT_EQ(qz7::GetMouse().ZoneCount(), before);
+}
+
+} // namespace
+} // namespace carrowby::test

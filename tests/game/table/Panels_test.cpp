@@ -1,0 +1,459 @@
+// The player's card prompt, the discard to the kitty and the bid panel,
+// driven by a scripted mouse and keyboard.
+
+#include <algorithm>
+
+#include "game/rules/Round.h"
+#include "game/rules/TrickRules.h"
+#include "tests/game/table/TableFixture.h"
+
+namespace carrowby::test {
+namespace {
+
+constexpr int32_t Escape = 27;
+constexpr int32_t F11 = 0x20B;
+
+// Centres of the bid panel's buttons (the panel's corner is (200, 190)).
+constexpr TablePoint SuitButton(int32_t suit)
+{
+    return {250, 200 + 25 * suit};
+}
+constexpr TablePoint TricksButton(int32_t tricks)
+{
+    return {360, 200 + 25 * (tricks - 6)};
+}
+constexpr TablePoint PlaceBidButton = {260, 332};
+constexpr TablePoint PassButton = {350, 332};
+constexpr TablePoint MulliganButton = {445, 332};
+constexpr TablePoint MisereButton = {470, 282};
+
+// A click: down at the time, up a tenth of a second later.
+void Click(std::vector<TSTEP>& steps, double at, TablePoint p)
+{
+    steps.push_back({at, p.X, p.Y, true});
+    steps.push_back({at + 0.1, p.X, p.Y, false});
+}
+
+// The centre of the uncovered strip of the player's card in a slot.
+TablePoint CardSpot(int32_t slot)
+{
+    return {HandSlot(0, slot).X + 10, 420};
+}
+
+class PanelsTest : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        OpenTable();
+        RegisterCardZones();
+        ResetTable();
+    }
+    TGRAPHICS& G() { return *Graphics; }
+    // A fresh deal with no contract yet; the player holds slots 0-9.
+    void ResetTable()
+    {
+        Table = TableState{};
+        DealCards(Table);
+        Table.Trump = NoSuit;
+        Table.ContractTricks = 0;
+        Table.Declarer = 0;
+        Table.Misere = false;
+        ResetTrick(Table);
+        Table.Trick.Leader = 0;
+        Table.Trick.ToPlay = 0;
+        G().RestoreWholeTable();
+    }
+    // The player's hand as given, the rest of the slots empty.
+    void GiveHand(const std::vector<int32_t>& cards)
+    {
+        Hand& hand = Table.Hands[0];
+        ClearHand(hand);
+        for (size_t i = 0; i < cards.size(); ++i)
+            hand.Cards[i] = cards[i];
+        hand.Count = static_cast<int32_t>(cards.size());
+    }
+    // Runs the operation with the steps as its script, recording the message
+    // strip frame by frame.
+    template <class F> auto Run(std::vector<TSTEP> steps, F operation, bool heldBefore = false)
+    {
+        // A press the last operation took may still be held: let it go,
+        // unless the test holds one on purpose.
+        if (!heldBefore)
+            SetMouse(600, 10, false);
+        Strip.clear();
+        RecordStrip(Strip, Steps(std::move(steps)));
+        auto result = operation();
+        Script = nullptr;
+        return result;
+    }
+    // How often the strip came to show the text in full.
+    int32_t TimesShown(const std::string& text)
+    {
+        const uint64_t print = MessagePrint(text);
+        return static_cast<int32_t>(std::count(Strip.begin(), Strip.end(), print));
+    }
+    // The messages shown in full, in order, among the given texts; a message
+    // shown again with nothing else in full between counts once.
+    std::vector<std::string> MessagesShown(const std::vector<std::string>& texts)
+    {
+        std::vector<std::pair<uint64_t, std::string>> prints;
+        for (const std::string& t : texts)
+            prints.push_back({MessagePrint(t), t});
+        std::vector<std::string> shown;
+        for (uint64_t p : Strip)
+            for (const auto& [print, text] : prints)
+                if (p == print && (shown.empty() || shown.back() != text))
+                    shown.push_back(text);
+        return shown;
+    }
+
+    TableState Table{};
+    std::vector<uint64_t> Strip;
+};
+
+// ---- PickCard ----
+
+TEST_F(PanelsTest, ACardIsPickedByThePointerTheTopCardWinning)
+{
+    // Ten spades and clubs; the player leads, so any card may be played.
+    GiveHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    struct {
+        const char* name;
+        int32_t x;
+        int32_t emptySlot; // -1: none
+        int32_t slot;
+    } cases[] = {
+        {"the first card alone", 245, -1, 0},
+        {"where slots 0 to 3 overlap, the top one", 305, -1, 3},
+        {"the last card, shown whole", 480, -1, 9},
+        {"an empty slot gives the card under it", 330, 4, 3},
+    };
+    for (const auto& c : cases) {
+        GiveHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+        if (c.emptySlot >= 0)
+            Table.Hands[0].Cards[c.emptySlot] = NoCard;
+        std::vector<TSTEP> steps;
+        Click(steps, 0.1, {c.x, 420});
+        EXPECT_EQ(Run(steps, [&] { return G().PickCard(Table, ""); }), c.slot) << c.name;
+    }
+}
+
+TEST_F(PanelsTest, PressesBesideTheCardsSelectNothing)
+{
+    GiveHand({10, 11, 12, 13, 14, 15, 16, 17, 18, 19});
+    std::vector<TSTEP> steps;
+    Click(steps, 0.1, {520, 420}); // zones 12 and 13, beyond the tenth card
+    Click(steps, 0.4, {230, 420}); // left of the hand
+    Click(steps, 0.7, {300, 370}); // above it
+    Click(steps, 1.0, CardSpot(6));
+    const double start = Now();
+    EXPECT_EQ(Run(steps, [&] { return G().PickCard(Table, ""); }), 6);
+    EXPECT_GT(Now() - start, 1.0);
+}
+
+TEST_F(PanelsTest, AnIllegalCardIsRefusedOncePerClick)
+{
+    // Seat 1 led a club; the player holds clubs and must follow.
+    GiveHand({1, 2, 12, 13, 22, 33, 34, 35, 36, 37});
+    Table.Trick.Leader = 1;
+    Table.Trick.LedSuit = Clubs;
+    Table.Trick.Cards[1] = 10;
+    SortForDisplay(Table.Hands[0], Table.Trump);
+    const int32_t spade = FindCard(1, Table.Hands[0]);
+    const int32_t club = FindCard(13, Table.Hands[0]);
+    ASSERT_FALSE(IsLegalPlay(0, 1, Table));
+    std::vector<TSTEP> steps;
+    // One long press on the spade, one refusal; then the club.
+    steps.push_back({0.5, CardSpot(spade).X, 420, true});
+    steps.push_back({2.5, CardSpot(spade).X, 420, false});
+    Click(steps, 3.0, CardSpot(club));
+    EXPECT_EQ(Run(steps, [&] { return G().PickCard(Table, "Play A Card"); }), club);
+    EXPECT_EQ(TimesShown("Cannot play this"), 1);
+    EXPECT_EQ(MessagesShown({"Play A Card", "Cannot play this"}),
+              (std::vector<std::string>{"Play A Card", "Cannot play this"}));
+}
+
+TEST_F(PanelsTest, RefusalsComeAgainForEachNewClick)
+{
+    GiveHand({1, 2, 12, 13, 22, 33, 34, 35, 36, 37});
+    Table.Trick.Leader = 1;
+    Table.Trick.LedSuit = Clubs;
+    Table.Trick.Cards[1] = 10;
+    std::vector<TSTEP> steps;
+    Click(steps, 0.1, CardSpot(0));
+    Click(steps, 1.5, CardSpot(1));
+    Click(steps, 3.0, CardSpot(2));
+    EXPECT_EQ(Run(steps, [&] { return G().PickCard(Table, ""); }), 2);
+    EXPECT_EQ(TimesShown("Cannot play this"), 2);
+}
+
+TEST_F(PanelsTest, APressHeldFromBeforeThePromptIsNotTaken)
+{
+    GiveHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    SetMouse(CardSpot(2).X, 420, true);
+    std::vector<TSTEP> steps;
+    steps.push_back({0.5, CardSpot(2).X, 420, false});
+    Click(steps, 0.8, CardSpot(5));
+    const double start = Now();
+    EXPECT_EQ(Run(
+                  steps, [&] { return G().PickCard(Table, ""); }, true),
+              5);
+    EXPECT_GT(Now() - start, 0.8);
+}
+
+TEST_F(PanelsTest, EscapeLeavesThePromptAndF11ShowsAllHands)
+{
+    GiveHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    ShowAllHands = false;
+    std::vector<TSTEP> steps;
+    steps.push_back({0.1, 600, 10, false, F11});
+    steps.push_back({0.2, 600, 10, false, Escape});
+    EXPECT_EQ(Run(steps, [&] { return G().PickCard(Table, ""); }), -1);
+    EXPECT_TRUE(ShowAllHands);
+    // The hand is redrawn without dimming before the prompt returns.
+    EXPECT_TRUE(ShowsImage(*G().CardFaces[9], HandSlot(0, 9).X, HandSlot(0, 9).Y));
+}
+
+// ---- HumanDiscard ----
+
+TEST_F(PanelsTest, TheDiscardAsksForEachCardCountingDown)
+{
+    struct {
+        int32_t held;
+        std::vector<std::string> prompts;
+    } cases[] = {
+        {13, {"Discard 3 cards", "Discard 2 cards", "Discard 1 card"}},
+        {12, {"Discard 2 cards", "Discard 1 card"}},
+        {11, {"Discard 1 card"}},
+        {10, {}},
+    };
+    for (const auto& c : cases) {
+        ResetTable();
+        std::vector<int32_t> cards;
+        for (int32_t i = 0; i < c.held; ++i)
+            cards.push_back(20 + i);
+        GiveHand(cards);
+        // Each time the card in the first slot, the lowest diamond left.
+        std::vector<TSTEP> steps;
+        for (int32_t r = 0; r < c.held - 10; ++r)
+            Click(steps, 0.5 + 1.0 * r, CardSpot(0));
+        EXPECT_EQ(Run(steps, [&] { return G().HumanDiscard(Table, 0, 0); }), 0) << c.held;
+        EXPECT_EQ(Table.Hands[0].Count, 10) << c.held;
+        for (int32_t i = 0; i < c.held - 10; ++i)
+            EXPECT_LT(FindCard(20 + i, Table.Hands[0]), 0) << c.held << " " << i;
+        for (int32_t i = c.held - 10; i < c.held; ++i)
+            EXPECT_GE(FindCard(20 + i, Table.Hands[0]), 0) << c.held << " " << i;
+        EXPECT_EQ(MessagesShown({"Discard 3 cards", "Discard 2 cards", "Discard 1 card"}), c.prompts);
+        // The hand is left in display order, its slots 10-12 empty.
+        for (int32_t i = 10; i < HandSlots; ++i)
+            EXPECT_EQ(Table.Hands[0].Cards[i], NoCard);
+    }
+}
+
+TEST_F(PanelsTest, EscapeDuringTheDiscardKeepsTheCardsAlreadyGone)
+{
+    GiveHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    std::vector<TSTEP> steps;
+    Click(steps, 0.5, CardSpot(12));
+    steps.push_back({1.5, 600, 10, false, Escape});
+    EXPECT_EQ(Run(steps, [&] { return G().HumanDiscard(Table, 0, 0); }), -1);
+    EXPECT_EQ(Table.Hands[0].Count, 12);
+    EXPECT_LT(FindCard(12, Table.Hands[0]), 0);
+}
+
+// ---- BidPanel ----
+
+TEST_F(PanelsTest, ABidMustBeatTheHighestBid)
+{
+    SeatBids bids{};
+    ResetBids(bids);
+    bids[1] = {Hearts, 8, false, false}; // worth 300
+    std::vector<TSTEP> steps;
+    Click(steps, 0.5, SuitButton(Spades));
+    Click(steps, 0.8, TricksButton(8));
+    Click(steps, 1.1, PlaceBidButton); // 8 spades, 240: refused
+    Click(steps, 3.0, TricksButton(9));
+    Click(steps, 3.3, PlaceBidButton); // 9 spades, 340
+    EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table); }), PanelDone);
+    EXPECT_EQ(bids[0].Suit, Spades);
+    EXPECT_EQ(bids[0].Tricks, 9);
+    EXPECT_FALSE(bids[0].Passed);
+    EXPECT_FALSE(bids[0].Misere);
+    EXPECT_EQ(TimesShown("Cannot place bid"), 1);
+    EXPECT_EQ(MessagesShown({"Place a bid", "Cannot place bid"}),
+              (std::vector<std::string>{"Place a bid", "Cannot place bid"}));
+}
+
+TEST_F(PanelsTest, MisereIsOpenOnlyBelow250)
+{
+    struct {
+        Bid highest;
+        bool misereAllowed;
+        bool taken;
+    } cases[] = {
+        {{Spades, 8, false, false}, true, true},   // 240
+        {{Clubs, 8, false, false}, true, false},   // 260
+        {{Hearts, 7, false, false}, true, true},   // 200
+        {{NoSuit, 0, false, true}, true, false},   // a misère already: 250
+        {{Spades, 6, false, false}, false, false}, // the variation is off
+    };
+    for (const auto& c : cases) {
+        ResetTable();
+        MisereAllowed = c.misereAllowed;
+        SeatBids bids{};
+        ResetBids(bids);
+        bids[3] = c.highest;
+        qz7::ClearZones();
+        std::vector<TSTEP> steps;
+        Click(steps, 0.5, MisereButton);
+        steps.push_back({0.9, 600, 10, false, Escape});
+        const int32_t result = Run(steps, [&] { return G().BidPanel(bids, Table); });
+        EXPECT_EQ(result, c.taken ? PanelDone : PanelEscape) << BidValue(c.highest);
+        EXPECT_EQ(bids[0].Misere, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(bids[0].Suit, NoSuit);
+            EXPECT_EQ(bids[0].Tricks, 0);
+        }
+    }
+}
+
+TEST_F(PanelsTest, TheMisereButtonIsDimmedFrom250)
+{
+    SeatBids bids{};
+    ResetBids(bids);
+    const TablePoint inside = {MisereButton.X - 35,
+                               MisereButton.Y - 9}; // by the bevel, away from the caption
+    std::vector<uint32_t> pixels;
+    for (const Bid& highest : {Bid{Spades, 8, false, false}, Bid{Clubs, 8, false, false}}) {
+        bids[3] = highest;
+        std::vector<TSTEP> steps;
+        steps.push_back({0.5, 600, 10, false, Escape});
+        Run(steps, [&] { return G().BidPanel(bids, Table); });
+        pixels.push_back(At(inside.X, inside.Y));
+    }
+    qz7::TIMAGE& stones = *G().StoneTexture;
+    qz7::TIMAGE one(1, 1);
+    one.PutPixel(0, 0, stones.GetPixel(inside.X % stones.Width, inside.Y % stones.Height));
+    EXPECT_EQ(pixels[0], one.GetPixel(0, 0));
+    one.FillRectTranslucent(0, 0, 0, 0, Black, 96);
+    EXPECT_EQ(pixels[1], one.GetPixel(0, 0));
+}
+
+TEST_F(PanelsTest, ChangingSuitReopensTheBiddingOfTheOthers)
+{
+    struct {
+        int32_t suit, tricks;
+        bool reopened;
+    } cases[] = {{Diamonds, 8, true}, {Clubs, 8, false}, {NoSuit, 7, true}};
+    for (const auto& c : cases) {
+        SeatBids bids{};
+        ResetBids(bids);
+        bids[0] = {Clubs, 7, false, false};
+        for (int32_t s = 1; s <= 3; ++s)
+            bids[s].Passed = true;
+        // The panel opens on the player's last bid: seven clubs.
+        std::vector<TSTEP> steps;
+        if (c.suit != Clubs)
+            Click(steps, 0.5, SuitButton(c.suit));
+        if (c.tricks != 7)
+            Click(steps, 0.8, TricksButton(c.tricks));
+        Click(steps, 1.1, PlaceBidButton);
+        EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table); }), PanelDone);
+        EXPECT_EQ(bids[0].Suit, c.suit);
+        EXPECT_EQ(bids[0].Tricks, c.tricks);
+        for (int32_t s = 1; s <= 3; ++s)
+            EXPECT_EQ(bids[s].Passed, !c.reopened) << c.suit << " seat " << s;
+    }
+}
+
+TEST_F(PanelsTest, PassMulliganAndEscape)
+{
+    // No jack, queen, king, ace or joker: spades and clubs 5-10, diamonds 4-10 would do.
+    const std::vector<int32_t> noHonours = {0, 1, 2, 3, 4, 10, 11, 12, 20, 21};
+    const std::vector<int32_t> honours = {0, 1, 2, 3, 4, 10, 11, 12, 20, Joker};
+    struct {
+        const char* name;
+        std::vector<int32_t> hand;
+        bool rule;
+        Bid before;
+        TablePoint press;
+        int32_t result;
+        bool passed;
+    } cases[] = {
+        {"pass", honours, true, {}, PassButton, PanelDone, true},
+        {"mulligan", noHonours, true, {}, MulliganButton, PanelMulligan, false},
+        {"mulligan after a bid",
+         noHonours,
+         true,
+         {Spades, 6, false, false},
+         MulliganButton,
+         PanelEscape,
+         false},
+        {"mulligan with honours", honours, true, {}, MulliganButton, PanelEscape, false},
+        {"mulligan with the rule off", noHonours, false, {}, MulliganButton, PanelEscape, false},
+        {"a suit alone places nothing", honours, true, {}, SuitButton(Hearts), PanelEscape, false},
+    };
+    for (const auto& c : cases) {
+        ResetTable();
+        GiveHand(c.hand);
+        MulliganRule = c.rule;
+        qz7::ClearZones();
+        SeatBids bids{};
+        ResetBids(bids);
+        bids[0] = c.before;
+        std::vector<TSTEP> steps;
+        Click(steps, 0.5, c.press);
+        steps.push_back({1.0, 600, 10, false, Escape});
+        EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table); }), c.result) << c.name;
+        EXPECT_EQ(bids[0].Passed, c.passed) << c.name;
+    }
+}
+
+TEST_F(PanelsTest, APlayerWhoPassedIsNotAskedAgain)
+{
+    SeatBids bids{};
+    ResetBids(bids);
+    bids[0].Passed = true;
+    Pumps = 0;
+    EXPECT_EQ(G().BidPanel(bids, Table), PanelDone);
+    EXPECT_EQ(Pumps, 0);
+}
+
+TEST_F(PanelsTest, ThePanelTakesOnlyFreshPresses)
+{
+    SeatBids bids{};
+    ResetBids(bids);
+    // Held on Pass from before the panel opened, then dragged on to Place
+    // Bid while still held: neither counts. Let go, then a click on Pass.
+    SetMouse(PassButton.X, PassButton.Y, true);
+    std::vector<TSTEP> steps;
+    steps.push_back({0.5, PlaceBidButton.X, PlaceBidButton.Y, true});
+    steps.push_back({0.7, 600, 10, false});
+    Click(steps, 1.0, PassButton);
+    const double start = Now();
+    EXPECT_EQ(Run(
+                  steps, [&] { return G().BidPanel(bids, Table); }, true),
+              PanelDone);
+    EXPECT_TRUE(bids[0].Passed);
+    EXPECT_GT(Now() - start, 1.0);
+    EXPECT_EQ(TimesShown("Cannot place bid"), 0);
+}
+
+TEST_F(PanelsTest, F11InThePanelShowsEveryHand)
+{
+    SeatBids bids{};
+    ResetBids(bids);
+    ShowAllHands = false;
+    std::vector<TSTEP> steps;
+    steps.push_back({0.5, 600, 10, false, F11});
+    steps.push_back({0.7, 600, 10, false, Escape});
+    EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table); }), PanelEscape);
+    EXPECT_TRUE(ShowAllHands);
+    const int32_t last = Table.Hands[1].Count - 1;
+    EXPECT_TRUE(
+        ShowsImage(*G().CardFaces[Table.Hands[1].Cards[last]], HandSlot(1, last).X, HandSlot(1, last).Y));
+}
+
+} // namespace
+} // namespace carrowby::test
