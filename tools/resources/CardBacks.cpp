@@ -6,6 +6,7 @@
 // Each back is a pattern computed per pixel (averaged over 3 x 3 points for
 // smooth edges) with a border and, for some, shapes drawn over it.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -65,9 +66,9 @@ TPICTURE Back(int32_t w, int32_t h)
 
 double Band(double v, double width)
 {
-    // 1 within width/2 of an integer, else 0.
-    const double f = v - std::floor(v + 0.5);
-    return std::fabs(f) < width / 2 ? 1.0 : 0.0;
+    // 1 within width/2 of an integer, falling to 0 over a short soft edge.
+    const double f = std::fabs(v - std::floor(v + 0.5));
+    return std::clamp((width / 2 - f) / 0.04 + 0.5, 0.0, 1.0);
 }
 
 TPICTURE LogoBack()
@@ -99,21 +100,34 @@ TPICTURE CrosshatchBack(ColorValue ground, ColorValue ink, ColorValue line)
     return back;
 }
 
+// A globe of meridians and parallels, lit from the upper left, on a fine
+// green ground.
 TPICTURE GlobeBack()
 {
     TPICTURE back = Back(64, 90);
-    PaintPattern(*back.Image, [](double x, double y) {
-        const double dx = x - 32, dy = y - 45;
-        const double r = std::hypot(dx, dy);
-        const double a = std::atan2(dy, dx);
-        const double rings = Band(r / 6, 0.2);
-        const double rays = r > 6 ? Band(a / (Pi / 8), 0.12 * (30 / std::max(r, 8.0))) : 0;
-        return Mix(MakeRGB(16, 92, 52), MakeRGB(110, 200, 130), std::max(rings, rays) * 0.8);
+    const double cx = 32, cy = 45, r = 24, tilt = 0.35;
+    PaintPattern(*back.Image, [=](double x, double y) {
+        const double dx = (x - cx) / r, dy = (y - cy) / r;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 > 1) {
+            const double u = (x + y) / 5, v = (x - y) / 5;
+            return Mix(MakeRGB(14, 70, 40), MakeRGB(30, 110, 64), 0.6 * std::max(Band(u, 0.2), Band(v, 0.2)));
+        }
+        const double dz = std::sqrt(1 - d2);
+        // Turn the sphere towards the viewer by tilt about the horizontal axis.
+        const double y2 = dy * std::cos(tilt) - dz * std::sin(tilt),
+                     z2 = dy * std::sin(tilt) + dz * std::cos(tilt);
+        const double latitude = std::asin(std::clamp(-y2, -1.0, 1.0)), longitude = std::atan2(dx, z2);
+        const double grid =
+            std::max(Band(latitude / (Pi / 9), 0.12 / std::max(dz, 0.3)),
+                     Band(longitude / (Pi / 6), 0.1 / std::max(dz * std::cos(latitude), 0.25)));
+        const double light = std::clamp(0.35 + 0.65 * (-0.45 * dx - 0.5 * dy + 0.75 * dz), 0.2, 1.0);
+        const ColorValue sea = Mix(MakeRGB(10, 40, 90), MakeRGB(60, 150, 200), light);
+        return Mix(sea, MakeRGB(236, 226, 180), 0.85 * grid);
     });
     TPAINTER p(*back.Image);
+    p.Fill(Minus(Circle(cx, cy, r + 1.2), Circle(cx, cy, r)), MakeRGB(236, 226, 180));
     Border(p, 64, 90, MakeRGB(236, 226, 180), 2);
-    p.Fill(Circle(32, 45, 7), MakeRGB(236, 226, 180));
-    p.Fill(Circle(32, 45, 5), MakeRGB(16, 92, 52));
     return back;
 }
 
@@ -224,8 +238,8 @@ TPICTURE LatticeBack()
     TPICTURE back = Back(64, 90);
     PaintPattern(*back.Image, [](double x, double y) {
         const double u = x / 10, v = y / 10;
-        const double a = Band(u + 0.5 * std::sin(2 * Pi * v), 0.14),
-                     b = Band(v + 0.5 * std::sin(2 * Pi * u), 0.14);
+        const double a = Band(u + 0.22 * std::sin(2 * Pi * v), 0.12),
+                     b = Band(v + 0.22 * std::sin(2 * Pi * u), 0.12);
         return Mix(MakeRGB(100, 16, 30), MakeRGB(232, 186, 70), std::max(a, b));
     });
     TPAINTER p(*back.Image);

@@ -108,7 +108,7 @@ void DrawIndex(TPAINTER& p, const TCARD& card)
 // Pip centres of the number cards: three columns, rows from 17 to 79.
 void DrawPips(TPAINTER& p, const TCARD& card)
 {
-    const double l = 22.5, m = MidX, r = 48.5;
+    const double l = 22, m = MidX, r = 49;
     const double top = 17, bottom = 79, third = (bottom - top) / 3;
     std::vector<TPOINT> at;
     const auto sides = [&](double y) {
@@ -141,7 +141,7 @@ void DrawPips(TPAINTER& p, const TCARD& card)
         break;
     }
     for (const TPOINT& c : at)
-        p.Fill(Pip(card.Suit, c.X, c.Y, 13.0, c.Y > MidY + 0.5), Ink(card.Suit));
+        p.Fill(Pip(card.Suit, c.X, c.Y, 14.0, c.Y > MidY + 0.5), Ink(card.Suit));
 }
 
 void DrawAce(TPAINTER& p, const TCARD& card)
@@ -176,89 +176,165 @@ TCOURTCOLOURS CourtColours(TSUIT suit)
     return {MakeRGB(196, 24, 46), MakeRGB(40, 50, 140), MakeRGB(40, 150, 80)};
 }
 
-// The upper half of a court card inside its frame, drawn once upright and
-// once turned, each clipped to its own half.
-void DrawCourtHalf(TPAINTER& p, const TCARD& card, const TSHAPE& half)
+// The parts of a court figure, in the upper half of the frame; DrawCourt
+// draws each part upright and turned, clipped to its own half.
+class TCOURTHALF {
+public:
+    TCOURTHALF(TPAINTER& p, const TSHAPE& half) : P(p), Half(half) {}
+    void operator()(const TSHAPE& s, ColorValue colour) { FillBoth(P, Intersect(s, Half), colour); }
+
+private:
+    TPAINTER& P;
+    const TSHAPE& Half;
+};
+
+const ColorValue Silver = MakeRGB(196, 202, 212);
+const ColorValue Wood = MakeRGB(128, 80, 36);
+
+void DrawRobe(TCOURTHALF& fill, const TCARD& card, const TCOURTCOLOURS& c)
 {
-    const TCOURTCOLOURS c = CourtColours(card.Suit);
+    fill(Polygon({{16, 49}, {17.5, 40}, {23, 35}, {30, 33.2}, {41, 33.2}, {48, 35}, {53.5, 40}, {55, 49}}),
+         c.Robe);
+    fill(Stroke({{17.6, 41}, {23, 36}, {29, 34.4}}, 0.8), Gold);
+    fill(Stroke({{42, 34.4}, {48, 36}, {53.4, 41}}, 0.8), Gold);
+    fill(Box(31, 35, 40, 49), c.Lining);
+    fill(Box(30.2, 35, 31, 49), Gold);
+    fill(Box(40, 35, 40.8, 49), Gold);
+    fill(Pip(card.Suit, 35.5, 42.5, 5.5), Gold);
+    // Diagonal trim across the sleeves.
+    for (double x : {20.0, 24.5})
+        fill(Capsule({x, 49}, {x + 4.5, 38}, 0.5), Gold);
+    for (double x : {51.0, 46.5})
+        fill(Capsule({x, 49}, {x - 4.5, 38}, 0.5), Gold);
+}
+
+void DrawHead(TCOURTHALF& fill, const TCARD& card, const TCOURTCOLOURS& c)
+{
     const double cx = MidX;
-    const auto fill = [&](const TSHAPE& s, ColorValue colour) { FillBoth(p, Intersect(s, half), colour); };
-    // Robe over the shoulders, with a gold trim and suit signs on it.
-    fill(Polygon({{17, 49}, {19, 40}, {25, 35.5}, {46, 35.5}, {52, 40}, {54, 49}}), c.Robe);
-    fill(Polygon({{29, 35.5}, {42, 35.5}, {37.5, 49}, {33.5, 49}}), c.Lining);
-    fill(Stroke({{19.5, 40}, {25.5, 36}, {45.5, 36}, {51.5, 40}}, 0.9), Gold);
-    fill(Stroke({{30, 36}, {35.5, 48.5}, {41, 36}}, 0.7), Gold);
-    fill(Pip(card.Suit, 23.5, 44.5, 5.0), Gold);
-    fill(Pip(card.Suit, 47.5, 44.5, 5.0), Gold);
-    // Head.
-    fill(Ellipse(cx, 28.5, 5.8, 6.6), Line);
-    fill(Ellipse(cx, 28.5, 5.0, 5.8), Skin);
-    fill(Circle(cx - 2.0, 28.0, 0.75), Line);
-    fill(Circle(cx + 2.0, 28.0, 0.75), Line);
-    fill(Capsule({cx - 1.2, 31.6}, {cx + 1.2, 31.6}, 0.5), RedInk);
-    if (card.Rank == 13) {
-        // King: beard, a tall crown with three points and a sword.
-        fill(Polygon({{cx - 5.2, 30}, {cx + 5.2, 30}, {cx + 3.5, 36.5}, {cx, 38.5}, {cx - 3.5, 36.5}}),
-             MakeRGB(120, 80, 40));
-        fill(Capsule({cx - 1.2, 31.6}, {cx + 1.2, 31.6}, 0.5), RedInk);
-        fill(Polygon({{cx - 6, 23},
-                      {cx - 6.5, 14},
-                      {cx - 3, 18.5},
-                      {cx, 12.5},
-                      {cx + 3, 18.5},
-                      {cx + 6.5, 14},
-                      {cx + 6, 23}}),
-             Gold);
-        fill(Box(cx - 6, 21.5, cx + 6, 23.2), DarkGold);
-        fill(Circle(cx, 19.5, 1.2), c.Jewel);
-        fill(Capsule({48, 16}, {48, 36}, 0.9), MakeRGB(190, 196, 206));
-        fill(Capsule({45, 31}, {51, 31}, 1.0), Gold);
-    } else if (card.Rank == 12) {
-        // Queen: golden hair, a low crown of pearls and a flower.
-        fill(Ellipse(cx - 5.3, 31, 2.3, 5.5), MakeRGB(236, 190, 60));
-        fill(Ellipse(cx + 5.3, 31, 2.3, 5.5), MakeRGB(236, 190, 60));
-        fill(Polygon({{cx - 5.5, 23.5},
-                      {cx - 5, 18},
-                      {cx - 2.5, 20.5},
-                      {cx, 17},
-                      {cx + 2.5, 20.5},
-                      {cx + 5, 18},
-                      {cx + 5.5, 23.5}}),
-             Gold);
-        for (double dx : {-5.0, 0.0, 5.0})
-            fill(Circle(cx + dx, dx == 0 ? 17 : 18, 1.1), White);
-        fill(Circle(cx, 21.5, 1.0), c.Jewel);
-        fill(Capsule({22.5, 24}, {22.5, 38}, 0.6), MakeRGB(40, 120, 50));
-        for (int32_t k = 0; k < 5; k++) {
-            const double a = k * 72.0 * 3.14159265 / 180.0;
-            fill(Circle(22.5 + 2.2 * std::sin(a), 21.0 - 2.2 * std::cos(a), 1.6), c.Jewel);
-        }
-        fill(Circle(22.5, 21.0, 1.2), Gold);
-    } else {
-        // Jack: a bob of hair, a cap with a feather and a halberd.
-        fill(Ellipse(cx, 24.5, 6.2, 4.0), MakeRGB(110, 64, 30));
-        fill(Ellipse(cx - 5.4, 29, 1.8, 3.8), MakeRGB(110, 64, 30));
-        fill(Ellipse(cx + 5.4, 29, 1.8, 3.8), MakeRGB(110, 64, 30));
-        fill(Ellipse(cx, 21.5, 7.5, 3.2), c.Robe);
-        fill(Box(cx - 6.5, 21.5, cx + 6.5, 23.5), Gold);
-        fill(Stroke(ArcPoints(cx + 10, 24, 6, 9, 200, 265, 12), 1.1), c.Jewel);
-        fill(Capsule({48.5, 15}, {48.5, 37}, 0.8), MakeRGB(130, 84, 40));
-        fill(Polygon({{48.5, 13}, {52.5, 17.5}, {48.5, 20}, {45.8, 17.5}}), MakeRGB(190, 196, 206));
+    const ColorValue hair = card.Rank == 12 ? MakeRGB(232, 186, 56) : MakeRGB(118, 70, 32);
+    if (card.Rank == 12) {
+        // Long hair that frames the face and falls to the shoulders.
+        fill(Ellipse(cx, 24.5, 8.2, 8.6), hair);
+        fill(Ellipse(cx - 6.6, 31, 2.4, 4.8), hair);
+        fill(Ellipse(cx + 6.6, 31, 2.4, 4.8), hair);
+    } else if (card.Rank == 11) {
+        fill(Ellipse(cx, 23, 7.2, 5.8), hair);
+        fill(Ellipse(cx - 6.2, 27.5, 1.9, 4.2), hair);
+        fill(Ellipse(cx + 6.2, 27.5, 1.9, 4.2), hair);
     }
+    fill(Ellipse(cx, 25.5, 6.4, 7.2), Line);
+    fill(Ellipse(cx, 25.5, 5.6, 6.4), Skin);
+    fill(Circle(cx - 2.2, 24.6, 0.8), Line);
+    fill(Circle(cx + 2.2, 24.6, 0.8), Line);
+    fill(Capsule({cx, 25.4}, {cx + 0.4, 27.2}, 0.45), MakeRGB(214, 160, 120));
+    if (card.Rank == 13) {
+        // The king's beard and moustache.
+        fill(Polygon({{cx - 5.7, 26.5}, {cx + 5.7, 26.5}, {cx + 4.5, 32.5}, {cx, 36.5}, {cx - 4.5, 32.5}}),
+             hair);
+        fill(Capsule({cx - 2.6, 28.2}, {cx + 2.6, 28.2}, 0.7), MakeRGB(90, 52, 24));
+        fill(Ellipse(cx - 5.6, 23.5, 1.3, 3.2), hair);
+        fill(Ellipse(cx + 5.6, 23.5, 1.3, 3.2), hair);
+    }
+    fill(Capsule({cx - 1.2, 29.6}, {cx + 1.2, 29.6}, 0.55), RedInk);
+    if (card.Rank == 12) {
+        fill(Circle(cx - 5.8, 28.5, 0.8), Gold);
+        fill(Circle(cx + 5.8, 28.5, 0.8), Gold);
+        fill(Ellipse(cx, 33.6, 6.5, 1.5), White);
+    } else {
+        fill(Ellipse(cx, 34.2, 7.5, 2.2), Gold);
+    }
+    (void)c;
+}
+
+void DrawHeadwear(TCOURTHALF& fill, const TCARD& card, const TCOURTCOLOURS& c)
+{
+    const double cx = MidX;
+    if (card.Rank == 13) {
+        fill(Polygon({{cx - 7, 19.5},
+                      {cx - 8, 10.5},
+                      {cx - 4, 14.5},
+                      {cx, 9},
+                      {cx + 4, 14.5},
+                      {cx + 8, 10.5},
+                      {cx + 7, 19.5}}),
+             Gold);
+        fill(Box(cx - 7, 17.4, cx + 7, 19.8), DarkGold);
+        for (double dx : {-8.0, 8.0})
+            fill(Circle(cx + dx, 10.5, 0.9), Gold);
+        fill(Circle(cx, 9.6, 1.0), Gold);
+        fill(Circle(cx, 15.2, 1.3), c.Jewel);
+        fill(Circle(cx - 4, 18.6, 0.7), White);
+        fill(Circle(cx + 4, 18.6, 0.7), White);
+    } else if (card.Rank == 12) {
+        fill(Polygon({{cx - 6, 18.8},
+                      {cx - 6, 14},
+                      {cx - 3, 16.2},
+                      {cx, 12.6},
+                      {cx + 3, 16.2},
+                      {cx + 6, 14},
+                      {cx + 6, 18.8}}),
+             Gold);
+        for (double dx : {-6.0, 0.0, 6.0})
+            fill(Circle(cx + dx, dx == 0 ? 12.6 : 14, 1.0), White);
+        fill(Circle(cx, 16.8, 1.0), c.Jewel);
+    } else {
+        // The jack's cap with its feather.
+        fill(Ellipse(cx, 18.2, 8.6, 3.4), c.Robe);
+        fill(Box(cx - 7.2, 18.6, cx + 7.2, 20.6), Gold);
+        fill(Stroke(ArcPoints(cx + 12, 19, 7.5, 9, 195, 262, 12), 1.2), c.Jewel);
+    }
+}
+
+void DrawHeld(TCOURTHALF& fill, const TCARD& card, const TCOURTCOLOURS& c)
+{
+    if (card.Rank == 13) {
+        // A sword held upright at the right.
+        fill(Polygon({{46.6, 38}, {46.6, 12.8}, {48.3, 9.4}, {50, 12.8}, {50, 38}}), Line);
+        fill(Polygon({{47.3, 38}, {47.3, 13}, {48.3, 10.5}, {49.3, 13}, {49.3, 38}}), Silver);
+        fill(Capsule({45, 38}, {51.6, 38}, 0.9), Gold);
+        fill(Capsule({48.3, 38.5}, {48.3, 42}, 0.8), Wood);
+        fill(Circle(48.3, 42.8, 1.2), Gold);
+    } else if (card.Rank == 12) {
+        // A flower at the left.
+        fill(Capsule({22, 26}, {22.6, 40}, 0.55), MakeRGB(40, 120, 50));
+        fill(Ellipse(24.2, 31, 1.8, 0.9), MakeRGB(40, 120, 50));
+        for (int32_t k = 0; k < 5; k++) {
+            const double a = k * 72.0 * 3.14159265358979 / 180.0;
+            fill(Circle(22 + 2.1 * std::sin(a), 24 - 2.1 * std::cos(a), 1.5), c.Jewel);
+        }
+        fill(Circle(22, 24, 1.1), Gold);
+    } else {
+        // A halberd at the right.
+        fill(Capsule({49, 13}, {49, 44}, 0.75), Wood);
+        fill(Polygon({{48.5, 13.3}, {53.9, 15.5}, {53.9, 21.8}, {48.5, 20.2}}), Line);
+        fill(Polygon({{49, 14}, {53.2, 16}, {53.2, 21}, {49, 19.5}}), Silver);
+        fill(Polygon({{49, 9.8}, {50, 13.5}, {48, 13.5}}), Silver);
+    }
+}
+
+// Frame backgrounds: one tint for each rank, so kings, queens and jacks
+// differ at a glance.
+ColorValue CourtTint(int32_t rank)
+{
+    return rank == 13 ? MakeRGB(252, 244, 220) : rank == 12 ? MakeRGB(252, 236, 238) : MakeRGB(232, 244, 234);
 }
 
 void DrawCourt(TPAINTER& p, const TCARD& card)
 {
-    const double x1 = 14.5, y1 = 8.5, x2 = 56.5, y2 = 87.5;
-    p.Fill(Box(x1, y1, x2, y2), Line);
-    p.Fill(Box(x1 + 0.8, y1 + 0.8, x2 - 0.8, y2 - 0.8), Cream);
-    const TSHAPE half = Box(x1 + 0.8, y1 + 0.8, x2 - 0.8, MidY);
-    DrawCourtHalf(p, card, half);
-    FillBoth(p, Capsule({x1 + 1, MidY}, {x2 - 1, MidY}, 0.45), Line);
-    // The letter and the suit in the frame's upper corners, turned in the lower.
-    const std::string letter = RankText(card.Rank);
-    FillBoth(p, TextShape(letter, x1 + 3, y1 + 2.5, 8, 0.85, 0.1), Ink(card.Suit));
-    FillBoth(p, Pip(card.Suit, x2 - 5.2, y1 + 6.2, 6.5), Ink(card.Suit));
+    // A crisp double frame: a dark line on whole pixels and a gold one inside it.
+    p.Fill(Box(14, 8, 57, 88), Line);
+    p.Fill(Box(15, 9, 56, 87), CourtTint(card.Rank));
+    p.Fill(Minus(Box(16, 10, 55, 86), Box(17, 11, 54, 85)), Gold);
+    const TSHAPE half = Box(17, 11, 54, MidY);
+    TCOURTHALF fill(p, half);
+    const TCOURTCOLOURS c = CourtColours(card.Suit);
+    DrawRobe(fill, card, c);
+    DrawHead(fill, card, c);
+    DrawHeadwear(fill, card, c);
+    DrawHeld(fill, card, c);
+    p.Fill(Box(17, 47, 54, 49), DarkGold);
+    // The letter in the frame's upper corner, turned in the lower.
+    FillBoth(p, TextShape(RankText(card.Rank), 19, 13, 7, 0.8, 0.1), Ink(card.Suit));
 }
 
 void DrawJoker(TPAINTER& p)

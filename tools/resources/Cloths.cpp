@@ -49,39 +49,48 @@ TPICTURE Felt(ColorValue base, uint32_t seed)
     });
 }
 
-// Wood: planks running across, each with its own grain and a dark joint.
+// Wood: planks running across, each with its own grain (growth rings cut
+// lengthwise: bands along the plank that drift slowly, with fine fibres),
+// dark joints between planks and staggered plank ends.
 TPICTURE Wood(ColorValue light, ColorValue dark, uint32_t seed)
 {
     const int32_t planks = 4;
+    const ColorValue joint = Shade(dark, 0.35);
     return Texture(Tile, [=](double u, double v) {
         const int32_t plank = int32_t(v * planks);
         const double within = v * planks - plank;
-        const double warp = TileFractal(u, v, 3, 3, seed + uint32_t(plank)) - 0.5;
-        const double rings = 0.5 + 0.5 * std::sin(2 * Pi * (within * 5 + warp * 3 + plank * 0.37));
-        const double fine = TileFractal(u, v * 0.25 + 0.25 * plank, 96, 1, seed + 50) - 0.5;
-        ColorValue c = Mix(light, dark, std::pow(rings, 2.5) * 0.8 + 0.15 * fine + 0.1);
-        c = Shade(c, 1 + 0.08 * (LatticeValue(plank, 0, seed) - 0.5));
-        const double joint = std::min(within, 1 - within) * Tile / planks;
-        if (joint < 1.0)
-            c = Mix(c, MakeRGB(30, 16, 8), 0.8 * (1 - joint));
-        // Plank ends, staggered from plank to plank.
+        const uint32_t own = seed + 31u * uint32_t(plank);
+        const double drift = TileFractal2(u, v, 2, 8, 3, own) - 0.5;
+        const double g = within * 7 + 2.2 * drift + LatticeValue(plank, 2, seed) * 5;
+        const double f = g - std::floor(g);
+        // Early wood light, late wood a darker band at the end of each ring.
+        const double ring = std::pow(f, 3.0);
+        const double fibre = TileFractal2(u, v, 4, 160, 2, own + 7) - 0.5;
+        ColorValue c = Mix(light, dark, std::clamp(0.15 + 0.75 * ring + 0.5 * fibre, 0.0, 1.0));
+        c = Shade(c, 1 + 0.1 * (LatticeValue(plank, 0, seed) - 0.5));
+        const double edge = std::min(within, 1 - within) * Tile / planks;
+        if (edge < 1.0)
+            c = Mix(c, joint, 0.85 * (1 - edge));
         const double endAt = LatticeValue(plank, 1, seed);
         const double fromEnd = std::fabs(u - endAt) * Tile;
         if (fromEnd < 0.8 || fromEnd > Tile - 0.8)
-            c = Mix(c, MakeRGB(30, 16, 8), 0.6);
+            c = Mix(c, joint, 0.7);
         return c;
     });
 }
 
-// Marble: veins along a turbulent sine.
+// Marble: soft clouds with broad veins along a turbulent sine and finer
+// veins branching across them.
 TPICTURE Marble(ColorValue ground, ColorValue vein, uint32_t seed)
 {
     return Texture(Tile, [=](double u, double v) {
-        const double turbulence = TileFractal(u, v, 3, 5, seed);
-        const double s = std::sin(2 * Pi * (u + v) + 9 * turbulence);
-        const double veinWeight = std::pow(1 - std::fabs(s), 8);
-        const double cloud = TileFractal(u, v, 5, 3, seed + 9) - 0.5;
-        return Mix(Shade(ground, 1 + 0.12 * cloud), vein, 0.75 * veinWeight);
+        const double t1 = TileFractal(u, v, 2, 5, seed) - 0.5;
+        const double t2 = TileFractal(u, v, 3, 5, seed + 4) - 0.5;
+        const double broad = std::pow(1 - std::fabs(std::sin(2 * Pi * (u + 2 * v) + 7 * t1)), 10);
+        const double fine = std::pow(1 - std::fabs(std::sin(2 * Pi * (3 * u - v) + 9 * t2)), 40);
+        const double cloud = TileFractal(u, v, 4, 4, seed + 9) - 0.5;
+        const ColorValue base = Shade(ground, 1 + 0.10 * cloud);
+        return Mix(base, vein, std::clamp(0.55 * broad + 0.4 * fine, 0.0, 1.0));
     });
 }
 

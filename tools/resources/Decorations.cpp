@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 
+#include "lib/font/Font.h"
 #include "tools/resources/Emblem.h"
 #include "tools/resources/Raster.h"
-#include "tools/resources/StrokeFont.h"
 #include "tools/resources/Tree.h"
 
 namespace carrowby::resources {
@@ -57,22 +58,65 @@ TPICTURE Grey(int32_t w, int32_t h, const std::function<double(int32_t, int32_t)
     return g;
 }
 
+// The grey levels of text drawn in white on black, as coverage, with every
+// pixel within radius of the text when radius is above 0 (an outline).
+TCOVERAGE TextCoverage(qz7::TFONT& font, int32_t w, int32_t h, int32_t x, int32_t y, const std::string& text,
+                       int32_t radius)
+{
+    qz7::TIMAGE canvas(w, h);
+    canvas.Clear(MakeRGB(0, 0, 0));
+    for (int32_t dy = -radius; dy <= radius; dy++)
+        for (int32_t dx = -radius; dx <= radius; dx++)
+            if (dx * dx + dy * dy <= radius * radius + 1)
+                font.DrawText(canvas, x + dx, y + dy, text, MakeRGB(255, 255, 255));
+    TCOVERAGE c(0, 0, w - 1, h - 1);
+    for (int32_t j = 0; j < h; j++)
+        for (int32_t i = 0; i < w; i++)
+            c.At(i, j) = float(canvas.Palette.GreyLevel(canvas.GetPixel(i, j))) / 255.0f;
+    return c;
+}
+
+// The largest size from most downwards at which text fits width.
+int32_t FittingSize(qz7::TFONT& font, const std::string& text, int32_t most, int32_t width)
+{
+    int32_t size = most;
+    for (; size > 6; size--) {
+        font.SetSize(size, size);
+        if (font.TextWidth(text) <= width)
+            break;
+    }
+    return size;
+}
+
 } // namespace
 
-TPICTURE MakeLogo()
+TPICTURE MakeLogo(const std::string& fontFile)
 {
     const int32_t w = 160, h = 60;
     const ColorValue outline = MakeRGB(24, 20, 34);
     TPICTURE logo = NewPicture(w, h, outline);
     TPAINTER p(*logo.Image);
     DrawEmblem(p, 29, 30, 54);
-    const TSHAPE nameOuter = TextShape("TESSARIN", 62, 12, 17, 2.6, 0.2);
-    const TSHAPE name = TextShape("TESSARIN", 62, 12, 17, 1.5, 0.2);
-    const TSHAPE subOuter = TextShape("SOFTWARE", 63, 36, 10, 2.0, 0.26);
-    const TSHAPE sub = TextShape("SOFTWARE", 63, 36, 10, 1.0, 0.26);
-    p.Fill(name, MakeRGB(240, 196, 72));
-    p.Fill(sub, MakeRGB(236, 232, 220));
-    KeyOutside(logo, Union({EmblemShape(29, 30, 54), nameOuter, subOuter}));
+    const std::unique_ptr<qz7::TFONT> font = qz7::LoadFont(fontFile, 24, 24);
+    if (!font)
+        throw std::runtime_error("cannot open the logo's font " + fontFile);
+    font->SetSmooth(true);
+    // "Tessarin" large and "Software" below it, each in the room right of the emblem.
+    const int32_t left = 61, room = w - left - 3;
+    FittingSize(*font, "Tessarin", 28, room);
+    const TCOVERAGE name = TextCoverage(*font, w, h, left, 4, "Tessarin", 0);
+    const TCOVERAGE nameOutline = TextCoverage(*font, w, h, left, 4, "Tessarin", 2);
+    FittingSize(*font, "Software", 17, room - 8);
+    const TCOVERAGE sub = TextCoverage(*font, w, h, left + 6, 34, "Software", 0);
+    const TCOVERAGE subOutline = TextCoverage(*font, w, h, left + 6, 34, "Software", 2);
+    p.FillCoverage(name, MakeRGB(242, 198, 74));
+    p.FillCoverage(sub, MakeRGB(236, 232, 220));
+    const TCOVERAGE emblem = Cover(EmblemShape(29, 30, 54), w, h);
+    logo.Transparent.assign(size_t(w * h), 1);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+            if (emblem.Get(x, y) >= 0.5f || nameOutline.At(x, y) >= 0.5f || subOutline.At(x, y) >= 0.5f)
+                logo.Transparent[size_t(y * w + x)] = 0;
     return logo;
 }
 

@@ -47,29 +47,40 @@ double LatticeValue(int32_t x, int32_t y, uint32_t seed)
     return h / 4294967296.0;
 }
 
-double TileNoise(double x, double y, int32_t period, uint32_t seed)
+double TileNoise2(double x, double y, int32_t periodX, int32_t periodY, uint32_t seed)
 {
     const double fx = std::floor(x), fy = std::floor(y);
     const int32_t ix = int32_t(fx), iy = int32_t(fy);
     const double tx = Fade(x - fx), ty = Fade(y - fy);
     const auto at = [&](int32_t dx, int32_t dy) {
-        return LatticeValue(Wrap(ix + dx, period), Wrap(iy + dy, period), seed);
+        return LatticeValue(Wrap(ix + dx, periodX), Wrap(iy + dy, periodY), seed);
     };
     const double top = at(0, 0) + (at(1, 0) - at(0, 0)) * tx;
     const double bottom = at(0, 1) + (at(1, 1) - at(0, 1)) * tx;
     return top + (bottom - top) * ty;
 }
 
-double TileFractal(double u, double v, int32_t cells, int32_t octaves, uint32_t seed, double gain)
+double TileNoise(double x, double y, int32_t period, uint32_t seed)
+{
+    return TileNoise2(x, y, period, period, seed);
+}
+
+double TileFractal2(double u, double v, int32_t cellsX, int32_t cellsY, int32_t octaves, uint32_t seed,
+                    double gain)
 {
     double sum = 0, weight = 1, total = 0;
     for (int32_t o = 0; o < octaves; o++) {
-        const int32_t n = cells << o;
-        sum += weight * TileNoise(u * n, v * n, n, seed + uint32_t(o) * 7919u);
+        const int32_t nx = cellsX << o, ny = cellsY << o;
+        sum += weight * TileNoise2(u * nx, v * ny, nx, ny, seed + uint32_t(o) * 7919u);
         total += weight;
         weight *= gain;
     }
     return sum / total;
+}
+
+double TileFractal(double u, double v, int32_t cells, int32_t octaves, uint32_t seed, double gain)
+{
+    return TileFractal2(u, v, cells, cells, octaves, seed, gain);
 }
 
 TCELLDISTANCE TileCells(double u, double v, int32_t cells, uint32_t seed)

@@ -27,6 +27,12 @@ double LatticeValue(int32_t x, int32_t y, uint32_t seed);
 // read at (x, y) in cells; smooth, in [0, 1].
 double TileNoise(double x, double y, int32_t period, uint32_t seed);
 
+// The same with cellsX lattice cells across the tile and cellsY down it, for
+// textures stretched one way (wood grain).
+double TileNoise2(double x, double y, int32_t periodX, int32_t periodY, uint32_t seed);
+double TileFractal2(double u, double v, int32_t cellsX, int32_t cellsY, int32_t octaves, uint32_t seed,
+                    double gain = 0.5);
+
 // Octaves of TileNoise over a tile: u and v run over [0, 1) across the
 // tile, the first octave has cells lattice cells across it and each further
 // one twice as many at gain times the weight. In [0, 1], repeating at u, v = 1.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/data/FilePackage.h"
+#include "lib/font/Font.h"
 #include "lib/image/Image.h"
 #include "tools/resources/Tree.h"
 
@@ -18,7 +19,8 @@ using qz7::MakeRGB;
 using qz7::TIMAGE;
 
 constexpr int32_t SheetW = 940;
-constexpr int32_t SheetH = 900;
+constexpr int32_t SheetH = 920;
+// (The lettering sample sits in the last 45 rows.)
 
 std::vector<std::string> FilesIn(const std::string& dir, const std::string& extension)
 {
@@ -95,6 +97,40 @@ void DrawDecorations(TIMAGE& sheet, const std::string& root, int32_t top)
     shadow->Draw(sheet, 760, top);
 }
 
+// The three fonts as the table uses them: stone lettering with a black
+// outline in the display face, a button caption, outlined labels.
+void DrawLettering(TIMAGE& sheet, const std::string& root, int32_t top)
+{
+    const auto stones = qz7::LoadImage(root + "/misc/stones.jpg");
+    const auto epic = qz7::LoadFont(root + "/misc/epic.ttf", 21, 21);
+    const auto fundament = qz7::LoadFont(root + "/misc/fundamnt.ttf", 16, 16);
+    const auto twentieth = qz7::LoadFont(root + "/misc/20thfont.ttf", 14, 14);
+    if (!epic || !fundament || !twentieth)
+        return;
+    for (qz7::TFONT* f : {epic.get(), fundament.get(), twentieth.get()})
+        f->SetSmooth(true);
+    const std::string message = "Odile bids 7 Hearts";
+    for (int32_t dy = -1; dy <= 1; dy++)
+        for (int32_t dx = -1; dx <= 1; dx++)
+            epic->DrawText(sheet, 12 + dx, top + dy, message, MakeRGB(0, 0, 0));
+    epic->DrawTextTextured(sheet, 12, top, message, *stones, 0, 0);
+    stones->DrawTiled(sheet, 300, top, 420, top + 30);
+    sheet.Rectangle(300, top, 420, top + 30, MakeRGB(0, 0, 0));
+    fundament->DrawText(sheet, 300 + (121 - fundament->TextWidth("Continue")) / 2, top + 6, "Continue",
+                        MakeRGB(0, 0, 0));
+    const std::string label = "Opponent #1";
+    for (int32_t dy = -1; dy <= 1; dy++)
+        for (int32_t dx = -1; dx <= 1; dx++)
+            twentieth->DrawText(sheet, 440 + dx, top + 6 + dy, label, MakeRGB(0, 0, 0));
+    twentieth->DrawText(sheet, 440, top + 6, label, MakeRGB(0, 255, 0));
+    epic->SetSize(52, 52);
+    const std::string title = "Carrowby";
+    for (int32_t dy = -1; dy <= 1; dy++)
+        for (int32_t dx = -1; dx <= 1; dx++)
+            epic->DrawText(sheet, 560 + dx, top - 20 + dy, title, MakeRGB(0, 0, 0));
+    epic->DrawTextTextured(sheet, 560, top - 20, title, *stones, 0, 0);
+}
+
 } // namespace
 
 void WriteSheet(const std::string& root, const std::string& path)
@@ -107,6 +143,7 @@ void WriteSheet(const std::string& root, const std::string& path)
     DrawBacks(sheet, root, 430);
     DrawCloths(sheet, root, 545);
     DrawDecorations(sheet, root, 710);
+    DrawLettering(sheet, root, 855);
     sheet.SaveBMP(path);
 }
 

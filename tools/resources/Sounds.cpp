@@ -126,7 +126,7 @@ std::vector<double> SynthFirework()
             const double pitch = 1000 + 1700 * k * k;
             phase += 2 * Pi * pitch / Rate;
             const double level = Smooth(t, 0, 0.12) * (1 - Smooth(t, launchEnd - 0.08, launchEnd));
-            v += level * (0.16 * std::sin(phase) + 0.9 * hiss.Run(noise, pitch * 1.5, 2.0));
+            v += level * (0.1 * std::sin(phase) + 0.55 * hiss.Run(noise, pitch * 1.5, 2.0));
         }
         const double b = t - launchEnd;
         if (b >= 0) {

@@ -117,7 +117,7 @@ void BuildTree(const TTREEOPTIONS& o)
     for (TNAMEDPICTURE& cloth : MakeCloths())
         WriteOutputFile(o.Root + "/tables/" + cloth.Name, EncodeJPEG(*cloth.Picture.Image, ClothQuality));
     WriteOutputFile(o.Root + "/misc/stones.jpg", EncodeJPEG(*MakeStones().Image, ClothQuality));
-    WriteGif(o.Root + "/misc/tessarin.gif", MakeLogo());
+    WriteGif(o.Root + "/misc/tessarin.gif", MakeLogo(o.EpicFont));
     WriteGif(o.Root + "/misc/cardfram.gif", MakeCardFrame(false));
     WriteGif(o.Root + "/misc/cardthin.gif", MakeCardFrame(true));
     WriteGif(o.Root + "/misc/cardshad.gif", MakeCardShadow());

@@ -39,7 +39,8 @@ std::vector<TNAMEDPICTURE> MakeCardBacks();
 std::vector<TNAMEDPICTURE> MakeCloths();
 
 TPICTURE MakeStones();
-TPICTURE MakeLogo();
+// The logo, its lettering in the given TrueType font.
+TPICTURE MakeLogo(const std::string& fontFile);
 // The maker's emblem at size x size pixels, with its transparent surround.
 TPICTURE MakeEmblem(int32_t size);
 TPICTURE MakeCardFrame(bool thin);
