@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include <gif_lib.h>
 #include <jpeglib.h>
 
 #include "RatioReporter.h"
 #include "ReaderPictures.h"
 #include "lib/image/Readers.h"
+#include "tests/support/Giflib.h"
 
 namespace {
 
@@ -32,41 +32,28 @@ using qz7bench::Bytes;
 using qz7bench::EncodeJpeg;
 using qz7bench::PhotoPixels;
 
-int WriteGif(GifFileType* gif, const GifByteType* data, int length)
-{
-    auto* out = static_cast<Bytes*>(gif->UserData);
-    out->insert(out->end(), data, data + length);
-    return length;
-}
-
 // A picture of the given size in colours colours: a card face (flat areas
 // and outlines) for small sizes, a dithered photo for large ones.
 Bytes EncodeGif(int width, int height, int colours)
 {
-    std::vector<GifColorType> table(static_cast<size_t>(colours));
+    qz7test::GifFile file;
+    file.Width = width;
+    file.Height = height;
     for (int i = 0; i < colours; i++)
-        table[size_t(i)] = {GifByteType(i * 3), GifByteType(255 - i), GifByteType(i * 7)};
-    Bytes out;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, WriteGif, &error);
-    EGifSetGifVersion(gif, true);
-    ColorMapObject* map = GifMakeMapObject(colours, table.data());
-    EGifPutScreenDesc(gif, width, height, 8, 0, map);
-    EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+        file.GlobalTable.insert(file.GlobalTable.end(), {uint8_t(i * 3), uint8_t(255 - i), uint8_t(i * 7)});
+    qz7test::GifPicture picture;
+    picture.Width = width;
+    picture.Height = height;
     Bytes rgb = PhotoPixels(width, height);
-    std::vector<GifPixelType> line(static_cast<size_t>(width));
-    for (int y = 0; y < height; y++) {
+    for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++) {
             const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-            line[size_t(x)] = colours <= 16
-                                  ? GifPixelType((x < 3 || y < 3 || (x / 12 + y / 15) % 5 == 0) ? 1 : 0)
-                                  : GifPixelType((p[0] / 32) << 5 | (p[1] / 32) << 2 | p[2] / 64);
+            picture.Indices.push_back(colours <= 16
+                                          ? uint8_t((x < 3 || y < 3 || (x / 12 + y / 15) % 5 == 0) ? 1 : 0)
+                                          : uint8_t((p[0] / 32) << 5 | (p[1] / 32) << 2 | p[2] / 64));
         }
-        EGifPutLine(gif, line.data(), width);
-    }
-    GifFreeMapObject(map);
-    EGifCloseFile(gif, &error);
-    return out;
+    file.Pictures.push_back(picture);
+    return qz7test::EncodeGif(file);
 }
 
 // ---- the anchors ----
@@ -104,25 +91,10 @@ void LibjpegDecode(const Bytes& jpeg, TPIXELS& pixels)
     jpeg_destroy_decompress(&cinfo);
 }
 
-struct ReadState {
-    const Bytes* Data;
-    size_t Pos;
-};
-
-int ReadGif(GifFileType* gif, GifByteType* data, int length)
-{
-    auto* s = static_cast<ReadState*>(gif->UserData);
-    size_t n = std::min(size_t(length), s->Data->size() - s->Pos);
-    std::memcpy(data, s->Data->data() + s->Pos, n);
-    s->Pos += n;
-    return int(n);
-}
-
 void GiflibDecode(const Bytes& gif, TPIXELS& pixels)
 {
-    ReadState state{&gif, 0};
-    int error = 0;
-    GifFileType* file = DGifOpen(&state, ReadGif, &error);
+    qz7test::TGIFREADER reader(gif);
+    GifFileType* file = reader.File();
     DGifSlurp(file);
     const SavedImage& image = file->SavedImages[0];
     const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : file->SColorMap;
@@ -134,7 +106,6 @@ void GiflibDecode(const Bytes& gif, TPIXELS& pixels)
     uint32_t* out = reinterpret_cast<uint32_t*>(pixels.Bytes.get());
     for (size_t i = 0; i < count; i++)
         out[i] = table[image.RasterBits[i]];
-    DGifCloseFile(file, &error);
 }
 
 // ---- the files and the benchmarks ----

@@ -10,6 +10,7 @@
 #include "TestPictures.h"
 #include "lib/core/Errors.h"
 #include "lib/image/Readers.h"
+#include "tests/support/MarkedImage.h"
 
 using namespace qz7;
 using namespace qz7test;
@@ -125,17 +126,6 @@ TEST(GifReader, InterlacedRowsGoToTheirRows)
             << "row " << y;
 }
 
-// An image whose fresh storage is filled with a marker, to see which pixels a reader writes.
-class TMARKEDIMAGE : public TIMAGE {
-public:
-    TMARKEDIMAGE() : TIMAGE(0, 0, TNOSTORAGE{}) {}
-    void AllocatePixels() override
-    {
-        TIMAGE::AllocatePixels();
-        Pixels.Fill(0, Pixels.Size, 0xAB);
-    }
-};
-
 TEST(GifReader, SubPictureFillsOnlyItsRectangle)
 {
     GifFile file;
@@ -153,7 +143,7 @@ TEST(GifReader, SubPictureFillsOnlyItsRectangle)
     for (int y = 0; y < 20; y++)
         for (int x = 0; x < 20; x++) {
             bool inside = x >= 3 && x <= 12 && y >= 4 && y <= 13;
-            EXPECT_EQ(image.GetPixel(x, y) == 0x01ABABAB, !inside) << x << "," << y;
+            EXPECT_EQ(image.GetPixel(x, y) == MarkedPixel, !inside) << x << "," << y;
         }
 }
 
@@ -329,8 +319,8 @@ TEST(GifLzw, CodeAboveTheNextFreeOneEndsThePicture)
     ToMemory(WrapRaster(4, 1, 2, w.Finish()), block);
     TMARKEDIMAGE image;
     DecodeGIF(block, image, 1);
-    EXPECT_NE(image.GetPixel(0, 0), 0x01ABABABu);
-    EXPECT_EQ(image.GetPixel(1, 0), 0x01ABABABu);
+    EXPECT_NE(image.GetPixel(0, 0), MarkedPixel);
+    EXPECT_EQ(image.GetPixel(1, 0), MarkedPixel);
 }
 
 TEST(GifLzw, FullDictionaryWithoutClearGoesOnWithTwelveBitCodes)
@@ -389,19 +379,26 @@ TEST(GifLzw, MalformedStreamsStopQuietly)
     far.Top = 35; // mostly off the screen
     file.Pictures.push_back(far);
     Bytes gif = EncodeGif(file);
-    // Every truncation, and some corrupted bytes, decode without trouble.
+    // Every truncation, and some corrupted bytes, decode without trouble; the
+    // screen keeps its size once its descriptor is read.
     for (size_t n = 6; n < gif.size(); n += 7)
-        Decode(Bytes(gif.begin(), gif.begin() + long(n)));
+        EXPECT_EQ(DecodeOutcome(GifDecoder, Bytes(gif.begin(), gif.begin() + long(n))),
+                  n >= 10 ? Decoded(50, 40) : Decoded(0, 0))
+            << "cut at " << n;
     for (size_t i = 13; i < gif.size(); i += 5) {
         Bytes bad = gif;
         bad[i] ^= 0x5A;
-        Decode(bad);
-        Decode(bad, 2);
+        EXPECT_EQ(DecodeOutcome(GifDecoder, bad), Decoded(50, 40)) << "byte " << i;
+        EXPECT_EQ(Decode(bad, 2)->Width, 50) << "byte " << i;
     }
-    Decode(gif, 2);
-    // A minimum code size beyond 11 bits.
-    Decode(WrapRaster(4, 4, 12, Bytes(20, 0xFF)));
-    Decode(WrapRaster(4, 4, 0, Bytes(20, 0x55)));
+    EXPECT_EQ(Decode(gif, 2)->Width, 50);
+    ExpectOutcomes(
+        GifDecoder, gif,
+        {
+            {"codeSizeBeyond11", [](Bytes& f) { f = WrapRaster(4, 4, 12, Bytes(20, 0xFF)); }, Decoded(4, 4)},
+            {"codeSize0", [](Bytes& f) { f = WrapRaster(4, 4, 0, Bytes(20, 0x55)); }, Decoded(4, 4)},
+        },
+        "gif", ".gif");
 }
 
 } // namespace

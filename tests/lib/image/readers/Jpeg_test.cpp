@@ -12,6 +12,7 @@
 #include "lib/image/JpegHuffman.h"
 #include "lib/image/JpegTransform.h"
 #include "lib/image/Readers.h"
+#include "tests/support/MarkedImage.h"
 
 using namespace qz7;
 using namespace qz7test;
@@ -204,17 +205,6 @@ TEST(JpegReader, NotJpegGivesAnEmptyImage)
     EXPECT_EQ(image->Width, 0);
 }
 
-// An image whose fresh storage is filled with a marker, to see which pixels a reader writes.
-class TMARKEDIMAGE : public TIMAGE {
-public:
-    TMARKEDIMAGE() : TIMAGE(0, 0, TNOSTORAGE{}) {}
-    void AllocatePixels() override
-    {
-        TIMAGE::AllocatePixels();
-        Pixels.Fill(0, Pixels.Size, 0xAB);
-    }
-};
-
 TEST(JpegReader, TruncatedDataKeepsWhatWasDecoded)
 {
     Bytes jpeg = EncodeJpeg(PhotoPixels(64, 64), 64, 64, Sampled(1, 1));
@@ -226,53 +216,57 @@ TEST(JpegReader, TruncatedDataKeepsWhatWasDecoded)
     DecodeJPEG(block, image);
     ASSERT_EQ(image.Width, 64);
     EXPECT_EQ(image.GetPixel(0, 0), whole->GetPixel(0, 0));
-    EXPECT_EQ(image.GetPixel(63, 63), 0x01ABABABu);
+    EXPECT_EQ(image.GetPixel(63, 63), MarkedPixel);
 }
 
-// Each row: a change to a good file and what must come of it (decoded
-// quietly, never outside the buffers). The sanitizers watch the rest.
-struct Malformed {
-    const char* Name;
-    void (*Change)(Bytes&);
-};
+// Each row: a change to a good 40 x 24 file and what must come of it. A
+// frame the reader does not support keeps its size and no pixels; the
+// sanitizers watch that nothing is read outside the buffers.
+// The frame header: SOF0 in a baseline file, SOF2 in a progressive one.
+size_t FindFrame(const Bytes& j)
+{
+    const size_t sof0 = FindMarker(j, 0xC0);
+    return sof0 ? sof0 : FindMarker(j, 0xC2);
+}
 
 void SetFrameByte(Bytes& j, size_t offset, uint8_t v)
 {
-    j[FindMarker(j, 0xC0) + offset] = v;
+    j[FindFrame(j) + offset] = v;
 }
 
-const Malformed MalformedCases[] = {
-    {"sampling3", [](Bytes& j) { SetFrameByte(j, 11, 0x33); }},
-    {"sampling0", [](Bytes& j) { SetFrameByte(j, 11, 0x00); }},
-    {"chromaLarger", [](Bytes& j) { SetFrameByte(j, 14, 0x22), SetFrameByte(j, 11, 0x11); }},
-    {"fourComponents", [](Bytes& j) { SetFrameByte(j, 9, 4); }},
-    {"noComponents", [](Bytes& j) { SetFrameByte(j, 9, 0); }},
-    {"missingQuant", [](Bytes& j) { SetFrameByte(j, 12, 3); }},
-    {"missingHuffman", [](Bytes& j) { j[FindMarker(j, 0xDA) + 6] = 0x33; }},
-    {"scanComponents4", [](Bytes& j) { j[FindMarker(j, 0xDA) + 4] = 4; }},
-    {"hugeSize", [](Bytes& j) { SetFrameByte(j, 5, 0x7F), SetFrameByte(j, 7, 0x7F); }},
-    {"zeroHeight", [](Bytes& j) { SetFrameByte(j, 5, 0), SetFrameByte(j, 6, 0); }},
-    {"zeroLength", [](Bytes& j) { j[3] = 0xE0, j[4] = 0, j[5] = 0; }},
+const std::vector<BadFile> MalformedFiles = {
+    {"sampling3", [](Bytes& j) { SetFrameByte(j, 11, 0x33); }, Decoded(40, 24)},
+    {"sampling0", [](Bytes& j) { SetFrameByte(j, 11, 0x00); }, Decoded(40, 24)},
+    {"chromaLarger", [](Bytes& j) { SetFrameByte(j, 14, 0x22), SetFrameByte(j, 11, 0x11); }, Decoded(40, 24)},
+    {"fourComponents", [](Bytes& j) { SetFrameByte(j, 9, 4); }, Decoded(40, 24)},
+    {"noComponents", [](Bytes& j) { SetFrameByte(j, 9, 0); }, Decoded(40, 24)},
+    {"missingQuant", [](Bytes& j) { SetFrameByte(j, 12, 3); }, Decoded(40, 24)},
+    {"missingHuffman", [](Bytes& j) { j[FindMarker(j, 0xDA) + 6] = 0x33; }, Decoded(40, 24)},
+    {"scanComponents4", [](Bytes& j) { j[FindMarker(j, 0xDA) + 4] = 4; }, Decoded(40, 24)},
+    // Beyond the side limit: left undecoded, no error.
+    {"hugeSize", [](Bytes& j) { SetFrameByte(j, 5, 0x7F), SetFrameByte(j, 7, 0x7F); }, Decoded(0, 0)},
+    {"zeroHeight", [](Bytes& j) { SetFrameByte(j, 5, 0), SetFrameByte(j, 6, 0); }, Decoded(40, 0)},
+    // An APP0 of length 0 sends the reader back over its own marker, then on.
+    {"zeroLength", [](Bytes& j) { j[3] = 0xE0, j[4] = 0, j[5] = 0; }, Decoded(40, 24)},
+    // A second frame header is the end: the first frame's size stays.
     {"secondFrame",
      [](Bytes& j) {
-         size_t sof = FindMarker(j, 0xC0);
+         size_t sof = FindFrame(j);
          Bytes copy(j.begin() + long(sof), j.begin() + long(sof + 19));
          copy[5] = 0x10; // a larger height
          j.insert(j.begin() + long(FindMarker(j, 0xDA)), copy.begin(), copy.end());
-     }},
+     },
+     Decoded(40, 24)},
 };
 
 TEST(JpegReader, MalformedFilesDecodeQuietly)
 {
-    for (bool progressive : {false, true})
-        for (const Malformed& m : MalformedCases) {
-            JpegOptions o = Sampled(2, 2);
-            o.Progressive = progressive;
-            Bytes jpeg = EncodeJpeg(PhotoPixels(40, 24), 40, 24, o);
-            m.Change(jpeg);
-            WriteCorpus("jpeg", std::string(m.Name) + (progressive ? "p" : "") + ".jpg", jpeg);
-            Decode(jpeg);
-        }
+    for (bool progressive : {false, true}) {
+        JpegOptions o = Sampled(2, 2);
+        o.Progressive = progressive;
+        Bytes good = EncodeJpeg(PhotoPixels(40, 24), 40, 24, o);
+        ExpectOutcomes(JpegDecoder, good, MalformedFiles, "jpeg", progressive ? "p.jpg" : ".jpg");
+    }
 }
 
 TEST(JpegReader, DamagedBytesAndTruncationsDecodeQuietly)

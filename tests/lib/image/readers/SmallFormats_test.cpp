@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -176,27 +177,55 @@ TEST(PcxReader, UnknownEncodingRaisesAndLeavesOnePixel)
     EXPECT_EQ(image->Height, 1);
 }
 
+// Rows: a change to a good 9 x 9 24-bit file and its outcome. The sanitizers
+// watch that no row reads or writes outside its buffers.
+const std::vector<BadFile> PcxMalformed = {
+    {"bytesPerLineBeyondTheData", [](Bytes& f) { Put16(f, 66, 0xFFFF); }, Decoded(9, 9)},
+    {"noBytesPerLine", [](Bytes& f) { Put16(f, 66, 0); }, Decoded(9, 9)},
+    {"rightEdgeBeforeLeft", [](Bytes& f) { Put16(f, 8, 0), Put16(f, 4, 5); }, Decoded(0, 9)},
+    {"planes255", [](Bytes& f) { f[65] = 0xFF; }, Decoded(9, 9)},
+    {"widthBeyondTheRow", [](Bytes& f) { f[3] = 1, f[65] = 1, Put16(f, 8, 900); }, Decoded(899, 9)},
+    {"truncated", [](Bytes& f) { f.resize(140); }, Decoded(9, 9)},
+    // The header's end reads as zero: no planes, nothing to convert.
+    {"shorterThanAHeader", [](Bytes& f) { f.resize(60); }, Decoded(9, 9)},
+    {"rowsOfNoBytes", [](Bytes& f) { Put16(f, 66, 0), Put16(f, 10, 0x3A08); }, Decoded(9, 0x3A08 - 2)},
+};
+
+// Found by fuzzing: no planes and thousands of rows took seconds. It is held
+// to the time of decoding the good file it was made from (the same size).
+void SlowPcx(Bytes& f)
+{
+    f[65] = 0, Put16(f, 66, 0xFF03), Put16(f, 10, 0x3A08);
+}
+
 TEST(PcxReader, MalformedFilesDecodeQuietly)
 {
     std::vector<uint32_t> expected;
-    Bytes good = MakePcx({"x", 8, 3, 9, 9}, expected);
-    std::vector<std::function<void(Bytes&)>> changes = {
-        [](Bytes& f) { Put16(f, 66, 0xFFFF); },                  // bytes per line beyond the data
-        [](Bytes& f) { Put16(f, 66, 0); },                       // no bytes per line
-        [](Bytes& f) { Put16(f, 8, 0), Put16(f, 4, 5); },        // right edge before the left one
-        [](Bytes& f) { f[65] = 0xFF; },                          // 255 planes
-        [](Bytes& f) { f[3] = 1, f[65] = 1, Put16(f, 8, 900); }, // width beyond the row
-        [](Bytes& f) { f.resize(140); },                         // truncated
-        [](Bytes& f) { f.resize(60); },                          // shorter than a header
-        // Found by fuzzing: no planes and thousands of rows took seconds.
-        [](Bytes& f) { f[65] = 0, Put16(f, 66, 0xFF03), Put16(f, 10, 0x3A08); },
-        [](Bytes& f) { Put16(f, 66, 0), Put16(f, 10, 0x3A08); }, // rows of no bytes
+    const Bytes good = MakePcx({"x", 8, 3, 9, 9}, expected);
+    std::vector<BadFile> rows = PcxMalformed;
+    rows.push_back({"noPlanesThousandsOfRows", SlowPcx, Decoded(9, 0x3A08 - 2)});
+    ExpectOutcomes(PcxDecoder, good, rows, "pcx", ".pcx");
+}
+
+TEST(PcxReader, FileWithoutPlanesTakesNoLongerThanAGoodOne)
+{
+    std::vector<uint32_t> expected;
+    const Bytes good = MakePcx({"x", 8, 3, 9, 9}, expected);
+    Bytes slow = good;
+    SlowPcx(slow);
+    // The quickest of several decodes of each, so that a busy machine does
+    // not decide it; the bound is a ratio of the two, never seconds.
+    auto quickest = [](const Bytes& file) {
+        auto best = std::chrono::steady_clock::duration::max();
+        for (int i = 0; i < 20; i++) {
+            const auto start = std::chrono::steady_clock::now();
+            DecodeOutcome(PcxDecoder, file);
+            best = std::min(best, std::chrono::steady_clock::now() - start);
+        }
+        return double(best.count());
     };
-    for (auto& change : changes) {
-        Bytes f = good;
-        change(f);
-        DecodeWith(DecodePCX, f);
-    }
+    const double ratio = quickest(slow) / quickest(good);
+    EXPECT_LT(ratio, 20.0) << "the file without planes takes " << ratio << " times as long";
 }
 
 // ---- icons and cursors ----
@@ -350,27 +379,29 @@ TEST(IconReader, EntryOutsideTheFileDecodesNothing)
     EXPECT_EQ(DecodeIconBytes(file)->Width, 0);
 }
 
+// Rows: a change to a good 16 x 16 4-bit run-length icon and its outcome.
+const std::vector<BadFile> IconMalformed = {
+    {"colourCountBeyondTheFile", [](Bytes& f) { Put32(f, 22 + 32, 0xFFFFFFFF); }, Decoded(16, 16)},
+    {"bits32RowsUnconverted", [](Bytes& f) { Put16(f, 22 + 14, 32); }, Decoded(16, 16)},
+    {"bits0CountsAs24", [](Bytes& f) { Put16(f, 22 + 14, 0); }, Decoded(16, 16)},
+    {"truncated", [](Bytes& f) { f.resize(f.size() / 2); }, Decoded(16, 16)},
+    {"largerThanTheData", [](Bytes& f) { f[6] = 255, f[7] = 255; }, Decoded(255, 255)},
+};
+
 TEST(IconReader, MalformedFilesDecodeQuietly)
 {
     std::vector<int64_t> expected;
-    Bytes good = MakeIcon({"x", 4, 16, 16, 0, 2}, expected);
-    std::vector<std::function<void(Bytes&)>> changes = {
-        [](Bytes& f) { Put32(f, 22 + 32, 0xFFFFFFFF); }, // colour count beyond the file
-        [](Bytes& f) { Put16(f, 22 + 14, 32); },         // 32 bits: rows left unconverted
-        [](Bytes& f) { Put16(f, 22 + 14, 0); },          // 0 counts as 24
-        [](Bytes& f) { f.resize(f.size() / 2); },        // truncated
-        [](Bytes& f) { f[6] = 255, f[7] = 255; },        // larger than the data
-    };
-    for (auto& change : changes) {
-        Bytes f = good;
-        change(f);
-        DecodeIconBytes(f);
-    }
+    ExpectOutcomes(IconDecoder, MakeIcon({"x", 4, 16, 16, 0, 2}, expected), IconMalformed, "ico", ".ico");
     // Run-length rows with runs past the row and absolute runs.
-    Bytes rle = MakeIcon({"x", 8, 6, 3, 0, 1}, expected);
-    rle.insert(rle.begin() + 22 + 40 + 1024, {200, 1, 0, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 2, 5, 5});
-    WriteCorpus("ico", "rleodd.ico", rle);
-    DecodeIconBytes(rle);
+    const Bytes rle = MakeIcon({"x", 8, 6, 3, 0, 1}, expected);
+    ExpectOutcomes(
+        IconDecoder, rle,
+        {{"rleRunsPastTheRow",
+          [](Bytes& f) {
+              f.insert(f.begin() + 22 + 40 + 1024, {200, 1, 0, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 2, 5, 5});
+          },
+          Decoded(6, 3)}},
+        "ico", ".ico");
 }
 
 // ---- BMP ----
@@ -422,26 +453,22 @@ TEST(BmpReader, DecodesSupportedDepths)
         }
 }
 
+// Rows: a change to a good 4 x 4 24-bit file; each variant outside the
+// supported set is refused (false, which the table reads as the
+// errFileTypeUnknown the file dispatch then raises) and leaves no image.
+const std::vector<BadFile> BmpRefused = {
+    {"bits16", [](Bytes& f) { Put16(f, 28, 16); }, Refused(errFileTypeUnknown)},
+    {"bits4", [](Bytes& f) { Put16(f, 28, 4); }, Refused(errFileTypeUnknown)},
+    {"runLengthCompressed", [](Bytes& f) { Put32(f, 30, 1); }, Refused(errFileTypeUnknown)},
+    {"topDown", [](Bytes& f) { Put32(f, 22, uint32_t(-5)); }, Refused(errFileTypeUnknown)},
+    {"notBM", [](Bytes& f) { f[1] = 'A'; }, Refused(errFileTypeUnknown)},
+    {"shorterThanTheHeaders", [](Bytes& f) { f.resize(53); }, Refused(errFileTypeUnknown)},
+};
+
 TEST(BmpReader, RefusesUnsupportedVariants)
 {
     std::vector<uint32_t> expected;
-    std::vector<std::function<void(Bytes&)>> refused = {
-        [](Bytes& f) { Put16(f, 28, 16); },           // 16 bits
-        [](Bytes& f) { Put16(f, 28, 4); },            // 4 bits
-        [](Bytes& f) { Put32(f, 30, 1); },            // run-length compressed
-        [](Bytes& f) { Put32(f, 22, uint32_t(-5)); }, // top-down
-        [](Bytes& f) { f[1] = 'A'; },                 // not "BM"
-        [](Bytes& f) { f.resize(53); },               // shorter than the headers
-    };
-    for (auto& change : refused) {
-        Bytes f = MakeBmp(24, 4, 4, expected);
-        change(f);
-        TMEMORY block;
-        ToMemory(f, block);
-        auto image = NewImage();
-        EXPECT_FALSE(DecodeBMP(block, *image));
-        EXPECT_EQ(image->Width, 0);
-    }
+    ExpectOutcomes(BmpDecoder, MakeBmp(24, 4, 4, expected), BmpRefused, "bmp", ".bmp");
 }
 
 TEST(BmpReader, TruncatedPixelsStayAsTheyWere)

@@ -1,5 +1,7 @@
 #include "TestPictures.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include <gif_lib.h>
 #include <jpeglib.h>
 
 #include "lib/core/Errors.h"
@@ -105,108 +106,6 @@ Bytes LibjpegDecode(const Bytes& jpeg, int& width, int& height)
     return rgb;
 }
 
-namespace {
-
-int WriteToBytes(GifFileType* gif, const GifByteType* data, int length)
-{
-    auto* out = static_cast<Bytes*>(gif->UserData);
-    out->insert(out->end(), data, data + length);
-    return length;
-}
-
-struct ReadState {
-    const Bytes* Data;
-    size_t Pos;
-};
-
-int ReadFromBytes(GifFileType* gif, GifByteType* data, int length)
-{
-    auto* s = static_cast<ReadState*>(gif->UserData);
-    size_t n = std::min(size_t(length), s->Data->size() - s->Pos);
-    std::memcpy(data, s->Data->data() + s->Pos, n);
-    s->Pos += n;
-    return int(n);
-}
-
-ColorMapObject* MakeMap(const std::vector<uint8_t>& table)
-{
-    int count = int(table.size() / 3);
-    std::vector<GifColorType> colours(static_cast<size_t>(count));
-    for (int i = 0; i < count; i++)
-        colours[size_t(i)] = {table[size_t(3 * i)], table[size_t(3 * i + 1)], table[size_t(3 * i + 2)]};
-    return GifMakeMapObject(count, colours.data());
-}
-
-void PutPicture(GifFileType* gif, const GifPicture& p)
-{
-    if (p.TransparentIndex >= 0) {
-        GifByteType gce[4] = {GifByteType(p.TransparentFlag ? 1 : 0), 0, 0, GifByteType(p.TransparentIndex)};
-        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
-    }
-    ColorMapObject* local = p.LocalTable.empty() ? nullptr : MakeMap(p.LocalTable);
-    if (EGifPutImageDesc(gif, p.Left, p.Top, p.Width, p.Height, p.Interlaced, local) != GIF_OK)
-        throw std::runtime_error("EGifPutImageDesc");
-    GifFreeMapObject(local);
-    static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-    std::vector<int> order;
-    if (p.Interlaced)
-        for (int pass = 0; pass < 4; pass++)
-            for (int y = start[pass]; y < p.Height; y += step[pass])
-                order.push_back(y);
-    else
-        for (int y = 0; y < p.Height; y++)
-            order.push_back(y);
-    for (int y : order) {
-        std::vector<GifPixelType> line(p.Indices.begin() + y * p.Width,
-                                       p.Indices.begin() + (y + 1) * p.Width);
-        EGifPutLine(gif, line.data(), p.Width);
-    }
-}
-
-} // namespace
-
-Bytes EncodeGif(const GifFile& file)
-{
-    Bytes out;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, WriteToBytes, &error);
-    EGifSetGifVersion(gif, true);
-    ColorMapObject* global = MakeMap(file.GlobalTable);
-    EGifPutScreenDesc(gif, file.Width, file.Height, 8, 0, global);
-    GifFreeMapObject(global);
-    for (const GifPicture& p : file.Pictures)
-        PutPicture(gif, p);
-    EGifCloseFile(gif, &error);
-    std::memcpy(out.data(), file.Version.data(), 6);
-    return out;
-}
-
-std::vector<uint32_t> GiflibDecode(const Bytes& gif, int& width, int& height)
-{
-    ReadState state{&gif, 0};
-    int error = 0;
-    GifFileType* file = DGifOpen(&state, ReadFromBytes, &error);
-    if (!file || DGifSlurp(file) != GIF_OK || file->ImageCount < 1)
-        throw std::runtime_error("giflib cannot read the test picture");
-    width = file->SWidth;
-    height = file->SHeight;
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xFFFFFFFF);
-    const SavedImage& image = file->SavedImages[0];
-    const GifImageDesc& d = image.ImageDesc;
-    const ColorMapObject* map = d.ColorMap ? d.ColorMap : file->SColorMap;
-    for (int y = 0; y < d.Height; y++)
-        for (int x = 0; x < d.Width; x++) {
-            int sx = d.Left + x, sy = d.Top + y;
-            if (sx >= width || sy >= height)
-                continue;
-            int index = image.RasterBits[y * d.Width + x];
-            GifColorType c = index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
-            pixels[size_t(sy) * size_t(width) + size_t(sx)] = uint32_t(c.Red) << 16 | c.Green << 8 | c.Blue;
-        }
-    DGifCloseFile(file, &error);
-    return pixels;
-}
-
 std::vector<uint32_t> ImagePixels(qz7::TIMAGE& image)
 {
     std::vector<uint32_t> pixels;
@@ -273,6 +172,17 @@ Outcome DecodeOutcome(Decoder decoder, const Bytes& bytes, std::unique_ptr<qz7::
     if (kept)
         *kept = std::move(image);
     return outcome;
+}
+
+void ExpectOutcomes(Decoder decoder, const Bytes& good, const std::vector<BadFile>& rows,
+                    const std::string& corpus, const std::string& suffix)
+{
+    for (const BadFile& row : rows) {
+        Bytes file = good;
+        row.Change(file);
+        WriteCorpus(corpus, row.Name + suffix, file);
+        EXPECT_EQ(DecodeOutcome(decoder, file), row.Expected) << row.Name;
+    }
 }
 
 void ToMemory(const Bytes& bytes, qz7::TMEMORY& block)

@@ -1,9 +1,9 @@
 #pragma once
-// Pictures made by trusted encoders (libjpeg-turbo, giflib) and small writers
-// for PCX, ICO and BMP, their trusted decodes, and helpers shared by the
-// readers' tests.
+// Pictures made by libjpeg-turbo's encoder and its trusted decode (giflib's
+// are in tests/support/Giflib.h), and helpers shared by the readers' tests.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,10 +11,9 @@
 
 #include "lib/data/Memory.h"
 #include "lib/image/Image.h"
+#include "tests/support/Giflib.h"
 
 namespace qz7test {
-
-using Bytes = std::vector<uint8_t>;
 
 // A photo-like RGB picture: gradients, edges and a little noise.
 Bytes PhotoPixels(int width, int height, uint32_t seed = 1);
@@ -29,25 +28,6 @@ struct JpegOptions {
 Bytes EncodeJpeg(const Bytes& rgb, int width, int height, const JpegOptions& options);
 // libjpeg-turbo's accurate integer decode without fancy upsampling, as RGB.
 Bytes LibjpegDecode(const Bytes& jpeg, int& width, int& height);
-
-struct GifPicture {
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    bool Interlaced = false;
-    std::vector<uint8_t> LocalTable; // RGB triples; empty for none
-    std::vector<uint8_t> Indices;    // Width * Height, top to bottom
-    int TransparentIndex = -1;       // a graphic control extension before it
-    bool TransparentFlag = true;
-};
-struct GifFile {
-    int Width = 0, Height = 0;
-    std::vector<uint8_t> GlobalTable; // RGB triples (a power of two of them)
-    std::vector<GifPicture> Pictures;
-    std::string Version = "GIF89a";
-};
-Bytes EncodeGif(const GifFile& file);
-// giflib's slurp of the first picture, mapped to 0x00RRGGBB over the screen;
-// pixels outside the picture are 0xFFFFFFFF.
-std::vector<uint32_t> GiflibDecode(const Bytes& gif, int& width, int& height);
 
 // The image's pixels as 0x00RRGGBB, row after row.
 std::vector<uint32_t> ImagePixels(qz7::TIMAGE& image);
@@ -83,6 +63,19 @@ void IconDecoder(qz7::TMEMORY& data, qz7::TIMAGE& image);
 void BmpDecoder(qz7::TMEMORY& data, qz7::TIMAGE& image);
 // Decodes bytes into a fresh image with the reader; the image is kept in image when given.
 Outcome DecodeOutcome(Decoder decoder, const Bytes& bytes, std::unique_ptr<qz7::TIMAGE>* image = nullptr);
+
+// One row of a reader's bad-input table: its name, how its file is made (a
+// change to the table's good file; a row may also replace the file whole),
+// and the outcome expected.
+struct BadFile {
+    const char* Name;
+    std::function<void(Bytes&)> Change;
+    Outcome Expected;
+};
+// Makes each row's file, writes it as a seed for fuzz target corpus (named
+// row name + suffix) and expects its outcome with the reader.
+void ExpectOutcomes(Decoder decoder, const Bytes& good, const std::vector<BadFile>& rows,
+                    const std::string& corpus, const std::string& suffix);
 
 // Writes a seed for fuzz target name when QZ7_CORPUS_DIR is set.
 void WriteCorpus(const std::string& name, const std::string& file, const Bytes& bytes);
