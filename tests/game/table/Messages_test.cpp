@@ -247,6 +247,43 @@ TEST_F(MessagesTest, AStoneButtonIsBevelledCentredDimmedAndZoned)
     }
 }
 
+TEST_F(MessagesTest, TheTitleAndTheSeatNamesAreWrittenInTheirPlaces)
+{
+    G().DrawTitleStrip();
+    ASSERT_EQ(TextCalls.size(), 1u);
+    EXPECT_EQ(TextCalls[0].Text, "Carrowby by Tessarin Software");
+    EXPECT_EQ(TextCalls[0].X, 2);
+    EXPECT_EQ(TextCalls[0].Y, 2);
+    EXPECT_EQ(TextCalls[0].Colour, Black);
+
+    // Each name in black one pixel down and right, then in white on top.
+    PlayerNames[3] = "Tobias";
+    TextCalls.clear();
+    G().DrawSeatNames();
+    ASSERT_EQ(TextCalls.size(), 8u);
+    const struct {
+        int32_t x, y;
+        const char* name;
+    } seats[4] = {{240, 364, "Marten"}, {20, 84, "Odile"}, {387, 24, "Runa"}, {560, 144, "Tobias"}};
+    for (int32_t s = 0; s < 4; ++s) {
+        const TTEXTCALL& shadow = TextCalls[2 * s];
+        const TTEXTCALL& name = TextCalls[2 * s + 1];
+        EXPECT_EQ(shadow.Text, seats[s].name);
+        EXPECT_EQ(shadow.X, seats[s].x + 1);
+        EXPECT_EQ(shadow.Y, seats[s].y + 1);
+        EXPECT_EQ(shadow.Colour, Black);
+        EXPECT_EQ(name.Text, seats[s].name);
+        EXPECT_EQ(name.X, seats[s].x);
+        EXPECT_EQ(name.Y, seats[s].y);
+        EXPECT_EQ(name.Colour, White);
+    }
+    // A shorter name later leaves no letters of the longer one behind.
+    PlayerNames[3] = "Al";
+    G().DrawSeatNames();
+    for (int32_t y = 146; y <= 159; y += 2)
+        EXPECT_EQ(At(560 + 40, y), ClothAt(560 + 40, y)) << y;
+}
+
 TEST_F(MessagesTest, TheBiddingStatusReadsEachSeatsBid)
 {
     SeatBids bids{};
