@@ -453,6 +453,18 @@ TEST_F(TrueTypeFiles, DamagedFontFilesGiveNoFontOrAFontThatDrawsSafely)
             bytes[12 + random() % (bytes.size() - 12)] = uint8_t(random());
         cases.push_back({"bytes changed", std::move(bytes), true});
     }
+    // The font and its damaged forms are the seeds of the font fuzz target.
+    if (const char* dir = std::getenv("QZ7_CORPUS_DIR"); dir && *dir) {
+        const std::filesystem::path folder = std::filesystem::path(dir) / "font";
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        std::ofstream(folder / "sans.ttf", std::ios::binary)
+            .write(reinterpret_cast<const char*>(original.data()), std::streamsize(original.size()));
+        for (size_t i = 0; i < cases.size(); ++i)
+            std::ofstream(folder / ("damaged" + std::to_string(i) + ".ttf"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(cases[i].Bytes.data()),
+                       std::streamsize(cases[i].Bytes.size()));
+    }
     for (size_t i = 0; i < cases.size(); ++i) {
         const TDAMAGE& c = cases[i];
         SCOPED_TRACE(std::string(c.Name) + " #" + std::to_string(i));
