@@ -2,15 +2,27 @@
 #
 # qz7_library(NAME DEPS...) builds one static library from every .cpp file of
 # the calling folder. Folders add files without touching any CMakeLists.txt.
+#
+# Each layer sees only its own folder and the folders of the layers it is
+# built on: its include folder (build/layers/NAME) holds one link, at the
+# folder's own path, to the folder, so that "lib/image/Image.h" is found
+# there, and linking a layer brings its include folder and those below it.
+# A file of lib/ that includes a header of game/, or of a higher floor, fails
+# to compile.
 function(qz7_library name)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set(layer ${PROJECT_BINARY_DIR}/layers/${name})
+    get_filename_component(parent ${layer}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${layer}/${folder} SYMBOLIC)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(sources)
         add_library(${name} STATIC ${sources})
-        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_include_directories(${name} PUBLIC ${layer})
         target_link_libraries(${name} PUBLIC ${ARGN})
     else()
         add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_include_directories(${name} INTERFACE ${layer})
         target_link_libraries(${name} INTERFACE ${ARGN})
     endif()
 endfunction()
