@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -16,6 +17,7 @@
 #include "lib/core/Errors.h"
 #include "lib/core/ProgramDir.h"
 #include "lib/core/SysInfo.h"
+#include "lib/platform/Program.h"
 #include "lib/platform/WinShell.h"
 
 #ifdef QZ7_HAVE_LIBBACKTRACE
@@ -27,6 +29,7 @@ namespace {
 
 std::terminate_handler PreviousHandler = nullptr;
 bool InTerminate = false;
+int RunProgramDepth = 0;
 constexpr int MaxCapturedFrames = 64;
 
 std::string Demangled(const char* name)
@@ -408,6 +411,42 @@ void UnhandledErrorHook()
 bool ErrorReportInTerminate()
 {
     return InTerminate;
+}
+
+// ---- the program's end (lib/platform/Program.h) ----
+
+int RunProgram(int (*body)(void*), void* context)
+{
+    struct TDEPTH {
+        TDEPTH() { ++RunProgramDepth; }
+        ~TDEPTH() { --RunProgramDepth; }
+    } depth;
+    try {
+        return body(context);
+    } catch (const EPROGRAMEXIT& exit) {
+        return exit.ExitCode;
+    } catch (...) {
+        try {
+            ReportCurrentException();
+        } catch (const EPROGRAMEXIT& exit) {
+            return exit.ExitCode;
+        }
+        return ErrorReportExitCode;
+    }
+}
+
+bool ProgramCanUnwind()
+{
+    return RunProgramDepth > 0 && !ErrorReportInTerminate();
+}
+
+void EndProgram(int code)
+{
+    if (ProgramCanUnwind())
+        throw EPROGRAMEXIT(code);
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(code);
 }
 
 void StartErrorReportUnit()

@@ -3,7 +3,7 @@
 // message box describing it, where it happened, the system and a short stack
 // trace; then the program ends with exit code 217.
 //
-// Two ways lead here. RunProgram (lib/platform/WinShell.h) catches what
+// Two ways lead here. RunProgram (lib/platform/Program.h) catches what
 // escapes the program's body, shows the report and returns 217, so every
 // destructor and every part's shutdown runs. By then the stack has unwound,
 // so the report is built from the stack recorded where the error was raised:

@@ -6,7 +6,6 @@
 #include <iostream>
 #include <memory>
 
-#include "lib/platform/ErrorReport.h"
 #include "lib/platform/Keyboard.h"
 #include "lib/platform/Mouse.h"
 #include "lib/platform/ShellInternal.h"
@@ -55,7 +54,6 @@ bool SdlVideoStarted = false;
 bool Minimised = false;
 int32_t ButtonsHeld = 0; // the library's button bits, kept from the button events
 int CursorShown = -1;    // what SDL was last told, -1 before the first pump
-int RunProgramDepth = 0;
 uint32_t UserEventType = 0;
 
 // Frame placement: frame size and the window rectangle it is shown in.
@@ -565,40 +563,6 @@ void PostUserMessage(uint32_t message, intptr_t first, intptr_t second)
     event.user.data1 = reinterpret_cast<void*>(first);
     event.user.data2 = reinterpret_cast<void*>(second);
     SDL_PushEvent(&event);
-}
-
-int RunProgram(int (*body)(void*), void* context)
-{
-    struct TDEPTH {
-        TDEPTH() { ++RunProgramDepth; }
-        ~TDEPTH() { --RunProgramDepth; }
-    } depth;
-    try {
-        return body(context);
-    } catch (const EPROGRAMEXIT& exit) {
-        return exit.ExitCode;
-    } catch (...) {
-        try {
-            ReportCurrentException();
-        } catch (const EPROGRAMEXIT& exit) {
-            return exit.ExitCode;
-        }
-        return ErrorReportExitCode;
-    }
-}
-
-bool ProgramCanUnwind()
-{
-    return RunProgramDepth > 0 && !ErrorReportInTerminate();
-}
-
-void EndProgram(int code)
-{
-    if (ProgramCanUnwind())
-        throw EPROGRAMEXIT(code);
-    std::cout.flush();
-    std::cerr.flush();
-    std::exit(code);
 }
 
 void StartWindowShellUnit()

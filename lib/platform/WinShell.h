@@ -12,27 +12,13 @@
 #include <string>
 
 #include "lib/core/PumpHook.h"
+#include "lib/platform/Program.h"
 
 namespace qz7 {
 
 // A hook: an optional procedure without arguments; null means "not set".
 using TSHELLHOOK = void (*)();
 using TUSERMESSAGEHOOK = void (*)(uint32_t message, intptr_t first, intptr_t second);
-
-// Ends the program normally with the given exit code. It is thrown (never
-// derived from std::exception, so ordinary handlers let it pass) by the quit
-// path of the window (code 0) and by the error report (code 217), and caught
-// by RunProgram at the top level, so that every destructor and every part's
-// shutdown runs while the stack unwinds. A handler that catches everything
-// must rethrow it.
-class EPROGRAMEXIT {
-public:
-    explicit EPROGRAMEXIT(int code) : ExitCode(code) {}
-    int ExitCode;
-};
-
-// The exit code of a program whose error report was shown.
-inline constexpr int ErrorReportExitCode = 217;
 
 extern std::string WindowTitle; // "Qz7suite_Application" until the program sets its own
 extern bool AppActive;
@@ -70,22 +56,6 @@ void WaitMs(int32_t milliseconds);
 void RequestClose();
 // Queues one of the private messages 0x464-0x469 for OnUserMessage.
 void PostUserMessage(uint32_t message, intptr_t first, intptr_t second);
-
-// Runs the program's body and returns its exit code: the code of an
-// EPROGRAMEXIT that ended it, or, for any other exception that escaped, the
-// exit code of the error report after the report has been shown.
-int RunProgram(int (*body)(void*), void* context);
-template <class F> int RunProgram(F&& body)
-{
-    return RunProgram([](void* f) { return static_cast<int>((*static_cast<F*>(f))()); },
-                      static_cast<void*>(&body));
-}
-// True while RunProgram is on the stack, so that the program can be ended by
-// unwinding to it.
-bool ProgramCanUnwind();
-// Ends the program with the code: by unwinding to RunProgram where it is
-// active, otherwise through the normal end of the process.
-[[noreturn]] void EndProgram(int code);
 
 // Start and stop of the shell as a unit of the program: the stop destroys the
 // window and shuts the window system down, so that a later start begins afresh.
