@@ -218,25 +218,30 @@ TEST_F(GraphicsTest, AFaceMissingFromThePackageIsAWhiteCardWithItsName)
 
 TEST_F(GraphicsTest, AMissingRequiredFileStopsTheStartWithItsName)
 {
+    const char* const fontsMissing = "Unable to load required font files";
     struct {
         const char* file;
+        bool damaged; // present but not a font: the file holds a few other bytes
         int32_t code;
         const char* message; // null: the path
     } cases[] = {
-        {"misc/stones.jpg", qz7::errFileNotFound, nullptr},
-        {"misc/tessarin.gif", qz7::errFileNotFound, nullptr},
-        {"misc/cardfram.gif", qz7::errFileNotFound, nullptr},
-        {"misc/cardthin.gif", qz7::errFileNotFound, nullptr},
-        {"misc/cardshad.gif", qz7::errFileNotFound, nullptr},
-        {"misc/shadow.gif", qz7::errFileNotFound, nullptr},
-        {"misc/epic.ttf", qz7::errUnknown, "Unable to load required font files"},
-        {"misc/fundamnt.ttf", qz7::errUnknown, "Unable to load required font files"},
-        {"misc/20thfont.ttf", qz7::errUnknown, "Unable to load required font files"},
+        {"misc/stones.jpg", false, qz7::errFileNotFound, nullptr},
+        {"misc/tessarin.gif", false, qz7::errFileNotFound, nullptr},
+        {"misc/cardfram.gif", false, qz7::errFileNotFound, nullptr},
+        {"misc/cardthin.gif", false, qz7::errFileNotFound, nullptr},
+        {"misc/cardshad.gif", false, qz7::errFileNotFound, nullptr},
+        {"misc/shadow.gif", false, qz7::errFileNotFound, nullptr},
+        {"misc/epic.ttf", false, qz7::errUnknown, fontsMissing},
+        {"misc/fundamnt.ttf", false, qz7::errUnknown, fontsMissing},
+        {"misc/20thfont.ttf", false, qz7::errUnknown, fontsMissing},
+        {"misc/fundamnt.ttf", true, qz7::errUnknown, fontsMissing},
     };
     const fs::path tree = CopyTree();
     for (const auto& c : cases) {
         const fs::path kept = Copy / "kept";
         fs::rename(tree / c.file, kept);
+        if (c.damaged)
+            std::ofstream(tree / c.file) << "not a font";
         try {
             OpenTable();
             ADD_FAILURE() << c.file << " was not required";
@@ -247,6 +252,7 @@ TEST_F(GraphicsTest, AMissingRequiredFileStopsTheStartWithItsName)
         }
         EXPECT_EQ(TheGraphics, nullptr) << c.file;
         qz7::CloseVideo();
+        fs::remove(tree / c.file);
         fs::rename(kept, tree / c.file);
     }
 }
