@@ -33,3 +33,4 @@ struct TDEMOPAGEENTRY {
 
 // The pages of this folder.
 std::unique_ptr<TDEMOPAGE> MakePlatformPage();
+std::unique_ptr<TDEMOPAGE> MakeFontPage();

@@ -26,6 +26,7 @@ using namespace qz7;
 // The pages, in the order F1, F2, ... show them; a new page is one line here.
 constexpr TDEMOPAGEENTRY Pages[] = {
     {"platform", "tiled picture, shapes, the cursor and a box moved with the arrow keys", MakePlatformPage},
+    {"fonts", "the built-in font's 256 glyphs and TrueType lines at 21, 16 and 14", MakeFontPage},
 };
 constexpr int PageCount = static_cast<int>(sizeof Pages / sizeof Pages[0]);
 
