@@ -171,22 +171,37 @@ TEST(CardBacks, AreEnoughForASecondPageInBothSizes)
     EXPECT_EQ(sizes.size(), 2u);
 }
 
-TEST(CardFrames, ShowTheBackInsideAndTheTableOutside)
+struct TFRAMEPIXEL {
+    const char* File;
+    int32_t X, Y;
+    bool Transparent;
+};
+
+class CardFrame : public testing::TestWithParam<TFRAMEPIXEL> {};
+
+// The frames show the table outside their rounded outline and the back
+// inside: the full frame's window is exactly where a 64 x 90 back lies (4, 4)
+// to (67, 93), the thin frame's everything inside its one-pixel outline.
+TEST_P(CardFrame, ShowsTheBackInsideAndTheTableOutside)
 {
-    const auto frame = qz7::LoadImage(In("misc/cardfram.gif"));
-    const auto thin = qz7::LoadImage(In("misc/cardthin.gif"));
-    for (qz7::TIMAGE* f : {frame.get(), thin.get()}) {
-        EXPECT_TRUE(IsKey(*f, 0, 0));
-        EXPECT_TRUE(IsKey(*f, 70, 95));
-        EXPECT_TRUE(IsKey(*f, 35, 48));
-        EXPECT_FALSE(IsKey(*f, 35, 0));
-        EXPECT_FALSE(IsKey(*f, 70, 48));
-    }
-    // The full frame's white border reaches 3 pixels in; the window starts at 4.
-    EXPECT_FALSE(IsKey(*frame, 35, 3));
-    EXPECT_TRUE(IsKey(*frame, 35, 4));
-    EXPECT_TRUE(IsKey(*thin, 35, 1));
+    const TFRAMEPIXEL& f = GetParam();
+    const auto frame = qz7::LoadImage(In(f.File));
+    EXPECT_EQ(IsKey(*frame, f.X, f.Y), f.Transparent) << f.File << " at " << f.X << "," << f.Y;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, CardFrame,
+    testing::Values(
+        TFRAMEPIXEL{"misc/cardfram.gif", 0, 0, true}, TFRAMEPIXEL{"misc/cardfram.gif", 70, 95, true},
+        TFRAMEPIXEL{"misc/cardfram.gif", 35, 0, false}, TFRAMEPIXEL{"misc/cardfram.gif", 35, 3, false},
+        TFRAMEPIXEL{"misc/cardfram.gif", 35, 4, true}, TFRAMEPIXEL{"misc/cardfram.gif", 3, 48, false},
+        TFRAMEPIXEL{"misc/cardfram.gif", 4, 48, true}, TFRAMEPIXEL{"misc/cardfram.gif", 67, 48, true},
+        TFRAMEPIXEL{"misc/cardfram.gif", 68, 48, false}, TFRAMEPIXEL{"misc/cardfram.gif", 35, 93, true},
+        TFRAMEPIXEL{"misc/cardfram.gif", 35, 94, false}, TFRAMEPIXEL{"misc/cardthin.gif", 0, 0, true},
+        TFRAMEPIXEL{"misc/cardthin.gif", 70, 95, true}, TFRAMEPIXEL{"misc/cardthin.gif", 35, 0, false},
+        TFRAMEPIXEL{"misc/cardthin.gif", 35, 1, true}, TFRAMEPIXEL{"misc/cardthin.gif", 0, 48, false},
+        TFRAMEPIXEL{"misc/cardthin.gif", 1, 48, true}, TFRAMEPIXEL{"misc/cardthin.gif", 70, 48, false},
+        TFRAMEPIXEL{"misc/cardthin.gif", 35, 95, false}, TFRAMEPIXEL{"misc/cardthin.gif", 35, 48, true}));
 
 TEST(Shadows, CardShadowLiesOnlyBeyondTheCardsRightAndBottomEdges)
 {
