@@ -30,4 +30,46 @@ void ReleaseAll();
 // Number of nodes on the list (for diagnostics and tests).
 int AutoReleaseCount();
 
+// The slot of a library singleton, the one way they are all made: the getter
+// makes the object on first use and hands it to the release list; the
+// object's destructor (run by ReleaseAll, or by an owner that frees it
+// earlier) calls Forget, so that the next use makes a new one. A slot is a
+// constant-initialised static: nothing runs before the program's units start.
+template <class T> class TSINGLETON {
+public:
+    constexpr TSINGLETON() = default;
+    TSINGLETON(const TSINGLETON&) = delete;
+    TSINGLETON& operator=(const TSINGLETON&) = delete;
+
+    // The object; made as a Made (T or a class derived from it) and
+    // registered for automatic release when there is none.
+    template <class Made = T> T& Get()
+    {
+        if (!Object) {
+            Object = new Made();
+            RegisterAutoRelease(Object);
+        }
+        return *Object;
+    }
+    // The object, or null when none exists.
+    T* Existing() const { return Object; }
+    // Frees the object now, if there is one.
+    void Free()
+    {
+        if (T* object = Object) {
+            UnregisterAutoRelease(object);
+            delete object;
+        }
+    }
+    // For T's destructor: the slot no longer holds the object.
+    void Forget(const T* object)
+    {
+        if (Object == object)
+            Object = nullptr;
+    }
+
+private:
+    T* Object = nullptr;
+};
+
 } // namespace qz7

@@ -22,7 +22,7 @@ std::string NtName(const TOSVERSION& v)
     return "Windows NT " + VersionText(MakeVersion(v.Major, v.Minor, 0));
 }
 
-TCPUINFO* CpuInfo = nullptr;
+TSINGLETON<TCPUINFO> CpuInfo;
 
 #ifdef QZ7_HAVE_CPUID
 std::string RegistersText(const unsigned* regs, int count)
@@ -133,17 +133,12 @@ TCPUINFO::TCPUINFO()
 
 TCPUINFO::~TCPUINFO()
 {
-    if (CpuInfo == this)
-        CpuInfo = nullptr;
+    CpuInfo.Forget(this);
 }
 
 TCPUINFO& GetCpuInfo()
 {
-    if (!CpuInfo) {
-        CpuInfo = new TCPUINFO();
-        RegisterAutoRelease(CpuInfo);
-    }
-    return *CpuInfo;
+    return CpuInfo.Get();
 }
 
 bool HasFeature(int n)

@@ -5,7 +5,7 @@
 namespace qz7 {
 namespace {
 
-TKEYBD* Keyboard = nullptr;
+TSINGLETON<TKEYBD> Keyboard;
 
 // The upper half of code page 437 as Unicode code points, from 0x80 to 0xFF.
 constexpr uint16_t UpperHalf437[128] = {
@@ -44,8 +44,7 @@ int32_t TKEYBD::TranslateKey(int32_t code)
 
 TKEYBD_BUFFERED::~TKEYBD_BUFFERED()
 {
-    if (Keyboard == this)
-        Keyboard = nullptr;
+    Keyboard.Forget(this);
 }
 
 bool TKEYBD_BUFFERED::KeyPressed()
@@ -78,16 +77,12 @@ void TKEYBD_BUFFERED::PushKey(int32_t code)
 
 TKEYBD& GetKeyboard()
 {
-    if (!Keyboard) {
-        Keyboard = new TKEYBD_BUFFERED();
-        RegisterAutoRelease(Keyboard);
-    }
-    return *Keyboard;
+    return Keyboard.Get<TKEYBD_BUFFERED>();
 }
 
 TKEYBD* ExistingKeyboard()
 {
-    return Keyboard;
+    return Keyboard.Existing();
 }
 
 bool KeyPressed()

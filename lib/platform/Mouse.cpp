@@ -8,7 +8,7 @@
 namespace qz7 {
 namespace {
 
-TMOUSE* Mouse = nullptr;
+TSINGLETON<TMOUSE> Mouse;
 
 } // namespace
 
@@ -20,8 +20,7 @@ TMOUSE::TMOUSE()
 TMOUSE::~TMOUSE()
 {
     ClearZones();
-    if (Mouse == this)
-        Mouse = nullptr;
+    Mouse.Forget(this);
 }
 
 void TMOUSE::ResetMouse()
@@ -147,11 +146,7 @@ void TMOUSE_WINMOUSE::SetMouseRange(int32_t x1, int32_t y1, int32_t x2, int32_t 
 
 TMOUSE& GetMouse()
 {
-    if (!Mouse) {
-        Mouse = new TMOUSE_WINMOUSE();
-        RegisterAutoRelease(Mouse);
-    }
-    return *Mouse;
+    return Mouse.Get<TMOUSE_WINMOUSE>();
 }
 
 int32_t MouseX()

@@ -24,7 +24,7 @@ namespace {
 constexpr int TimeStampFeatureBit = 4;
 
 TCLOCKSOURCE Clock;
-TTIMER* ModuleTimer = nullptr;
+TSINGLETON<TTIMER> ModuleTimer;
 
 int64_t RealTimeStamp()
 {
@@ -118,8 +118,7 @@ TTIMER::TTIMER()
 
 TTIMER::~TTIMER()
 {
-    if (ModuleTimer == this)
-        ModuleTimer = nullptr;
+    ModuleTimer.Forget(this);
 }
 
 void TTIMER::SetTimerSource(int32_t source)
@@ -203,21 +202,14 @@ void StartTimerUnit()
 {
     ReadClockProperties();
     CalibrateTsc();
-    if (!ModuleTimer) {
-        ModuleTimer = new TTIMER();
-        RegisterAutoRelease(ModuleTimer);
-    }
-    ModuleTimer->SetTimerSource(TimerSourceTsc);
-    ModuleTimer->StartTimer();
+    TTIMER& timer = ModuleTimer.Get();
+    timer.SetTimerSource(TimerSourceTsc);
+    timer.StartTimer();
 }
 
 void StopTimerUnit()
 {
-    if (ModuleTimer) {
-        TTIMER* timer = ModuleTimer;
-        UnregisterAutoRelease(timer);
-        delete timer;
-    }
+    ModuleTimer.Free();
 }
 
 } // namespace qz7

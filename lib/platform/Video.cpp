@@ -18,8 +18,8 @@ namespace qz7 {
 namespace {
 
 TVIDEO* CurrentVideo = nullptr;
-TDIRECTDRAW* DirectDraw = nullptr;
-TVIDEOMODELIST* ModeList = nullptr;
+TSINGLETON<TDIRECTDRAW> Device;
+TSINGLETON<TVIDEOMODELIST> ModeList;
 bool RestartPending = false;
 
 // Storage a surface draws into while the screen cannot be mapped (video is
@@ -127,8 +127,8 @@ void MarkWholeSurface()
 void RepaintCurrent()
 {
     MarkWholeSurface();
-    if (DirectDraw)
-        DirectDraw->Repaint();
+    if (TDIRECTDRAW* device = Device.Existing())
+        device->Repaint();
 }
 
 // The desktop changed its format while the window is up: video starts again
@@ -141,17 +141,13 @@ void NoteDisplayChange()
 
 void FreeDirectDraw()
 {
-    if (!DirectDraw)
-        return;
-    TDIRECTDRAW* device = DirectDraw;
-    UnregisterAutoRelease(device);
-    delete device;
+    Device.Free();
 }
 
 void NoteRenderTargetsLost()
 {
-    if (DirectDraw)
-        DirectDraw->SurfaceLost = true;
+    if (TDIRECTDRAW* device = Device.Existing())
+        device->SurfaceLost = true;
 }
 
 void ShutVideoBeforeWindowCloses()
@@ -185,8 +181,7 @@ TDIRECTDRAW::TDIRECTDRAW() : Sdl(std::make_unique<TSDL>())
 TDIRECTDRAW::~TDIRECTDRAW()
 {
     ReleaseDevice();
-    if (DirectDraw == this)
-        DirectDraw = nullptr;
+    Device.Forget(this);
 }
 
 void TDIRECTDRAW::RaiseDirectXError(const std::string& message, int32_t result)
@@ -595,16 +590,12 @@ std::vector<TDIRECTDRAW::TMODE> TDIRECTDRAW::EnumerateModes()
 
 TDIRECTDRAW& GetDirectDraw()
 {
-    if (!DirectDraw) {
-        DirectDraw = new TDIRECTDRAW();
-        RegisterAutoRelease(DirectDraw);
-    }
-    return *DirectDraw;
+    return Device.Get();
 }
 
 bool DirectDrawExists()
 {
-    return DirectDraw != nullptr;
+    return Device.Existing() != nullptr;
 }
 
 // ---- TVIDEO ----
@@ -703,8 +694,8 @@ void TVIDEO_DIRECTX::CloseDisplay()
     RepaintFromFrame = nullptr;
     RestartVideoForDisplayChange = nullptr;
     ClearFramePlacement();
-    if (DirectDraw) {
-        DirectDraw->ReleaseSurfaces();
+    if (TDIRECTDRAW* device = Device.Existing()) {
+        device->ReleaseSurfaces();
         FreeDirectDraw();
     }
     DisplayClosed = true;
@@ -712,20 +703,22 @@ void TVIDEO_DIRECTX::CloseDisplay()
 
 bool TVIDEO_DIRECTX::IsSurfaceLocked()
 {
-    return DirectDraw && DirectDraw->SurfaceLocked;
+    const TDIRECTDRAW* device = Device.Existing();
+    return device && device->SurfaceLocked;
 }
 
 void TVIDEO_DIRECTX::SetSurfaceLock(bool on)
 {
     if (on) {
-        if (DirectDraw && !DirectDraw->SurfaceLocked)
-            DirectDraw->LockSurface();
-        if (DirectDraw && DirectDraw->SurfaceLocked) {
-            if (DirectDraw->LockedPitch != 0) {
-                Pitch = DirectDraw->LockedPitch;
+        TDIRECTDRAW* device = Device.Existing();
+        if (device && !device->SurfaceLocked)
+            device->LockSurface();
+        if (device && device->SurfaceLocked) {
+            if (device->LockedPitch != 0) {
+                Pitch = device->LockedPitch;
                 DataSize = Pitch * Height;
             }
-            Pixels.Attach(DirectDraw->LockedAddress, DataSize);
+            Pixels.Attach(device->LockedAddress, DataSize);
         } else {
             Scratch.assign(size_t(DataSize > 0 ? DataSize : 0), 0);
             Pixels.Attach(Scratch.data(), DataSize);
@@ -734,8 +727,8 @@ void TVIDEO_DIRECTX::SetSurfaceLock(bool on)
         return;
     }
     ImageFlags &= ~ifSurfaceAttached;
-    if (DirectDraw && DirectDraw->SurfaceLocked)
-        DirectDraw->UnlockSurface();
+    if (TDIRECTDRAW* device = Device.Existing(); device && device->SurfaceLocked)
+        device->UnlockSurface();
     Pixels.Release();
 }
 
@@ -759,15 +752,15 @@ void TVIDEO_DIRECTX::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Co
     ClampToClip(x1, y1, x2, y2);
     if (x1 > x2 || y1 > y2)
         return;
-    if (DirectDraw)
-        DirectDraw->ColourFill(x1, y1, x2, y2, ToNative(colour));
+    if (TDIRECTDRAW* device = Device.Existing())
+        device->ColourFill(x1, y1, x2, y2, ToNative(colour));
     MarkChanged(x1, y1, x2, y2);
 }
 
 void TVIDEO_DIRECTX::Clear(ColorValue colour)
 {
-    if (DirectDraw)
-        DirectDraw->ColourFill(0, 0, Width - 1, Height - 1, ToNative(colour));
+    if (TDIRECTDRAW* device = Device.Existing())
+        device->ColourFill(0, 0, Width - 1, Height - 1, ToNative(colour));
     MarkChanged(0, 0, Width - 1, Height - 1);
 }
 
@@ -810,9 +803,9 @@ void TVIDEO_DIRECTX::Present()
     if (IsSurfaceLocked())
         SetSurfaceLock(false);
     PumpMessages();
-    if (!DirectDraw || DisplayClosed)
+    if (!Device.Existing() || DisplayClosed)
         return;
-    TDIRECTDRAW& device = *DirectDraw;
+    TDIRECTDRAW& device = *Device.Existing();
     const bool wait = (ModeWord & vmNoVSync) == 0;
     const bool cursor = (ModeWord & vmMouse) && Cursor;
     const bool tracked = (ModeWord & vmTrackChanges) && ChangeTable && TracksChanges();
@@ -877,8 +870,7 @@ void TVIDEO_DIRECTX::RelockAfterPresent(int32_t lockCount)
 
 TVIDEOMODELIST::~TVIDEOMODELIST()
 {
-    if (ModeList == this)
-        ModeList = nullptr;
+    ModeList.Forget(this);
 }
 
 void TVIDEOMODELIST::RefreshModes()
@@ -904,12 +896,9 @@ const VideoMode* TVIDEOMODELIST::FindMode(int32_t width, int32_t height, int32_t
 
 TVIDEOMODELIST& GetModeList()
 {
-    if (!ModeList) {
-        ModeList = new TVIDEOMODELIST();
-        RegisterAutoRelease(ModeList);
-        ModeList->RefreshModes();
-    }
-    return *ModeList;
+    if (!ModeList.Existing())
+        ModeList.Get().RefreshModes();
+    return ModeList.Get();
 }
 
 // ---- module operations ----

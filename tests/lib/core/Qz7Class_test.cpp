@@ -135,5 +135,53 @@ TEST(UnitSequence, FailedStartStopsOnlyTheUnitsBefore)
     EXPECT_EQ(events, (std::vector<std::string>{"start a", "stop a"}));
 }
 
+// A singleton kind and a kind derived from it, as the library's getters make
+// them (the keyboard's getter makes its buffered kind).
+class TSHAPE;
+TSINGLETON<TSHAPE> Shape;
+int ShapesFreed = 0;
+
+class TSHAPE : public TQZCLASS {
+public:
+    ~TSHAPE() override
+    {
+        ++ShapesFreed;
+        Shape.Forget(this);
+    }
+    virtual int Corners() const { return 0; }
+};
+
+class TSQUARE : public TSHAPE {
+public:
+    int Corners() const override { return 4; }
+};
+
+TEST(Singleton, MadeOnFirstUseRegisteredAndForgottenWhenFreed)
+{
+    StartLibraryCore();
+    ShapesFreed = 0;
+    EXPECT_EQ(Shape.Existing(), nullptr);
+    TSHAPE& first = Shape.Get<TSQUARE>();
+    EXPECT_EQ(first.Corners(), 4);
+    EXPECT_EQ(&Shape.Get<TSQUARE>(), &first); // made once
+    EXPECT_EQ(&Shape.Get(), &first);
+    EXPECT_TRUE(first.Flags & AutoReleaseFlag);
+    EXPECT_EQ(AutoReleaseCount(), 1);
+    // The core's stop frees it; the slot lets go, and the next use makes one afresh.
+    StopLibraryCore();
+    EXPECT_EQ(ShapesFreed, 1);
+    EXPECT_EQ(Shape.Existing(), nullptr);
+    StartLibraryCore();
+    EXPECT_EQ(Shape.Get().Corners(), 0);
+    // Freeing it early takes it off the list, so that the core's stop does not free it twice.
+    Shape.Free();
+    EXPECT_EQ(ShapesFreed, 2);
+    EXPECT_EQ(Shape.Existing(), nullptr);
+    EXPECT_EQ(AutoReleaseCount(), 0);
+    Shape.Free(); // nothing to free
+    StopLibraryCore();
+    EXPECT_EQ(ShapesFreed, 2);
+}
+
 } // namespace
 } // namespace qz7
