@@ -40,6 +40,10 @@ void ConfinePointerToFrame(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Both are null while video is off.
 extern void (*RepaintFromFrame)();
 extern void (*RestartVideoForDisplayChange)();
+// Called when a full-screen window was exposed: full screen has no repaint
+// of its own (each changed frame is flipped whole), so the video layer shows
+// the whole frame with the next present. Null while video is off.
+extern void (*FullScreenExposed)();
 // Called before the shell destroys the window, so that the video layer lets
 // go of the window's renderer first.
 extern void (*BeforeWindowDestroyed)();

@@ -683,6 +683,7 @@ void TVIDEO_DIRECTX::InitDisplay(int32_t width, int32_t height, int32_t depth, u
     OnAppActivated = MarkWholeSurface;
     OnErrorReport = OnBeforeMessageBox = OnQuit = CloseVideo;
     RepaintFromFrame = RepaintCurrent;
+    FullScreenExposed = MarkWholeSurface;
     RestartVideoForDisplayChange = NoteDisplayChange;
     DisplayClosed = false;
 }
@@ -692,6 +693,7 @@ void TVIDEO_DIRECTX::CloseDisplay()
     SetSurfaceLock(false);
     OnPump = OnActivate = OnAppActivated = nullptr;
     RepaintFromFrame = nullptr;
+    FullScreenExposed = nullptr;
     RestartVideoForDisplayChange = nullptr;
     ClearFramePlacement();
     if (TDIRECTDRAW* device = Device.Existing()) {

@@ -30,6 +30,7 @@ TMESSAGEBOXHANDLER MessageBoxHandler = nullptr;
 
 void (*RepaintFromFrame)() = nullptr;
 void (*RestartVideoForDisplayChange)() = nullptr;
+void (*FullScreenExposed)() = nullptr;
 void (*BeforeWindowDestroyed)() = nullptr;
 void (*RenderTargetsLost)() = nullptr;
 int32_t DesktopBitsOverride = 0;
@@ -152,6 +153,8 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
         if (!FullScreenMode && RepaintFromFrame) {
             AppActive = true;
             RepaintFromFrame();
+        } else if (FullScreenMode && FullScreenExposed) {
+            FullScreenExposed();
         }
         break;
     case SDL_WINDOWEVENT_CLOSE:

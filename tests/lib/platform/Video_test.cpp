@@ -560,6 +560,40 @@ TEST_F(PacedVideoTest, AnUnchangedFrameIsPacedButNotPresented)
     EXPECT_EQ(BackBytes()[size_t(video.PixelOffset(100, 100))], uint8_t(video.ToNative(Blue)));
 }
 
+// Full screen flips only frames that changed, and has no repaint of its own:
+// an exposed full-screen window is shown whole by the next present.
+TEST_F(PacedVideoTest, AnUnchangedFullScreenFrameIsNotFlippedUntilExposed)
+{
+    StartPaced(GameFullScreenMode);
+    TDIRECTDRAW& device = GetDirectDraw();
+    GetVideo().Present();
+    struct Step {
+        const char* what;
+        bool expose;
+        bool presented;
+    };
+    const Step steps[] = {
+        {"nothing happened", false, false},
+        {"the window was exposed", true, true},
+        {"nothing again", false, false},
+    };
+    for (const Step& step : steps) {
+        if (step.expose) {
+            SDL_Event expose{};
+            expose.type = SDL_WINDOWEVENT;
+            expose.window.windowID = SDL_GetWindowID(ShellWindow());
+            expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+            SDL_PushEvent(&expose);
+        }
+        const int64_t before = device.PresentCount;
+        PaceSleeps.clear();
+        PaceClock += 1000;
+        GetVideo().Present();
+        EXPECT_EQ(device.PresentCount > before, step.presented) << step.what;
+        EXPECT_EQ(PaceSleeps.size(), 1u) << step.what;
+    }
+}
+
 TEST_F(VideoTest, ADisplayChangeRestartsWindowedVideoAfterThePresent)
 {
     ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode | vmSoftCursor), 0);
