@@ -278,37 +278,41 @@ void TFONT_BITMAP::DrawText(TIMAGE& image, int32_t x, int32_t y, std::string_vie
     }
 }
 
-void TFONT_BITMAP::DrawTextReference(TIMAGE& image, int32_t x, int32_t y, std::string_view text,
-                                     ColorValue colour)
+// fill(x1, y1, x2, y2, k) for the cell of every character code k that can
+// reach the clip rectangle, in text order; cells whose rectangle would leave
+// the 32-bit range of coordinates lie wholly outside the image anyway.
+template <class FILL>
+void TFONT_BITMAP::ForEachCell(TIMAGE& image, int32_t x, int32_t y, std::string_view text, FILL fill)
 {
-    if (!Glyphs)
+    const int64_t y2 = int64_t(y) + CharHeight - 1;
+    if (!Glyphs || y2 < image.ClipY1 || y > image.ClipY2 || y2 > INT32_MAX)
         return;
     int64_t cx = x;
     for (const char c : text) {
         // Everything further right is clipped away as well.
         if (cx > image.ClipX2 && CharWidth > 0)
             break;
-        const int32_t k = uint8_t(c);
-        image.FillRectAlphaAt(int32_t(cx), y, int32_t(cx + CharWidth - 1), y + CharHeight - 1, *Glyphs, 0,
-                              16 * k, colour);
+        const int64_t cx2 = cx + CharWidth - 1;
+        if (cx >= INT32_MIN && cx2 <= INT32_MAX)
+            fill(int32_t(cx), y, int32_t(cx2), int32_t(y2), int32_t(uint8_t(c)));
         cx += CharWidth;
     }
+}
+
+void TFONT_BITMAP::DrawTextReference(TIMAGE& image, int32_t x, int32_t y, std::string_view text,
+                                     ColorValue colour)
+{
+    ForEachCell(image, x, y, text, [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t k) {
+        image.FillRectAlphaAt(x1, y1, x2, y2, *Glyphs, 0, 16 * k, colour);
+    });
 }
 
 void TFONT_BITMAP::DrawTextTextured(TIMAGE& image, int32_t x, int32_t y, std::string_view text,
                                     TIMAGE& texture, int32_t tx, int32_t ty)
 {
-    if (!Glyphs)
-        return;
-    int64_t cx = x;
-    for (const char c : text) {
-        if (cx > image.ClipX2 && CharWidth > 0)
-            break;
-        const int32_t k = uint8_t(c);
-        image.FillRectAlphaTexture(int32_t(cx), y, int32_t(cx + CharWidth - 1), y + CharHeight - 1, *Glyphs,
-                                   0, 16 * k, texture, tx, ty);
-        cx += CharWidth;
-    }
+    ForEachCell(image, x, y, text, [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t k) {
+        image.FillRectAlphaTexture(x1, y1, x2, y2, *Glyphs, 0, 16 * k, texture, tx, ty);
+    });
 }
 
 // ---- the factory and the program-wide fonts ----

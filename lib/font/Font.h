@@ -81,6 +81,8 @@ public:
 
 private:
     struct TCELLONLY {};
+    template <class FILL>
+    void ForEachCell(TIMAGE& image, int32_t x, int32_t y, std::string_view text, FILL fill);
     TFONT_BITMAP(int32_t width, int32_t height, TCELLONLY);
 };
 

@@ -151,6 +151,24 @@ TEST(BitmapFont, LineDrawingMatchesTheReferenceInEveryFormat)
     }
 }
 
+// Text placed at the ends of the coordinate range draws nothing and computes
+// no coordinate beyond it (the sanitizer builds check the arithmetic).
+TEST(BitmapFont, TextAtTheEndsOfTheCoordinateRangeDrawsNothing)
+{
+    const std::pair<int32_t, int32_t> origins[] = {{INT32_MAX, 0},        {INT32_MAX - 3, 0}, {0, INT32_MAX},
+                                                   {0, INT32_MAX - 3},    {INT32_MIN, 0},     {0, INT32_MIN},
+                                                   {INT32_MIN, INT32_MIN}};
+    auto image = MakeImage(Format32, 16, 16);
+    image->Clear(Grey);
+    const std::vector<uint8_t> before = Bytes(*image);
+    for (const auto& [x, y] : origins) {
+        BuiltinFont().DrawText(*image, x, y, "AB\xDB", White);
+        BuiltinFont().DrawTextReference(*image, x, y, "AB\xDB", White);
+        BuiltinFont().DrawTextTextured(*image, x, y, "AB\xDB", *image, 0, 0);
+        EXPECT_EQ(Bytes(*image), before) << x << "," << y;
+    }
+}
+
 TEST(BitmapFont, TexturedTextTakesItsColoursFromTheTextureAtTheTargetsCoordinates)
 {
     auto texture = MakeImage(Format32, 5, 3);

@@ -348,6 +348,26 @@ TEST(TrueTypeFont, DrawingMatchesTheWholeRasterReference)
     }
 }
 
+TEST(TrueTypeFont, TextAtTheEndsOfTheCoordinateRangeDrawsNothing)
+{
+    const std::pair<int32_t, int32_t> origins[] = {{INT32_MAX, 0},        {INT32_MAX - 3, 0}, {0, INT32_MAX},
+                                                   {0, INT32_MAX - 30},   {INT32_MIN, 0},     {0, INT32_MIN},
+                                                   {INT32_MIN, INT32_MIN}};
+    for (const bool smooth : {true, false}) {
+        auto font = OpenSans(21, smooth);
+        ASSERT_NE(font, nullptr);
+        auto image = MakeImage(Format32, 16, 16);
+        image->Clear(Black);
+        const std::vector<uint8_t> before = Bytes(*image);
+        for (const auto& [x, y] : origins) {
+            font->DrawText(*image, x, y, "Wg\xDB", White);
+            font->DrawTextReference(*image, x, y, "Wg\xDB", White);
+            font->DrawTextTextured(*image, x, y, "Wg\xDB", *image, 0, 0);
+            EXPECT_EQ(Bytes(*image), before) << x << "," << y;
+        }
+    }
+}
+
 TEST(TrueTypeFont, SizesTheEngineRefusesDrawNothing)
 {
     const std::pair<int32_t, int32_t> sizes[] = {{0, 0}, {-5, 16}, {16, -5}, {0, 16}};
