@@ -219,7 +219,8 @@ int32_t TFONT::TextHeight(std::string_view)
 
 int32_t TFONT::TextWidth(std::string_view text)
 {
-    return int32_t(text.size()) * CharWidth;
+    const int64_t width = int64_t(text.size()) * CharWidth;
+    return int32_t(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
 }
 
 // ---- TFONT_BITMAP ----
