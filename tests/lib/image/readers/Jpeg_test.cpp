@@ -274,14 +274,25 @@ TEST(JpegReader, DamagedBytesAndTruncationsDecodeQuietly)
     for (bool progressive : {false, true}) {
         JpegOptions o = Restarts(2, 2, 2, progressive);
         Bytes jpeg = EncodeJpeg(PhotoPixels(48, 32), 48, 32, o);
-        for (size_t n = 2; n < jpeg.size(); n += 13)
-            Decode(Bytes(jpeg.begin(), jpeg.begin() + long(n)));
+        // A file cut before its frame's size gives 0 x 0; once the size is
+        // read, the picture keeps it whatever is missing after.
+        const size_t sizeRead = FindFrame(jpeg) + 9;
+        for (size_t n = 2; n < jpeg.size(); n += 13) {
+            const Outcome got = DecodeOutcome(JpegDecoder, Bytes(jpeg.begin(), jpeg.begin() + long(n)));
+            if (n <= FindFrame(jpeg)) {
+                EXPECT_EQ(got, Decoded(0, 0)) << "cut at " << n;
+            } else if (n >= sizeRead) {
+                EXPECT_EQ(got, Decoded(48, 32)) << "cut at " << n;
+            }
+        }
+        // Damaged bytes never raise: the reader's only error is for a frame
+        // larger than its data, which three changed bytes here do not make.
         std::mt19937 random(11);
         for (int i = 0; i < 200; i++) {
             Bytes bad = jpeg;
             for (int k = 0; k < 3; k++)
                 bad[2 + random() % (bad.size() - 2)] = uint8_t(random());
-            Decode(bad);
+            EXPECT_EQ(DecodeOutcome(JpegDecoder, bad).Error, 0) << "case " << i;
         }
     }
 }
