@@ -208,7 +208,7 @@ void DrawRobe(TCOURTHALF& fill, const TCARD& card, const TCOURTCOLOURS& c)
         fill(Capsule({x, 49}, {x - 4.5, 38}, 0.5), Gold);
 }
 
-void DrawHead(TCOURTHALF& fill, const TCARD& card, const TCOURTCOLOURS& c)
+void DrawHead(TCOURTHALF& fill, const TCARD& card)
 {
     const double cx = MidX;
     const ColorValue hair = card.Rank == 12 ? MakeRGB(232, 186, 56) : MakeRGB(118, 70, 32);
@@ -243,7 +243,6 @@ void DrawHead(TCOURTHALF& fill, const TCARD& card, const TCOURTCOLOURS& c)
     } else {
         fill(Ellipse(cx, 34.2, 7.5, 2.2), Gold);
     }
-    (void)c;
 }
 
 void DrawHeadwear(TCOURTHALF& fill, const TCARD& card, const TCOURTCOLOURS& c)
@@ -329,7 +328,7 @@ void DrawCourt(TPAINTER& p, const TCARD& card)
     TCOURTHALF fill(p, half);
     const TCOURTCOLOURS c = CourtColours(card.Suit);
     DrawRobe(fill, card, c);
-    DrawHead(fill, card, c);
+    DrawHead(fill, card);
     DrawHeadwear(fill, card, c);
     DrawHeld(fill, card, c);
     p.Fill(Box(17, 47, 54, 49), DarkGold);
