@@ -48,4 +48,11 @@ grep -q '^Required graphical driver support not found or accessible.$' "$work/er
     fail "without a display the report does not name the driver error: $(cat "$work/err")"
 grep -q '^No display: neither DISPLAY nor WAYLAND_DISPLAY is set$' "$work/err" ||
     fail "the report does not say why: $(cat "$work/err")"
+# Through the program's own entry, the report names the code that raised, not
+# main (where a build carries line information).
+if ! grep -q '^Unit: Not provided$' "$work/err"; then
+    grep -q '^Unit: Video.cpp$' "$work/err" || fail "the report names the wrong unit: $(cat "$work/err")"
+    grep -q '^Function: qz7::TDIRECTDRAW::CreateDevice(),  line [0-9]*$' "$work/err" ||
+        fail "the report names the wrong function: $(cat "$work/err")"
+fi
 exit 0
