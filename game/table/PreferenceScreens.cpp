@@ -61,17 +61,18 @@ constexpr int32_t ThinBackHeight = 94;
 constexpr int32_t FramedBackWidth = 64;
 constexpr int32_t FramedBackHeight = 90;
 
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool EndsWithInAnyCase(std::string_view name, std::string_view ending)
 {
     if (name.size() < ending.size())
         return false;
-    return std::equal(ending.begin(), ending.end(), name.end() - static_cast<std::ptrdiff_t>(ending.size()),
-                      [](char a, char b) {
-                          const auto lower = [](char c) {
-                              return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-                          };
-                          return lower(a) == lower(b);
-                      });
+    const std::string_view tail = name.substr(name.size() - ending.size());
+    return std::equal(tail.begin(), tail.end(), ending.begin(),
+                      [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
 }
 
 // A name the settings store keeps as it is: one line, and no separator that
@@ -166,6 +167,21 @@ void FreePictures(TTHUMBNAILPAGE& page)
         picture.reset();
 }
 
+// The page's pictures loaded afresh from the folder when it must be.
+template <class F>
+void ReloadPage(TTHUMBNAILPAGE& page, const std::vector<std::string>& names, const fs::path& folder, F load)
+{
+    if (!page.Reload)
+        return;
+    FreePictures(page);
+    for (int32_t i = 0; i < ThumbnailsPerPage; ++i) {
+        const size_t entry = static_cast<size_t>(page.First + i);
+        if (entry < names.size())
+            page.Pictures[i] = load(folder / names[entry]);
+    }
+    page.Reload = false;
+}
+
 } // namespace
 
 std::vector<std::string> PictureNames(const fs::path& folder, std::string_view extension)
@@ -205,24 +221,10 @@ TPREFERENCESCREEN::~TPREFERENCESCREEN() = default;
 void TPREFERENCESCREEN::ReloadPages()
 {
     const fs::path tree = ResourceDirectory();
-    if (TableThumbs.Reload) {
-        FreePictures(TableThumbs);
-        for (int32_t i = 0; i < ThumbnailsPerPage; ++i) {
-            const size_t entry = static_cast<size_t>(TableThumbs.First + i);
-            if (entry < Tables.size())
-                TableThumbs.Pictures[i] = LoadThumbnail(tree / "tables" / Tables[entry]);
-        }
-        TableThumbs.Reload = false;
-    }
-    if (BackThumbs.Reload) {
-        FreePictures(BackThumbs);
-        for (int32_t i = 0; i < ThumbnailsPerPage; ++i) {
-            const size_t entry = static_cast<size_t>(BackThumbs.First + i);
-            if (entry < Backs.size())
-                BackThumbs.Pictures[i] = NormalisedBack(LoadThumbnail(tree / "cardsets" / Backs[entry]));
-        }
-        BackThumbs.Reload = false;
-    }
+    ReloadPage(TableThumbs, Tables, tree / "tables",
+               [](const fs::path& file) { return LoadThumbnail(file); });
+    ReloadPage(BackThumbs, Backs, tree / "cardsets",
+               [](const fs::path& file) { return NormalisedBack(LoadThumbnail(file)); });
 }
 
 void TPREFERENCESCREEN::Redraw()
