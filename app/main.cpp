@@ -9,11 +9,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "game/flow/ErrorGuard.h"
 #include "game/flow/MainGame.h"
 #include "game/rules/Random.h"
 #include "game/settings/Settings.h"
 #include "game/table/GameSounds.h"
+#include "lib/core/Errors.h"
 #include "lib/core/Units.h"
 #include "lib/font/FontUnits.h"
 #include "lib/platform/PlatformUnits.h"
@@ -64,14 +67,25 @@ uint64_t StartSeed()
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-int RunGame()
+// Creates the game object and runs the main menu inside the error guard. An
+// error leaves the game object as it is for the report (it stays reachable
+// through TheGame); the quit path frees it like a normal end.
+int RunGame(const std::vector<std::string>& arguments)
 {
     SeedProgramRandom(StartSeed());
-    auto game = std::make_unique<TMAINGAME>();
-    TheGame = game.get();
-    // Until the table and the menu exist, the game deals one hand and ends.
-    TheGame->ShuffleAndDeal();
+    std::unique_ptr<TMAINGAME> game;
+    try {
+        RunGuarded([&] {
+            game = std::make_unique<TMAINGAME>(arguments);
+            TheGame = game.get();
+            TheGame->RunMainMenu();
+        });
+    } catch (const qz7::EQZ7EXCEPTION&) {
+        (void)game.release();
+        throw;
+    }
     TheGame = nullptr;
+    game.reset();
     return 0;
 }
 
@@ -120,5 +134,6 @@ int main(int argc, char** argv)
     qz7::TUNITSEQUENCE units(Units);
     // Closing the window and the error report end the program by unwinding to
     // here, so every unit's shutdown runs.
-    return qz7::RunProgram([] { return RunGame(); });
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    return qz7::RunProgram([&] { return RunGame(arguments); });
 }

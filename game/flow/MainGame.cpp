@@ -1,8 +1,16 @@
 #include "game/flow/MainGame.h"
 
+#include "game/flow/TablePresentation.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
 #include "game/settings/Settings.h"
+#include "game/table/GameSounds.h"
+#include "game/table/Graphics.h"
+#include "game/table/TableLayout.h"
+#include "lib/font/Font.h"
+#include "lib/gui/Gui.h"
+#include "lib/platform/Mouse.h"
+#include "lib/platform/WinShell.h"
 
 namespace carrowby {
 
@@ -24,11 +32,24 @@ TSEATS ComputerSeats()
 
 } // namespace
 
-TMAINGAME::TMAINGAME()
+TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
 {
     LoadSettings();
-    UseSeatsAndPresentation(ComputerSeats(), nullptr);
+    Graphics = std::make_unique<TGRAPHICS>(arguments);
+    // Closing the window in the middle of a game asks first.
+    qz7::ConfirmQuit = true;
+    if (SoundEnabled)
+        LoadGameSounds();
+    qz7::ClearZones();
     Phase = PhaseIdle;
+    RegisterCardZones();
+    BuildGameStyle();
+    Gui = qz7::NewGui();
+    Gui->SetStyle(&GameStyle);
+    Gui->SetFont(Graphics->FontMedium.get());
+    TSEATS seats;
+    seats[SeatPlayer] = std::make_unique<THUMANSEAT>(*Graphics);
+    UseSeatsAndPresentation(std::move(seats), std::make_unique<TTABLEPRESENTATION>(*this, *Graphics));
 }
 
 TMAINGAME::TMAINGAME(TSEATS seats, std::unique_ptr<TPRESENTATION> presentation)
@@ -36,7 +57,27 @@ TMAINGAME::TMAINGAME(TSEATS seats, std::unique_ptr<TPRESENTATION> presentation)
     UseSeatsAndPresentation(std::move(seats), std::move(presentation));
 }
 
-TMAINGAME::~TMAINGAME() = default;
+TMAINGAME::~TMAINGAME()
+{
+    Gui.reset();
+    if (Graphics)
+        UnloadGameSounds();
+    Show.reset();
+    Graphics.reset();
+}
+
+// The default style with stone buttons, black label text turning blue when
+// hovered, no text shadow and a double-bevelled button frame.
+void TMAINGAME::BuildGameStyle()
+{
+    GameStyle = qz7::DefaultGuiStyle;
+    GameStyle[qz7::gsButtonFace] = qz7::TiledPaint(*Graphics->StoneTexture, 0, 0);
+    GameStyle[qz7::gsButtonFacePressed] = qz7::TiledPaint(*Graphics->StoneTextureDark, 2, 2);
+    GameStyle[qz7::gsLabelText] = qz7::SolidPaint(0x02000000);
+    GameStyle[qz7::gsLabelTextHighlight] = qz7::SolidPaint(0x020000FF);
+    GameStyle[qz7::gsTextShadow] = qz7::PaintRecord{qz7::pkNone, 0x02000000};
+    GameStyle[qz7::gsButtonFrame] = qz7::CustomPaint(qz7::DoubleBevel, 0x02FFFFFF, 0x02000000);
+}
 
 void TMAINGAME::UseSeatsAndPresentation(TSEATS seats, std::unique_ptr<TPRESENTATION> presentation)
 {
@@ -321,9 +362,8 @@ void StartGameUnit()
     TheGame = nullptr;
 }
 
-void StopGameUnit()
-{
-    TheGame = nullptr;
-}
+// A game object that an error left for the report stays reachable through
+// TheGame until the program ends.
+void StopGameUnit() {}
 
 } // namespace carrowby

@@ -13,15 +13,23 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/flow/Presentation.h"
 #include "game/flow/Seats.h"
 #include "game/rules/Cards.h"
 #include "game/rules/Contracts.h"
+#include "lib/gui/GuiPaint.h"
+
+namespace qz7 {
+class TGUI;
+}
 #include "game/rules/HandWatcher.h"
 
 namespace carrowby {
+
+class TGRAPHICS;
 
 inline constexpr int32_t PhaseIdle = 0;
 inline constexpr int32_t PhaseDeal = 1;
@@ -34,8 +42,10 @@ using TSEATS = std::array<std::unique_ptr<TSEAT>, 4>;
 
 class TMAINGAME {
 public:
-    // Loads the settings and starts idle.
-    TMAINGAME();
+    // The game as the program runs it: the settings, the card table opened
+    // as the arguments (without the program's name) say, the sounds, the
+    // player's card zones and the GUI root; the player in seat 0.
+    explicit TMAINGAME(const std::vector<std::string>& arguments);
     // A game without settings files or a screen: the given seats decide and
     // the presentation (null: nothing) shows. The simulator and tests use it.
     TMAINGAME(TSEATS seats, std::unique_ptr<TPRESENTATION> presentation);
@@ -62,16 +72,23 @@ public:
     // cards of the led suit, or the whole hand when it has none.
     Hand PlayableCards(int32_t seat) const;
 
+    // The main menu loop; returns when "Exit Game" is chosen.
+    void RunMainMenu();
+
+    std::unique_ptr<qz7::TGUI> Gui;
     TableState Table{};
     bool QuitRequested = false;
     int32_t Phase = PhaseIdle;
     int32_t NextOpener = 0;
     int32_t ScoreUs = 0;
     int32_t ScoreThem = 0;
+    qz7::GuiStyle GameStyle{};
     int32_t Turn = 0;
     int32_t TricksPlayed = 0;
     SeatBids Bids{};
 
+    // The card table; null in a game without a screen.
+    std::unique_ptr<TGRAPHICS> Graphics;
     TSEATS Seats;
     std::unique_ptr<TPRESENTATION> Show;
     // Told of every step of a hand when set (the simulator checks them).
@@ -80,6 +97,12 @@ public:
     HandScore LastScore{};
 
 private:
+    void BuildGameStyle();
+    void StartNewGame();
+    void DrawMenuTitle();
+    void OpenPreferences();
+    void OpenVariations();
+    void OpenCredits();
     void UseSeatsAndPresentation(TSEATS seats, std::unique_ptr<TPRESENTATION> presentation);
     // One seat's turn of the bidding; false when the round must stop.
     bool BidTurn(int32_t seat);

@@ -69,12 +69,16 @@ bool IsPictureIn(const char* folder, const std::string& name)
     return IsPlainFileName(name) && fs::is_regular_file(ResourceDirectory() / folder / name, error);
 }
 
+// Names are cut to the ten characters the preference screen lets the player
+// type, so that a name saved there comes back whole at the next start.
+constexpr size_t MaxNameLength = 10;
+
 void LoadPlayers(const std::vector<std::string>& lines)
 {
     for (size_t i = 0; i < PlayerNames.size(); ++i) {
         const std::string line = LineAt(lines, i);
         if (!line.empty())
-            PlayerNames[i] = qz7::TextLeft(line, 9);
+            PlayerNames[i] = qz7::TextLeft(line, MaxNameLength);
     }
 }
 

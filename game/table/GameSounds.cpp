@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "game/settings/GamePaths.h"
 #include "game/settings/Settings.h"
 #include "lib/core/Errors.h"
-#include "lib/core/ProgramDir.h"
 
 namespace carrowby {
 namespace fs = std::filesystem;
@@ -14,7 +14,7 @@ namespace {
 
 fs::path SoundDirectory()
 {
-    return qz7::ProgramDirectory() / "resource" / "sound";
+    return ResourceDirectory() / "sound";
 }
 
 void FreeSlots()

@@ -95,11 +95,12 @@ public:
     // end at 10. A mouse press skips the slides.
     void DealAnimation(std::array<Hand, 4>& hands);
     // The drawing side of a card played to the trick: the seat's hand without
-    // the card, the card sliding from its slot to the seat's trick spot, the
-    // trick, and a short pause. The table already holds the played card.
+    // the card, the card sliding from its slot to the seat's trick spot, and
+    // the trick. The table already holds the played card; the pause after it
+    // is the caller's.
     void ShowCardToTrick(const TableState& table, int32_t seat, int32_t slot, int32_t card);
     // The whole step: the card sound, the card played by the round's rules,
-    // then ShowCardToTrick. Returns the card.
+    // ShowCardToTrick and the short pause. Returns the card.
     int32_t PlayCardToTrick(TableState& table, int32_t seat, int32_t slot);
 
     // ---- panels, buttons and text ----

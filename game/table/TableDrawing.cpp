@@ -230,7 +230,6 @@ void TGRAPHICS::ShowCardToTrick(const TableState& table, int32_t seat, int32_t s
     SlideCard(from.X, from.Y, to.X, to.Y, card, 0);
     DrawTrick(table);
     DrawHand(seat, hand);
-    WaitOrClick(TrickPauseSeconds);
 }
 
 int32_t TGRAPHICS::PlayCardToTrick(TableState& table, int32_t seat, int32_t slot)
@@ -238,6 +237,7 @@ int32_t TGRAPHICS::PlayCardToTrick(TableState& table, int32_t seat, int32_t slot
     PlayGameSound(1);
     const int32_t card = carrowby::PlayCardToTrick(table, seat, slot);
     ShowCardToTrick(table, seat, slot, card);
+    WaitOrClick(TrickPauseSeconds);
     return card;
 }
 

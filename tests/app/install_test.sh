@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs the build into a temporary DESTDIR under /usr, as the Debian
 # package does, and checks what a desktop and a player find there.
-# Usage: install_test.sh BUILD_DIR
+# Usage: install_test.sh BUILD_DIR LEAVE_MENU_SCRIPT (on an X display)
 set -eu
 build=$1
+leave=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -34,8 +35,7 @@ if "$root/bin/carrowby" --no-such-option 2>"$work/err"; then fail "an unknown op
 mkdir -p "$work/home" "$work/elsewhere"
 cd "$work/elsewhere"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" CARROWBY_SEED=1 \
-    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QZ7_NO_VSYNC=1 \
-    "$root/bin/carrowby" window >"$work/out" 2>&1 || { cat "$work/out"; fail "the installed game did not run"; }
+    sh "$leave" "$root/bin/carrowby" window >"$work/out" 2>&1 || { cat "$work/out"; fail "the installed game did not run"; }
 if [ -d "$root/share/carrowby/resource/settings" ] && [ -n "$(ls -A "$root/share/carrowby/resource/settings")" ]; then
     fail "the installed game wrote into its resource tree"
 fi

@@ -2,14 +2,17 @@
 # CARROWBY_SEED takes plain decimal digits that fit 64 bits; anything else is
 # reported on one line and the clock seeds the game instead. Either way the
 # program runs and ends with 0.
-game=$1
+# Runs on an X display (see xvfb.sh); leave is the script that ends the game
+# from its menu.
+leave=$1
+game=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 err=$(mktemp) || exit 1
 trap 'rm -f "$err"' EXIT
 # value|reported (1) or taken (0)
 while IFS='|' read -r value reported; do
     [ -z "$reported" ] && continue
-    CARROWBY_SEED="$value" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" window 2>"$err" >/dev/null ||
+    CARROWBY_SEED="$value" sh "$leave" "$game" window 2>"$err" >/dev/null ||
         fail "'$value' did not run"
     count=$(grep -c 'CARROWBY_SEED is not a number' "$err")
     [ "$count" -eq "$reported" ] || fail "'$value': reported $count times, expected $reported: $(cat "$err")"

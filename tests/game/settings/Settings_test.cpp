@@ -104,10 +104,21 @@ TEST_F(SettingsFiles, PlayersAreCutToNineLettersAndEmptyLinesKeepDefaults)
 {
     Write("players.txt", "Bartholomew\n");
     LoadSettings();
-    EXPECT_EQ(PlayerNames, (std::array<std::string, 4>{"Bartholom", "Odile", "Runa", "Tobin"}));
+    EXPECT_EQ(PlayerNames, (std::array<std::string, 4>{"Bartholome", "Odile", "Runa", "Tobin"}));
     Write("players.txt", "Ann\r\n\r\nCy\r\nDee\r\n");
     LoadSettings();
     EXPECT_EQ(PlayerNames, (std::array<std::string, 4>{"Ann", "Odile", "Cy", "Dee"}));
+}
+
+// The preference screen takes names of up to ten characters; such a name
+// survives being saved and loaded again.
+TEST_F(SettingsFiles, ATenCharacterNameComesBackWhole)
+{
+    PlayerNames[1] = "Maximilian";
+    SaveSettings();
+    DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(PlayerNames[1], "Maximilian");
 }
 
 TEST_F(SettingsFiles, MiscPrefLines)

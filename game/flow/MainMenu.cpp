@@ -1,0 +1,133 @@
+// The main menu: six buttons over the title, two cards tumbling at the
+// bottom of the screen, and the game, the screens or the exit behind them.
+
+#include <array>
+#include <cmath>
+
+#include "game/flow/MainGame.h"
+#include "game/table/Graphics.h"
+#include "game/table/PreferenceScreens.h"
+#include "game/table/TitleScreens.h"
+#include "game/table/VariationsScreen.h"
+#include "game/table/Waiting.h"
+#include "lib/gui/Gui.h"
+#include "lib/platform/Keyboard.h"
+#include "lib/platform/Mouse.h"
+
+namespace carrowby {
+
+namespace {
+
+constexpr std::array<const char*, 6> MenuCaptions = {"Start New Game", "Continue Game", "Preferences",
+                                                     "Variations",     "Credits",       "Exit Game"};
+constexpr int32_t MenuNewGame = 0;
+constexpr int32_t MenuContinue = 1;
+constexpr int32_t MenuPreferences = 2;
+constexpr int32_t MenuVariations = 3;
+constexpr int32_t MenuCredits = 4;
+constexpr int32_t MenuExit = 5;
+constexpr int32_t KeyEscape = 27;
+
+// Each step of t turns the cards by 135 radians, a little under half a turn,
+// so they jump to nearly opposite sides of their centres from frame to frame
+// while their faces run through the pack.
+void DrawTumblingCards(TGRAPHICS& table, int32_t t)
+{
+    const double angle = t * 180.0 / 4.0;
+    const int32_t x = static_cast<int32_t>(std::lround(100.0 * std::sin(angle)));
+    const int32_t y = static_cast<int32_t>(std::lround(180.0 * std::cos(angle)));
+    const int32_t card = t % CardCount;
+    table.DrawCard(SeatPlayer, x, 430 + y, card, 0);
+    table.DrawCard(SeatPlayer, 580 - x, 430 - y, card, 0);
+}
+
+// Runs until a button is clicked (Escape clicks "Exit Game"); the last button
+// in the menu's order that reports a click is the choice.
+int32_t ChooseFromMenu(TGRAPHICS& table, qz7::TGUI& panel, const std::array<qz7::TGUI_BUTTON*, 6>& buttons)
+{
+    for (int32_t t = 0;; t += 3) {
+        panel.MouseEvent(qz7::MouseX(), qz7::MouseY(), qz7::MouseButtons());
+        panel.Update();
+        DrawTumblingCards(table, t);
+        PresentAndPump();
+        bool escape = false;
+        if (qz7::KeyPressed())
+            escape = qz7::ReadKey() == KeyEscape;
+        int32_t choice = escape ? MenuExit : -1;
+        for (int32_t k = 0; k < static_cast<int32_t>(buttons.size()); ++k)
+            if (buttons[k]->TakeEvent(qz7::evReleased))
+                choice = k;
+        if (choice >= 0)
+            return choice;
+    }
+}
+
+} // namespace
+
+void TMAINGAME::DrawMenuTitle()
+{
+    DrawTitle(*Graphics);
+}
+
+void TMAINGAME::OpenPreferences()
+{
+    PreferencesScreen(*Graphics);
+}
+
+void TMAINGAME::OpenVariations()
+{
+    VariationsScreen(*Graphics, *Gui);
+}
+
+void TMAINGAME::OpenCredits()
+{
+    CreditsScreen(*Graphics, *Gui);
+}
+
+void TMAINGAME::StartNewGame()
+{
+    ScoreUs = 0;
+    ScoreThem = 0;
+    NextOpener = 0;
+    Turn = 0;
+    Phase = PhaseDeal;
+    PlayGame();
+}
+
+void TMAINGAME::RunMainMenu()
+{
+    qz7::TGUI* panel = qz7::NewGui(*Gui);
+    std::array<qz7::TGUI_BUTTON*, 6> buttons{};
+    for (int32_t k = 0; k < static_cast<int32_t>(buttons.size()); ++k)
+        buttons[k] = qz7::NewButton(*panel, 245, 270 + 30 * k, 395, 295 + 30 * k, MenuCaptions[k]);
+    for (int32_t choice = -1; choice != MenuExit;) {
+        qz7::FlushKeys();
+        Graphics->RestoreWholeTable();
+        DrawMenuTitle();
+        panel->MarkForRepaint();
+        choice = ChooseFromMenu(*Graphics, *panel, buttons);
+        switch (choice) {
+        case MenuNewGame:
+            StartNewGame();
+            break;
+        case MenuContinue:
+            if (Phase != PhaseIdle)
+                PlayGame();
+            break;
+        case MenuPreferences:
+            OpenPreferences();
+            break;
+        case MenuVariations:
+            OpenVariations();
+            break;
+        case MenuCredits:
+            OpenCredits();
+            break;
+        default:
+            break;
+        }
+    }
+    qz7::FreeGui(panel);
+}
+
+} // namespace carrowby

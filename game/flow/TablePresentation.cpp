@@ -1,0 +1,140 @@
+#include "game/flow/TablePresentation.h"
+
+#include <algorithm>
+
+#include "game/flow/MainGame.h"
+#include "game/rules/TrickRules.h"
+#include "game/table/GameSounds.h"
+#include "game/table/Graphics.h"
+#include "game/table/TableLayout.h"
+#include "game/table/TitleScreens.h"
+#include "game/table/Waiting.h"
+
+namespace carrowby {
+
+namespace {
+
+std::vector<int32_t> CardsOf(const Hand& hand)
+{
+    std::vector<int32_t> cards;
+    for (int32_t card : hand.Cards)
+        if (IsCard(card))
+            cards.push_back(card);
+    return cards;
+}
+
+} // namespace
+
+int32_t THUMANSEAT::MakeBid(TMAINGAME& game, int32_t /*seat*/)
+{
+    const int32_t result = Table.BidPanel(game.Bids, game.Table);
+    return result == PanelEscape ? BidEscape : result == PanelMulligan ? BidMulligan : BidDone;
+}
+
+bool THUMANSEAT::Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped)
+{
+    const std::vector<int32_t> before = CardsOf(game.Table.Hands[seat]);
+    const int32_t result = Table.HumanDiscard(game.Table, game.ScoreUs, game.ScoreThem);
+    const std::vector<int32_t> after = CardsOf(game.Table.Hands[seat]);
+    for (int32_t card : before)
+        if (std::find(after.begin(), after.end(), card) == after.end())
+            dropped.push_back(card);
+    return result != PanelEscape;
+}
+
+int32_t THUMANSEAT::ChooseCard(TMAINGAME& game, int32_t /*seat*/, const Hand& /*playable*/)
+{
+    // The prompt dims and refuses what the legal-play rule does not allow.
+    const int32_t slot = Table.PickCard(game.Table, "Play A Card");
+    if (slot >= 0)
+        Table.HideMessage();
+    return slot;
+}
+
+void TTABLEPRESENTATION::ShowMessage(const std::string& text)
+{
+    Table.ShowMessage(text);
+}
+
+void TTABLEPRESENTATION::HideMessage()
+{
+    Table.HideMessage();
+}
+
+void TTABLEPRESENTATION::WaitOrClick(double seconds)
+{
+    carrowby::WaitOrClick(static_cast<float>(seconds));
+}
+
+void TTABLEPRESENTATION::PlayGameSound(int32_t number)
+{
+    carrowby::PlayGameSound(number);
+}
+
+void TTABLEPRESENTATION::RestoreWholeTable()
+{
+    Table.RestoreWholeTable();
+}
+
+void TTABLEPRESENTATION::RestoreTable(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    Table.RestoreTable(x1, y1, x2, y2);
+}
+
+void TTABLEPRESENTATION::FadeOutRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    Table.FadeOutRect(x1, y1, x2, y2);
+}
+
+void TTABLEPRESENTATION::DrawSeatNames()
+{
+    Table.DrawSeatNames();
+}
+
+void TTABLEPRESENTATION::DrawScorePanel()
+{
+    Table.DrawScorePanel(Game.Table, Game.ScoreUs, Game.ScoreThem);
+}
+
+void TTABLEPRESENTATION::DrawBidStatus()
+{
+    Table.DrawBidStatus(Game.Bids);
+}
+
+void TTABLEPRESENTATION::DrawHand(int32_t seat)
+{
+    Table.DrawHand(seat, Game.Table.Hands[seat]);
+}
+
+void TTABLEPRESENTATION::DrawTrick()
+{
+    Table.DrawTrick(Game.Table);
+}
+
+void TTABLEPRESENTATION::ShuffleAnimation()
+{
+    Table.ShuffleAnimation();
+}
+
+void TTABLEPRESENTATION::DealAnimation()
+{
+    Table.DealAnimation(Game.Table.Hands);
+}
+
+void TTABLEPRESENTATION::KittyCardToHand(int32_t card, int32_t slot)
+{
+    const TablePoint to = HandSlot(SeatPlayer, slot);
+    Table.SlideCard(0, 0, to.X, to.Y, card, 0);
+}
+
+void TTABLEPRESENTATION::CardToTrick(int32_t seat, int32_t slot, int32_t card)
+{
+    Table.ShowCardToTrick(Game.Table, seat, slot, card);
+}
+
+void TTABLEPRESENTATION::Celebrate()
+{
+    carrowby::Celebrate(Table);
+}
+
+} // namespace carrowby

@@ -1,0 +1,53 @@
+#pragma once
+// The game's own seat and presentation: the player decides through the card
+// table's panels and prompts, and every step of a hand is drawn, paced and
+// heard on the card table.
+
+#include "game/flow/Presentation.h"
+#include "game/flow/Seats.h"
+
+namespace carrowby {
+
+class TGRAPHICS;
+class TMAINGAME;
+
+// Seat 0: the bid panel, the discard and the card prompt of the table.
+class THUMANSEAT : public TSEAT {
+public:
+    explicit THUMANSEAT(TGRAPHICS& table) : Table(table) {}
+    int32_t MakeBid(TMAINGAME& game, int32_t seat) override;
+    bool Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) override;
+    int32_t ChooseCard(TMAINGAME& game, int32_t seat, const Hand& playable) override;
+
+private:
+    TGRAPHICS& Table;
+};
+
+class TTABLEPRESENTATION : public TPRESENTATION {
+public:
+    TTABLEPRESENTATION(TMAINGAME& game, TGRAPHICS& table) : Game(game), Table(table) {}
+
+    void ShowMessage(const std::string& text) override;
+    void HideMessage() override;
+    void WaitOrClick(double seconds) override;
+    void PlayGameSound(int32_t number) override;
+    void RestoreWholeTable() override;
+    void RestoreTable(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void FadeOutRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void DrawSeatNames() override;
+    void DrawScorePanel() override;
+    void DrawBidStatus() override;
+    void DrawHand(int32_t seat) override;
+    void DrawTrick() override;
+    void ShuffleAnimation() override;
+    void DealAnimation() override;
+    void KittyCardToHand(int32_t card, int32_t slot) override;
+    void CardToTrick(int32_t seat, int32_t slot, int32_t card) override;
+    void Celebrate() override;
+
+private:
+    TMAINGAME& Game;
+    TGRAPHICS& Table;
+};
+
+} // namespace carrowby
