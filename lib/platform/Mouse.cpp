@@ -76,6 +76,7 @@ int32_t TMOUSE::Y()
 int32_t TMOUSE::Buttons()
 {
     PollMouse();
+    ButtonsRead = true;
     return ButtonState;
 }
 
@@ -85,6 +86,7 @@ void TMOUSE::GetState(int32_t& x, int32_t& y, int32_t& buttons)
     x = PosX;
     y = PosY;
     buttons = ButtonState;
+    ButtonsRead = true;
 }
 
 bool TMOUSE::InRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2)

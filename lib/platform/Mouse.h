@@ -39,6 +39,10 @@ public:
     bool RightDown() { return (Buttons() & MouseRight) != 0; }
     bool MiddleDown() { return (Buttons() & MouseMiddle) != 0; }
     void GetState(int32_t& x, int32_t& y, int32_t& buttons);
+    // Whether the program has read the buttons since the last MarkButtonsUnread:
+    // the window shell holds a quick click down until the program has seen it.
+    void MarkButtonsUnread() { ButtonsRead = false; }
+    bool ButtonsWereRead() const { return ButtonsRead; }
 
     bool InRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void AddZone(int32_t id, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -55,6 +59,7 @@ public:
 protected:
     std::vector<MouseZone> Zones;
     int32_t PosX = 0, PosY = 0, ButtonState = 0;
+    bool ButtonsRead = false; // the buttons were read since MarkButtonsUnread
     int32_t WheelTotalValue = 0;
     int32_t LimitXValue = 2560, LimitYValue = 2048;
     bool WheelMoved = false;

@@ -54,7 +54,14 @@ void DestroyShellWindow()
 bool SdlVideoStarted = false;
 bool Minimised = false;
 int32_t ButtonsHeld = 0; // the library's button bits, kept from the button events
-int CursorShown = -1;    // what SDL was last told, -1 before the first pump
+// The program reads the mouse once a frame, and a frame may pump more than
+// once. A quick click whose press and release both arrive before the program
+// looks would never be seen as down, so a button pressed and let go that
+// quickly stays down until the program has read the buttons, and its release
+// is applied at the pump after that.
+int32_t PressedThisPump = 0;
+int32_t ReleaseAtNextPump = 0;
+int CursorShown = -1; // what SDL was last told, -1 before the first pump
 uint32_t UserEventType = 0;
 
 // Frame placement: frame size and the window rectangle it is shown in.
@@ -372,13 +379,22 @@ void DispatchShellEvent(const SDL_Event& event)
         HandleKeyDown(event.key);
         break;
     case SDL_MOUSEMOTION:
-        ButtonsHeld = LibraryButtons(event.motion.state);
+        ButtonsHeld = LibraryButtons(event.motion.state) | ReleaseAtNextPump;
         StoreMouse(event.motion.x, event.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const int32_t bit = LibraryButtons(SDL_BUTTON(event.button.button));
-        ButtonsHeld = event.type == SDL_MOUSEBUTTONDOWN ? (ButtonsHeld | bit) : (ButtonsHeld & ~bit);
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+            ButtonsHeld |= bit;
+            PressedThisPump |= bit;
+            ReleaseAtNextPump &= ~bit;
+        } else if (PressedThisPump & bit) {
+            ReleaseAtNextPump |= bit;
+            GetMouse().MarkButtonsUnread();
+        } else {
+            ButtonsHeld &= ~bit;
+        }
         StoreMouse(event.button.x, event.button.y);
         break;
     }
@@ -516,6 +532,27 @@ bool AskOkCancel(const std::string& caption, const std::string& text)
     return MessageBox(caption, text, true);
 }
 
+namespace {
+
+// The releases of buttons that were pressed and let go before the program
+// looked, once it has seen them down.
+void ApplyDeferredReleases()
+{
+    PressedThisPump = 0;
+    TMOUSE& mouse = GetMouse();
+    if (ReleaseAtNextPump == 0 || !mouse.ButtonsWereRead())
+        return;
+    ButtonsHeld &= ~ReleaseAtNextPump;
+    ReleaseAtNextPump = 0;
+    int32_t x, y, buttons;
+    mouse.GetState(x, y, buttons);
+    mouse.SetMouseState(x, y, ButtonsHeld);
+    if (OnMouseEvent)
+        OnMouseEvent();
+}
+
+} // namespace
+
 void PumpMessages()
 {
     if (OnPump)
@@ -523,6 +560,7 @@ void PumpMessages()
     if (!SdlVideoStarted)
         return;
     ApplySystemCursor();
+    ApplyDeferredReleases();
     SDL_Event event;
     for (;;) {
         SDL_PumpEvents();
@@ -594,6 +632,8 @@ void StopWindowShellUnit()
     ClearFramePlacement();
     Confined = false;
     ButtonsHeld = 0;
+    PressedThisPump = 0;
+    ReleaseAtNextPump = 0;
     CursorShown = -1;
     AppActive = false;
     FullScreenMode = false;

@@ -228,6 +228,43 @@ TEST_F(WindowShell, MouseEventsStoreFrameCoordinatesAndButtons)
     EXPECT_EQ(GetMouse().WheelTotal(), -240);
 }
 
+// The program reads the mouse once a frame; a click whose press and release
+// arrive between two reads is still seen down for one frame.
+TEST_F(WindowShell, AQuickClickIsSeenDownForOneFrame)
+{
+    struct Case {
+        const char* Name;
+        std::vector<bool> Events; // left button: true down, false up, all within one pump
+        bool DownAfterFirstPump;
+        bool DownAfterSecondPump;
+    };
+    const Case cases[] = {
+        {"press and release in one pump", {true, false}, true, false},
+        {"press, release, press again", {true, false, true}, true, true},
+        {"press only", {true}, true, true},
+        {"two whole clicks", {true, false, true, false}, true, false},
+    };
+    for (const Case& c : cases) {
+        for (bool down : c.Events)
+            QueueButton(100, 50, SDL_BUTTON_LEFT, down);
+        PumpMessages();
+        PumpMessages(); // a second pump before the program looks
+        EXPECT_EQ(GetMouse().Buttons() == MouseLeft, c.DownAfterFirstPump) << c.Name;
+        PumpMessages();
+        EXPECT_EQ(GetMouse().Buttons() == MouseLeft, c.DownAfterSecondPump) << c.Name;
+        QueueButton(100, 50, SDL_BUTTON_LEFT, false);
+        PumpMessages();
+        PumpMessages();
+        ASSERT_EQ(GetMouse().Buttons(), 0) << c.Name;
+    }
+    // A release in a later pump than its press takes effect at once.
+    QueueButton(100, 50, SDL_BUTTON_LEFT, true);
+    PumpMessages();
+    QueueButton(100, 50, SDL_BUTTON_LEFT, false);
+    PumpMessages();
+    EXPECT_EQ(GetMouse().Buttons(), 0);
+}
+
 TEST_F(WindowShell, ScaledFrameMapsWindowPositionsBack)
 {
     // A 640 x 480 frame shown at (160, 0) in a 1280 x 960 area of a wide screen.
