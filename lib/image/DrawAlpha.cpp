@@ -36,6 +36,18 @@ template <class RUN> void AlphaRows(TIMAGE& target, const TALPHAMAP& map, const 
 {
     const TRECT64& r = place.Rect;
     int32_t ay = place.AY;
+    const int32_t width = int32_t(r.X2 - r.X1 + 1);
+    if (int64_t(place.AX) + width <= map.Width) {
+        // The map is not repeated along a row (a glyph's own map): one run a
+        // row, its addresses stepped by the pitches.
+        uint8_t* d = target.PixelAddress(int32_t(r.X1), int32_t(r.Y1));
+        for (int64_t y = r.Y1; y <= r.Y2; ++y, d += target.Pitch) {
+            run(d, map.Row(ay) + place.AX, width, r.X1, y);
+            if (++ay == map.Height)
+                ay = 0;
+        }
+        return;
+    }
     for (int64_t y = r.Y1; y <= r.Y2; ++y) {
         const uint8_t* mrow = map.Row(ay);
         uint8_t* d = target.PixelAddress(int32_t(r.X1), int32_t(y));
@@ -121,7 +133,13 @@ void TIMAGE::FillRectAlphaAt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, con
     const uint32_t v = ToNative(colour);
     TLOCK lock(*this);
     const TRECT64& r = place.Rect;
-    if (map.Depth == 8 && Palette.FormatCode == FormatCode32) {
+    const int64_t columns = r.X2 - r.X1 + 1, rows = r.Y2 - r.Y1 + 1;
+    if (map.Depth == 8 && Palette.FormatCode == FormatCode32 && place.AX + columns <= map.Width &&
+        place.AY + rows <= map.Height) {
+        // The map is not repeated (a glyph's own map): the rectangle in one call.
+        kernels::Alpha32Rect(PixelAddress(int32_t(r.X1), int32_t(r.Y1)), Pitch, map.Row(place.AY) + place.AX,
+                             map.BytesPerLine, int32_t(columns), int32_t(rows), v);
+    } else if (map.Depth == 8 && Palette.FormatCode == FormatCode32) {
         AlphaRows(*this, map, place, [v](uint8_t* d, const uint8_t* m, int32_t n, int64_t, int64_t) {
             kernels::Alpha32(reinterpret_cast<uint32_t*>(d), m, n, v);
         });

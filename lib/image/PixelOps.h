@@ -113,6 +113,10 @@ TCOPYCLIP ClipCopy(const TIMAGE& source, const TIMAGE& target, int64_t sx1, int6
 // Non-negative remainder of v by a positive size.
 inline int64_t Wrap(int64_t v, int64_t size)
 {
+    // Most callers pass a value already in range (a glyph's own map), and the
+    // division costs more than the rest of a small fill's set-up.
+    if (v >= 0 && v < size)
+        return v;
     const int64_t r = v % size;
     return r < 0 ? r + size : r;
 }

@@ -1,7 +1,12 @@
 #include "lib/image/RowKernels.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "lib/image/PixelOps.h"
 
@@ -108,17 +113,125 @@ QZ7_ROW_LOOP void BlendSource565(uint16_t* __restrict d, const uint16_t* __restr
     }
 }
 
-// Weight 0 keeps the pixel by the formula itself (d * 256 >> 8); only 255
-// needs its own case.
+// The plain form of one 8-bit weight over a 32-bit pixel. Weight 0 keeps the
+// pixel by the formula itself (d * 256 >> 8) but for its top byte, so it has
+// its own case, as 255 has.
+inline uint32_t AlphaPixel32(uint32_t p, uint32_t w, uint32_t v)
+{
+    const uint32_t blended = w == 0 ? p : Blend32(p, v, 256 - w, w);
+    return w == 255 ? v : blended;
+}
+
+#if defined(__SSE2__)
+
+// Text is the common map: glyph rows of a dozen pixels whose weights are
+// mostly 0 or 255. A row is taken four pixels at a time; four weights of 0
+// leave the pixels without touching them, four of 255 store the colour, and
+// any other four are blended in 16-bit lanes, where Blend32's per-channel sum
+// (at most 255 * 256) fits as it does in the packed form. In the lanes, 255
+// counts as 256 and so gives the colour exactly, and 0 gives the pixel by the
+// formula itself; the top byte, which Blend32 clears and weight 0 keeps, is
+// weighted 256 where the weight is 0 and 0 elsewhere.
+namespace {
+
+struct TALPHA4 {
+    __m128i Colour;      // v in every pixel
+    __m128i ColourWords; // v's channels as 16-bit lanes, two pixels
+    __m128i Zero = _mm_setzero_si128();
+    __m128i One = _mm_set1_epi16(1);
+    __m128i Weight256 = _mm_set1_epi16(256);
+    __m128i TopKeep = _mm_set_epi16(256, -1, -1, -1, 256, -1, -1, -1);
+
+    explicit TALPHA4(uint32_t v)
+        : Colour(_mm_set1_epi32(int32_t(v))), ColourWords(_mm_unpacklo_epi8(Colour, _mm_setzero_si128()))
+    {
+    }
+
+    // Two pixels (eight channels as words) with their weights w.
+    __m128i Half(__m128i p, __m128i w) const
+    {
+        const __m128i inv = _mm_and_si128(_mm_sub_epi16(Weight256, w), TopKeep);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, inv), _mm_mullo_epi16(ColourWords, w)), 8);
+    }
+
+    // Four pixels p under the four weights packed in weights (first pixel in
+    // the low byte), by AlphaPixel32's rule.
+    __m128i Blend(__m128i p, uint32_t weights) const
+    {
+        const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(weights)), Zero);
+        const __m128i words = _mm_add_epi16(bytes, _mm_srli_epi16(_mm_add_epi16(bytes, One), 8));
+        const __m128i pairs = _mm_unpacklo_epi16(words, words);
+        const __m128i lo = Half(_mm_unpacklo_epi8(p, Zero), _mm_unpacklo_epi32(pairs, pairs));
+        const __m128i hi = Half(_mm_unpackhi_epi8(p, Zero), _mm_unpackhi_epi32(pairs, pairs));
+        return _mm_packus_epi16(lo, hi);
+    }
+};
+
+inline uint32_t Weights4(const uint8_t* m)
+{
+    uint32_t w;
+    std::memcpy(&w, m, sizeof w);
+    return w;
+}
+
+// Rows shorter than four pixels go pixel by pixel. Longer rows end with a
+// block of four that may overlap the one before it: it is blended from the
+// pixels as they were before the row was touched and stored last, so the
+// pixels of the overlap get the same value twice.
+inline void AlphaRow32(const TALPHA4& k, uint32_t* __restrict d, const uint8_t* __restrict m, int32_t n,
+                       uint32_t v)
+{
+    if (n < 4) {
+        for (int32_t i = 0; i < n; ++i)
+            d[i] = AlphaPixel32(d[i], m[i], v);
+        return;
+    }
+    auto* const last = reinterpret_cast<__m128i*>(d + n - 4);
+    const uint32_t lastWeights = Weights4(m + n - 4);
+    const __m128i lastPixels = k.Blend(_mm_loadu_si128(last), lastWeights);
+    for (int32_t i = 0; i < n - 4; i += 4) {
+        const uint32_t weights = Weights4(m + i);
+        auto* const at = reinterpret_cast<__m128i*>(d + i);
+        if (weights == 0xFFFFFFFF)
+            _mm_storeu_si128(at, k.Colour);
+        else if (weights != 0)
+            _mm_storeu_si128(at, k.Blend(_mm_loadu_si128(at), weights));
+    }
+    if (lastWeights != 0)
+        _mm_storeu_si128(last, lastPixels);
+}
+
+} // namespace
+
+void Alpha32(uint32_t* __restrict d, const uint8_t* __restrict m, int32_t n, uint32_t v)
+{
+    AlphaRow32(TALPHA4(v), d, m, n, v);
+}
+
+void Alpha32Rect(uint8_t* d, intptr_t pitch, const uint8_t* m, intptr_t mapPitch, int32_t n, int32_t rows,
+                 uint32_t v)
+{
+    const TALPHA4 k(v);
+    for (int32_t y = 0; y < rows; ++y, d += pitch, m += mapPitch)
+        AlphaRow32(k, reinterpret_cast<uint32_t*>(d), m, n, v);
+}
+
+#else
+
 QZ7_ROW_LOOP void Alpha32(uint32_t* __restrict d, const uint8_t* __restrict m, int32_t n, uint32_t v)
 {
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t w = m[i];
-        const uint32_t p = d[i];
-        const uint32_t blended = m[i] == 0 ? p : Blend32(p, v, 256 - w, w);
-        d[i] = w == 255 ? v : blended;
-    }
+    for (int32_t i = 0; i < n; ++i)
+        d[i] = AlphaPixel32(d[i], m[i], v);
 }
+
+void Alpha32Rect(uint8_t* d, intptr_t pitch, const uint8_t* m, intptr_t mapPitch, int32_t n, int32_t rows,
+                 uint32_t v)
+{
+    for (int32_t y = 0; y < rows; ++y, d += pitch, m += mapPitch)
+        Alpha32(reinterpret_cast<uint32_t*>(d), m, n, v);
+}
+
+#endif
 
 QZ7_ROW_LOOP void Alpha565(uint16_t* __restrict d, const uint8_t* __restrict m, int32_t n, uint32_t v)
 {

@@ -9,6 +9,7 @@
 // variants compute the same integer formula, so the result does not depend on
 // the processor.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qz7::kernels {
@@ -35,8 +36,13 @@ void BlendSource565(uint16_t* d, const uint16_t* s, int32_t n, uint32_t a, uint3
                     uint32_t key);
 
 // 8-bit weights m: 0 leaves the pixel, 255 stores the colour, the rest blend.
-// The colour is one value (v) or one per pixel (colours).
+// The colour is one value (v) or one per pixel (colours); a 32-bit colour is
+// a native value, its top byte 0.
 void Alpha32(uint32_t* d, const uint8_t* m, int32_t n, uint32_t v);
+// The same over rows rows of n pixels, the target's and the map's rows
+// pitch and mapPitch bytes apart.
+void Alpha32Rect(uint8_t* d, intptr_t pitch, const uint8_t* m, intptr_t mapPitch, int32_t n, int32_t rows,
+                 uint32_t v);
 void Alpha565(uint16_t* d, const uint8_t* m, int32_t n, uint32_t v);
 void AlphaEach32(uint32_t* d, const uint8_t* m, int32_t n, const uint32_t* colours);
 void AlphaEach565(uint16_t* d, const uint8_t* m, int32_t n, const uint16_t* colours);

@@ -311,6 +311,95 @@ TEST_P(Differential, FillRectAlphaTexture)
         });
 }
 
+// Glyph-like maps, whose rows the 32-bit fill takes in blocks of four: runs
+// of 0 (left alone) and of 255 (stored) at the starts and ends of rows, odd
+// widths, rows shorter than a block, a last block overlapping the one before
+// it, the five weights of smoothed text and the weights next to the edges.
+// In a map row '.' is 0, '1' to '3' are 0x40, 0x80 and 0xC0, '#' is 255, and
+// 'a' to 'f' are 1, 2, 127, 128, 253 and 254. The map has three rows: the
+// row, the row reversed, and the row with 0 and 255 swapped.
+std::unique_ptr<TALPHAMAP> GlyphMap(const std::string& row)
+{
+    const auto weight = [](char c) {
+        static const std::string symbols = ".123#abcdef";
+        static const int32_t weights[] = {0, 0x40, 0x80, 0xC0, 255, 1, 2, 127, 128, 253, 254};
+        return weights[symbols.find(c)];
+    };
+    const int32_t w = int32_t(row.size());
+    auto map = std::make_unique<TALPHAMAP>(w, 3, 8);
+    for (int32_t x = 0; x < w; ++x) {
+        const int32_t a = weight(row[size_t(x)]);
+        map->SetAlpha(x, 0, a);
+        map->SetAlpha(w - 1 - x, 1, a);
+        map->SetAlpha(x, 2, a == 0 ? 255 : a == 255 ? 0 : a);
+    }
+    return map;
+}
+
+TEST_P(Differential, GlyphMapRuns)
+{
+    static const char* const rows[] = {
+        "................",
+        "################",
+        "####.............",
+        "...........######",
+        "......#",
+        "#......",
+        "..123#321..#",
+        "#",
+        "1#",
+        "#.2",
+        "3..#",
+        "#...#",
+        "####.####",
+        "....####1111####....",
+        "abcdef#.fedcba",
+        "##.##.##.##.##.##.##.",
+        "..#####..#####..#####",
+        "#3#3#3#3#3#3#",
+    };
+    // Rectangle (relative to the map placed at 5,2), map origin, clip.
+    struct TPLACE {
+        const char* Name;
+        int32_t DX1, DY1, DX2, DY2, AX, AY;
+        TRECT Clip;
+    };
+    static const TPLACE places[] = {
+        {"whole", 0, 0, -1, -1, 0, 0, {0, 0, 63, 9}},
+        {"left pixel clipped", 0, 0, -1, -1, 0, 0, {6, 0, 63, 9}},
+        {"right pixel clipped", 0, 0, -1, -1, 0, 0, {0, 0, -1, 9}},
+        {"top row clipped", 0, 0, -1, -1, 0, 0, {0, 3, 63, 9}},
+        {"inner part", 1, 1, -2, -1, 1, 1, {0, 0, 63, 9}},
+        {"repeated along rows", 0, 0, 30, 3, 0, 0, {0, 0, 63, 9}},
+        {"repeated from an offset", 0, 0, 17, 0, 5, 2, {0, 0, 63, 9}},
+        {"left edge of the image", -7, 0, -1, -1, 0, 0, {0, 0, 63, 9}},
+    };
+    TRANDOM random(11);
+    const TFORMAT f = GetParam();
+    for (const char* row : rows) {
+        const auto map = GlyphMap(row);
+        for (const TPLACE& p : places) {
+            TPAIR t{testing::MakeImage<TCOUNTINGIMAGE>(f, 64, 10),
+                    testing::MakeImage<TCOUNTINGIMAGE>(f, 64, 10)};
+            testing::Randomise(*t.Fast, random.Engine32());
+            std::memcpy(t.Plain->Pixels.Address, t.Fast->Pixels.Address, size_t(t.Fast->DataSize));
+            // A clip rectangle whose right edge is -1 ends one pixel short of the map.
+            const int32_t clipX2 = p.Clip.X2 < 0 ? 5 + map->Width - 2 : p.Clip.X2;
+            for (TIMAGE* image : {static_cast<TIMAGE*>(t.Fast.get()), static_cast<TIMAGE*>(t.Plain.get())}) {
+                image->SetClip(p.Clip.X1, p.Clip.Y1, clipX2, p.Clip.Y2);
+                image->SetImageFlag(ifTrackChanges, true);
+                image->ResetChanges();
+            }
+            const auto before = testing::Bytes(*t.Fast);
+            const TRECT r{5 + p.DX1, 2 + p.DY1, 5 + map->Width + p.DX2, 2 + map->Height + p.DY2};
+            const ColorValue colour = random.Colour();
+            t.Fast->FillRectAlphaAt(r.X1, r.Y1, r.X2, r.Y2, *map, p.AX, p.AY, colour);
+            reference::FillRectAlphaAt(*t.Plain, r.X1, r.Y1, r.X2, r.Y2, *map, p.AX, p.AY, colour);
+            ExpectSame(t, before, std::string(f.Name) + " row \"" + row + "\" " + p.Name);
+        }
+    }
+}
+
 // An image drawn onto itself reads each source row whole before writing it.
 TEST_P(Differential, OntoItself)
 {
