@@ -140,13 +140,13 @@ std::array<CreditLine, 18> CreditLines()
         {325, K::Description, "Window, input, video and sound; zlib licence"},
         {350, K::Name, "FreeType"},
         {365, K::Description, "TrueType font rendering; FreeType licence"},
-        {390, K::Name, "Averia Serif GWF, Open Sans and the VGA16 console font"},
+        {390, K::Name, "Averia Serif GWF, PT Sans Narrow, Open Sans, the VGA16 console font"},
     }};
 }
 
 // The fonts' licences, in the order the fonts are named above.
 const CreditLine FontLicences = {405, CreditKind::Description,
-                                 "SIL Open Font Licence 1.1, Apache Licence 2.0, X11-style licence"};
+                                 "SIL OFL 1.1, ParaType Free Font Licence, Apache 2.0, X11-style licence"};
 
 void DrawCredits(TGRAPHICS& graphics)
 {
@@ -162,17 +162,6 @@ void DrawCredits(TGRAPHICS& graphics)
 
 const char* const ReturnCaption = "Return to Menu";
 constexpr TableRect ReturnButton = {260, 440, 380, 470};
-
-// The button's caption in the GUI's font is wider than the button in the
-// TrueType faces of our resource tree, and a label cuts what does not fit
-// ("Return to"). Such a caption is set in the built-in font instead, whose
-// 8-pixel cells fit it, as the stone buttons of the table set theirs.
-void FitCaption(qz7::TGUI_BUTTON& button)
-{
-    const int32_t width = button.GetBounds().X2 - button.GetBounds().X1;
-    if (button.GetFont().TextWidth(button.Caption) > width - 4)
-        button.SetFont(nullptr);
-}
 
 // The button of the credits screen, freed with the screen however it ends.
 struct TBUTTONRELEASE {
@@ -239,7 +228,6 @@ void CreditsScreen(TGRAPHICS& graphics, qz7::TGUI& gui)
     DrawCredits(graphics);
     std::unique_ptr<qz7::TGUI_BUTTON, TBUTTONRELEASE> button(qz7::NewButton(
         gui, ReturnButton.X1, ReturnButton.Y1, ReturnButton.X2, ReturnButton.Y2, ReturnCaption));
-    FitCaption(*button);
     for (;;) {
         button->MouseEvent(qz7::MouseX(), qz7::MouseY(), qz7::MouseButtons());
         button->Update();

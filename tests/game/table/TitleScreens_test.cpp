@@ -326,6 +326,9 @@ TEST_F(CreditsTest, TheCreditsKeepTheirPlacesAndColours)
         EXPECT_FALSE(AnyPixel(40, 80, 88, 94, yellow));
         EXPECT_TRUE(AnyPixel(105, 95, 200, 109, Gold)); // a description
         EXPECT_FALSE(AnyPixel(40, 95, 103, 109, Gold));
+        // Every line ends before the right edge: a longer one runs off the screen.
+        EXPECT_FALSE(AnyPixel(632, 60, 639, 420, yellow));
+        EXPECT_FALSE(AnyPixel(632, 60, 639, 420, Gold));
         EXPECT_TRUE(AnyPixel(596, 448, 639, 462, White)); // V1.10
         EXPECT_TRUE(AnyPixel(556, 464, 639, 479, White)); // 2003/08/31
         // The link: underlined in yellow between black lines (seen at its

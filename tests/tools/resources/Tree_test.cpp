@@ -299,6 +299,27 @@ INSTANTIATE_TEST_SUITE_P(Table, Font,
                                          TFONTFILE{"20thfont", 14}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+struct TBUTTONCAPTION {
+    const char* Caption;
+    int32_t ButtonWidth;
+};
+
+// The GUI sets every caption in the medium font and a label cuts what does
+// not fit its button less a 4-pixel margin, so the main menu's six captions
+// (150-pixel buttons) and the credits' button (120 pixels) must fit whole.
+TEST(ButtonFont, FitsEveryMenuCaptionInItsButton)
+{
+    const auto font = qz7::LoadFont(In("misc/fundamnt.ttf"), 16, 16);
+    ASSERT_NE(font, nullptr);
+    font->SetSmooth(true);
+    const TBUTTONCAPTION captions[] = {
+        {"Start New Game", 150}, {"Continue Game", 150}, {"Preferences", 150},    {"Variations", 150},
+        {"Credits", 150},        {"Exit Game", 150},     {"Return to Menu", 120},
+    };
+    for (const TBUTTONCAPTION& c : captions)
+        EXPECT_LE(font->TextWidth(c.Caption), c.ButtonWidth - 4) << c.Caption;
+}
+
 class Sound : public testing::TestWithParam<const char*> {};
 
 // Each sound is what the game's WAV scan reads and can play: 16-bit mono PCM
