@@ -22,11 +22,15 @@ struct TMAPPLACE {
     int32_t AX, AY;
 };
 
-TMAPPLACE PlaceMap(const TIMAGE& target, const TALPHAMAP& map, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
-                   int64_t ax, int64_t ay)
+// Inlined and copied field by field, so that the clipped rectangle stays in
+// registers: copied whole, it went through memory as 8-byte stores read back
+// as one 16-byte load, which stalls, and a glyph's fill paid that every time.
+[[gnu::always_inline]] inline TMAPPLACE PlaceMap(const TIMAGE& target, const TALPHAMAP& map, int64_t x1,
+                                                 int64_t y1, int64_t x2, int64_t y2, int64_t ax, int64_t ay)
 {
     const TCLIPPED c = ClipTo(target, TCLIPPED{{x1, y1, x2, y2}, ax, ay});
-    return {c.Rect, int32_t(Wrap(c.OX, map.Width)), int32_t(Wrap(c.OY, map.Height))};
+    const TRECT64& r = c.Rect;
+    return {{r.X1, r.Y1, r.X2, r.Y2}, int32_t(Wrap(c.OX, map.Width)), int32_t(Wrap(c.OY, map.Height))};
 }
 
 // The fast path: an 8-bit map over a 32-bit or 5:6:5 target. The map row is

@@ -66,19 +66,16 @@ struct TCLIPPED {
     bool Empty() const { return Rect.Empty(); }
 };
 
-inline TCLIPPED ClipTo(const TRECT64& bounds, TCLIPPED c, int64_t stepX = 1, int64_t stepY = 1)
+inline TCLIPPED ClipTo(const TRECT64& bounds, const TCLIPPED& c, int64_t stepX = 1, int64_t stepY = 1)
 {
-    if (c.Rect.X1 < bounds.X1) {
-        c.OX += (bounds.X1 - c.Rect.X1) * stepX;
-        c.Rect.X1 = bounds.X1;
-    }
-    if (c.Rect.Y1 < bounds.Y1) {
-        c.OY += (bounds.Y1 - c.Rect.Y1) * stepY;
-        c.Rect.Y1 = bounds.Y1;
-    }
-    c.Rect.X2 = std::min(c.Rect.X2, bounds.X2);
-    c.Rect.Y2 = std::min(c.Rect.Y2, bounds.Y2);
-    return c;
+    // Built field by field: small fills run this for every glyph, and a
+    // rectangle assembled in memory and read back whole stalls the load.
+    const int64_t inX = std::max<int64_t>(bounds.X1 - c.Rect.X1, 0);
+    const int64_t inY = std::max<int64_t>(bounds.Y1 - c.Rect.Y1, 0);
+    return TCLIPPED{
+        {c.Rect.X1 + inX, c.Rect.Y1 + inY, std::min(c.Rect.X2, bounds.X2), std::min(c.Rect.Y2, bounds.Y2)},
+        c.OX + inX * stepX,
+        c.OY + inY * stepY};
 }
 
 // The same, limited to the target's clip rectangle.
