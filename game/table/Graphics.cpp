@@ -45,6 +45,15 @@ std::unique_ptr<qz7::TIMAGE> LoadIfPresent(const std::string& path)
     return qz7::TIMAGE::CreateFromFile(path);
 }
 
+// The game's icon on the window from its first frame; a tree without one
+// leaves the window system's own.
+void SetGameIcon()
+{
+    if (std::unique_ptr<qz7::TIMAGE> icon =
+            LoadIfPresent((ResourceDirectory() / "misc" / "icon.gif").string()))
+        qz7::SetWindowIcon(*icon);
+}
+
 std::unique_ptr<qz7::TIMAGE> PlainImage(int32_t width, int32_t height, qz7::ColorValue colour)
 {
     auto image = std::make_unique<qz7::TIMAGE>(width, height);
@@ -90,6 +99,7 @@ TGRAPHICS::TGRAPHICS(const std::vector<std::string>& arguments)
             FatalError(FatalHighColour);
         qz7::RaiseLibraryError(e.what(), e.ErrorCode);
     }
+    SetGameIcon();
     for (auto& back : SeatBacks)
         back.reset();
     LoadAssets();

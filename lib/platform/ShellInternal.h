@@ -7,9 +7,12 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace qz7 {
+
+class TIMAGE;
 
 // Initialises SDL's video (and event) part once; false when there is no
 // usable video driver. The offscreen and dummy drivers count only when the
@@ -54,6 +57,23 @@ extern void (*RenderTargetsLost)();
 // The window procedure for one event (exposed so that the tests can hand it
 // events directly; PumpMessages is the usual caller).
 void DispatchShellEvent(const SDL_Event& event);
+
+// An SDL surface owned by the program.
+struct TSDLSURFACEDELETER {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using TSDLSURFACE = std::unique_ptr<SDL_Surface, TSDLSURFACEDELETER>;
+
+// The image as a 32-bit ARGB surface, every pixel opaque in its own colour
+// except where the image's colour key is active and matches, which is fully
+// transparent (0). Null when SDL cannot make the surface.
+TSDLSURFACE MakeIconSurface(TIMAGE& image);
+// The icon the shell keeps for its window (SetWindowIcon), or null.
+SDL_Surface* WindowIconSurface();
+// Gives the kept icon to the window, when there are both.
+void ApplyWindowIcon();
+// Frees the kept icon (the shell's start and stop).
+void ForgetWindowIcon();
 
 // The desktop depth reported instead of the real one when not 0 (tests).
 extern int32_t DesktopBitsOverride;

@@ -440,6 +440,7 @@ void OpenWindowed(int32_t clientWidth, int32_t clientHeight)
         SDL_ShowWindow(w);
         SDL_RaiseWindow(w);
     }
+    ApplyWindowIcon();
     FullScreenMode = false;
     ShowSystemCursor = true;
     ConfirmQuit = false;
@@ -465,6 +466,7 @@ void OpenFullScreen()
         SDL_ShowWindow(win);
         SDL_RaiseWindow(win);
     }
+    ApplyWindowIcon();
     FullScreenMode = true;
     ShowSystemCursor = false;
     ConfirmQuit = false;
@@ -610,6 +612,7 @@ void StartWindowShellUnit()
 {
     WindowTitle = "Qz7suite_Application";
     DestroyShellWindow();
+    ForgetWindowIcon();
 }
 
 void StopWindowShellUnit()
@@ -620,6 +623,7 @@ void StopWindowShellUnit()
         before();
     }
     DestroyShellWindow();
+    ForgetWindowIcon();
     if (PumpHook == PumpMessages)
         PumpHook = nullptr;
     // Without the window nothing can type a key, so a waiting ReadKey must

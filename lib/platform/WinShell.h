@@ -16,6 +16,8 @@
 
 namespace qz7 {
 
+class TIMAGE;
+
 // A hook: an optional procedure without arguments; null means "not set".
 using TSHELLHOOK = void (*)();
 using TUSERMESSAGEHOOK = void (*)(uint32_t message, intptr_t first, intptr_t second);
@@ -44,6 +46,12 @@ inline constexpr uint32_t LastUserMessage = 0x469;
 
 bool WindowExists();
 void SetWindowTitle(const std::string& text);
+// The window's icon: the image's pixels, transparent where its colour key is.
+// The shell keeps its own copy and gives it to the window now and whenever it
+// opens the window again, so that the icon stays across a switch between
+// window and full screen; the image may go afterwards. The shell's start and
+// stop forget it.
+void SetWindowIcon(TIMAGE& image);
 void OpenWindowed(int32_t clientWidth, int32_t clientHeight);
 void OpenFullScreen();
 // Colour depth of the desktop; a 4-byte desktop format counts as 32. 16 when

@@ -153,6 +153,53 @@ TEST_F(RealWindow, ClicksArriveAsMouseState)
     EXPECT_EQ(GetMouse().X(), 123);
 }
 
+// The window's _NET_WM_ICON property: width, height, then ARGB pixels row by
+// row; empty when there is none.
+std::vector<unsigned long> IconProperty(::Display* display, ::Window window)
+{
+    const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, icon, 0, 1 << 16, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32) {
+        // Xlib hands 32-bit items over as longs, which may come sign-extended.
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            values.push_back(items[i] & 0xFFFFFFFFul);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+// The icon reaches the window system, clear where the image's key is, and
+// the same icon is on the window after a switch to full screen and back.
+TEST_F(RealWindow, TheWindowShowsItsIconAlsoAfterAModeSwitch)
+{
+    TIMAGE image(2, 2);
+    image.PutPixel(0, 0, MakeRGB(255, 0, 0));
+    image.PutPixel(1, 0, MakeRGB(255, 0, 255));
+    image.PutPixel(0, 1, MakeRGB(0, 255, 0));
+    image.PutPixel(1, 1, MakeRGB(0, 0, 255));
+    image.SetColorKey(MakeRGB(255, 0, 255));
+    SetWindowIcon(image);
+    XSync(Display, False);
+    const std::vector<unsigned long> expected = {2, 2, 0xFFFF0000, 0, 0xFF00FF00, 0xFF0000FF};
+    EXPECT_EQ(IconProperty(Display, Window), expected);
+
+    CloseVideo();
+    ASSERT_EQ(StartVideo(640, 480, 0, GameFullScreenMode), 0);
+    CloseVideo();
+    ASSERT_EQ(StartVideo(640, 480, 0, GameWindowedMode), 0);
+    PumpFor(100, [] { return false; });
+    XSync(Display, False);
+    EXPECT_EQ(IconProperty(Display, Window), expected);
+}
+
 // Without a window manager only a window created full screen covers the
 // screen, so this test opens its own.
 TEST_F(RealWindow, FullScreenShowsTheFrameScaledAndMapsThePointerBack)
