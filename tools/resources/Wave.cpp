@@ -8,21 +8,31 @@
 namespace carrowby::resources {
 namespace {
 
-void PutTag(TBYTES& out, const char* tag)
+// The canonical header, field by field: where each one starts.
+constexpr size_t RiffTag = 0, RiffSize = 4, WaveTag = 8;
+constexpr size_t FmtTag = 12, FmtSize = 16, FormatTag = 20, Channels = 22, SamplesPerSec = 24,
+                 AvgBytesPerSec = 28, BlockAlign = 32, BitsPerSample = 34;
+constexpr size_t DataTag = 36, DataSize = 40, HeaderSize = 44;
+
+// The file is laid out in a buffer of its final size and each field stored
+// at its offset, little-endian, so that the header reads like the format's
+// own table.
+void StoreTag(TBYTES& out, size_t at, const char (&tag)[5])
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (size_t i = 0; i < 4; i++)
+        out[at + i] = uint8_t(tag[i]);
 }
 
-void Put32(TBYTES& out, uint32_t v)
+void Store32(TBYTES& out, size_t at, uint32_t v)
 {
-    for (int32_t i = 0; i < 4; i++)
-        out.push_back(uint8_t(v >> (8 * i)));
+    for (size_t i = 0; i < 4; i++)
+        out[at + i] = uint8_t(v >> (8 * i));
 }
 
-void Put16(TBYTES& out, uint32_t v)
+void Store16(TBYTES& out, size_t at, uint32_t v)
 {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
+    out[at] = uint8_t(v);
+    out[at + 1] = uint8_t(v >> 8);
 }
 
 } // namespace
@@ -30,22 +40,22 @@ void Put16(TBYTES& out, uint32_t v)
 TBYTES EncodeWAV(const std::vector<int16_t>& samples, int32_t rate)
 {
     const uint32_t dataBytes = uint32_t(samples.size() * 2);
-    TBYTES out;
-    PutTag(out, "RIFF");
-    Put32(out, 36 + dataBytes);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, 1); // PCM
-    Put16(out, 1); // mono
-    Put32(out, uint32_t(rate));
-    Put32(out, uint32_t(rate) * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    PutTag(out, "data");
-    Put32(out, dataBytes);
-    for (int16_t s : samples)
-        Put16(out, uint16_t(s));
+    TBYTES out(HeaderSize + dataBytes);
+    StoreTag(out, RiffTag, "RIFF");
+    Store32(out, RiffSize, 36 + dataBytes);
+    StoreTag(out, WaveTag, "WAVE");
+    StoreTag(out, FmtTag, "fmt ");
+    Store32(out, FmtSize, 16);
+    Store16(out, FormatTag, 1); // PCM
+    Store16(out, Channels, 1);  // mono
+    Store32(out, SamplesPerSec, uint32_t(rate));
+    Store32(out, AvgBytesPerSec, uint32_t(rate) * 2);
+    Store16(out, BlockAlign, 2);
+    Store16(out, BitsPerSample, 16);
+    StoreTag(out, DataTag, "data");
+    Store32(out, DataSize, dataBytes);
+    for (size_t i = 0; i < samples.size(); i++)
+        Store16(out, HeaderSize + 2 * i, uint16_t(samples[i]));
     return out;
 }
 
