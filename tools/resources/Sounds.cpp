@@ -135,8 +135,9 @@ std::vector<double> SynthFirework()
             v += 0.9 * boom * boomBand.Run(noise, 180, 0.9);
             thump += 2 * Pi * (70 - 25 * std::min(b / 0.3, 1.0)) / Rate;
             v += 0.8 * Strike(b, 0.004, 0.12) * std::sin(thump);
-            // Sparks: sparse short clicks, fewer and fainter as the burst dies away.
-            const double density = 0.012 * std::exp(-b / 0.5);
+            // Sparks: sparse short clicks, about 260 a second at first, fewer
+            // and fainter as the burst dies away.
+            const double density = 260 / Rate * std::exp(-b / 0.5);
             if (b > 0.08 && random.Unit() < density)
                 v += random.Range(0.4, 1.0) * std::exp(-b / 0.6) * (random.Unit() < 0.5 ? -1 : 1) * 2.0;
         }

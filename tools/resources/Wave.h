@@ -9,7 +9,10 @@
 
 namespace carrowby::resources {
 
-inline constexpr int32_t SoundRate = 22050;
+// The rate of every game sound: the audio device is opened at 44.1 kHz, and a
+// sound at the device's own rate plays without a resampling step, whose
+// images of the spectrum above the lower rate's limit would be heard as hiss.
+inline constexpr int32_t SoundRate = 44100;
 
 // The file for the samples at the given rate.
 TBYTES EncodeWAV(const std::vector<int16_t>& samples, int32_t rate);

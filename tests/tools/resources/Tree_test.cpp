@@ -334,6 +334,8 @@ TEST_P(Sound, ScansAsShortMonoPcmThatNeitherClipsNorClicks)
     EXPECT_EQ(info.Format.FormatTag, qz7::WaveFormatPcm);
     EXPECT_EQ(info.Format.Channels, 1);
     EXPECT_EQ(info.Format.BitsPerSample, 16);
+    // The rate the audio device is opened at, so that playing needs no resampling.
+    EXPECT_EQ(info.Format.SamplesPerSec, 44100u);
     EXPECT_EQ(info.FormatStart, 20u);
     // The scan starts the samples 4 bytes into the data chunk and runs to its end.
     EXPECT_EQ(info.DataStart + info.DataLength, uint32_t(file.Size));
