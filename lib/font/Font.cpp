@@ -32,18 +32,6 @@ constexpr int32_t BuiltinHeight = 16;
 
 TFONT_BITMAP* Builtin = nullptr;
 
-// Brackets pixel access with the image's Lock and Unlock.
-class TLOCKED {
-public:
-    explicit TLOCKED(TIMAGE& image) : Image(image) { Image.Lock(); }
-    ~TLOCKED() { Image.Unlock(); }
-    TLOCKED(const TLOCKED&) = delete;
-    TLOCKED& operator=(const TLOCKED&) = delete;
-
-private:
-    TIMAGE& Image;
-};
-
 // Per glyph row byte, the lane masks of its eight pixels (all ones where the
 // bit is set), so that a row is written with a select instead of a branch
 // per pixel.
@@ -171,7 +159,7 @@ template <class PIXEL> void DrawLine(TIMAGE& image, const uint8_t* glyphs, int64
     const int64_t cy2 = std::min<int64_t>(y + BuiltinHeight - 1, image.ClipY2);
     if (cx1 > cx2 || cy1 > cy2)
         return;
-    TLOCKED lock(image);
+    TLOCK lock(image);
     if (image.TracksChanges())
         DrawLineRows<PIXEL, true>(image, glyphs, x, y, text, PIXEL(native), cx1, cx2, cy1, cy2);
     else if constexpr (sizeof(PIXEL) == 4)

@@ -71,23 +71,24 @@ void TIMAGE::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorValue
     if (r.Empty())
         return;
     const uint32_t native = ToNative(colour);
-    Lock();
-    const int32_t count = int32_t(r.X2 - r.X1 + 1);
-    if (SpansWholeRows(*this, r)) {
-        // Whole rows without padding are one run of pixels.
-        FillRow(PixelAddress(0, int32_t(r.Y1)), count * int32_t(r.Y2 - r.Y1 + 1), BytesPerPixel, native);
-    } else {
-        for (int64_t y = r.Y1; y <= r.Y2; ++y)
-            FillRow(PixelAddress(int32_t(r.X1), int32_t(y)), count, BytesPerPixel, native);
+    {
+        TLOCK lock(*this);
+        const int32_t count = int32_t(r.X2 - r.X1 + 1);
+        if (SpansWholeRows(*this, r)) {
+            // Whole rows without padding are one run of pixels.
+            FillRow(PixelAddress(0, int32_t(r.Y1)), count * int32_t(r.Y2 - r.Y1 + 1), BytesPerPixel, native);
+        } else {
+            for (int64_t y = r.Y1; y <= r.Y2; ++y)
+                FillRow(PixelAddress(int32_t(r.X1), int32_t(y)), count, BytesPerPixel, native);
+        }
     }
-    Unlock();
     MarkChanged(int32_t(r.X1), int32_t(r.Y1), int32_t(r.X2), int32_t(r.Y2));
 }
 
 void TIMAGE::HLine(int32_t x1, int32_t y, int32_t x2, ColorValue colour)
 {
     const uint32_t native = ToNative(colour);
-    Lock();
+    TLOCK lock(*this);
     if (y >= ClipY1 && y <= ClipY2) {
         x1 = MaxInt(x1, ClipX1);
         x2 = MinInt(x2, ClipX2);
@@ -96,7 +97,6 @@ void TIMAGE::HLine(int32_t x1, int32_t y, int32_t x2, ColorValue colour)
             MarkChanged(x1, y, x2, y);
         }
     }
-    Unlock();
 }
 
 void TIMAGE::VLine(int32_t x, int32_t y1, int32_t y2, ColorValue colour)
@@ -135,10 +135,9 @@ void TIMAGE::FillRectTranslucent(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     const TRECT64 r = ClipToTarget(*this, x1, y1, x2, y2);
     if (r.Empty())
         return;
-    Lock();
+    TLOCK lock(*this);
     TranslucentRows(*this, r, ToNative(colour), alpha);
     MarkChanged(int32_t(r.X1), int32_t(r.Y1), int32_t(r.X2), int32_t(r.Y2));
-    Unlock();
 }
 
 void TIMAGE::RectangleTranslucent(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorValue colour,
