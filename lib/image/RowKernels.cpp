@@ -208,8 +208,8 @@ void Alpha32(uint32_t* __restrict d, const uint8_t* __restrict m, int32_t n, uin
     AlphaRow32(TALPHA4(v), d, m, n, v);
 }
 
-void Alpha32Rect(uint8_t* d, intptr_t pitch, const uint8_t* m, intptr_t mapPitch, int32_t n, int32_t rows,
-                 uint32_t v)
+QZ7_ROW_LOOP void Alpha32Rect(uint8_t* d, intptr_t pitch, const uint8_t* m, intptr_t mapPitch, int32_t n,
+                              int32_t rows, uint32_t v)
 {
     const TALPHA4 k(v);
     for (int32_t y = 0; y < rows; ++y, d += pitch, m += mapPitch)
@@ -224,8 +224,8 @@ QZ7_ROW_LOOP void Alpha32(uint32_t* __restrict d, const uint8_t* __restrict m, i
         d[i] = AlphaPixel32(d[i], m[i], v);
 }
 
-void Alpha32Rect(uint8_t* d, intptr_t pitch, const uint8_t* m, intptr_t mapPitch, int32_t n, int32_t rows,
-                 uint32_t v)
+QZ7_ROW_LOOP void Alpha32Rect(uint8_t* d, intptr_t pitch, const uint8_t* m, intptr_t mapPitch, int32_t n,
+                              int32_t rows, uint32_t v)
 {
     for (int32_t y = 0; y < rows; ++y, d += pitch, m += mapPitch)
         Alpha32(reinterpret_cast<uint32_t*>(d), m, n, v);

@@ -313,11 +313,12 @@ TEST_P(Differential, FillRectAlphaTexture)
 
 // Glyph-like maps, whose rows the 32-bit fill takes in blocks of four: runs
 // of 0 (left alone) and of 255 (stored) at the starts and ends of rows, odd
-// widths, rows shorter than a block, a last block overlapping the one before
-// it, the five weights of smoothed text and the weights next to the edges.
-// In a map row '.' is 0, '1' to '3' are 0x40, 0x80 and 0xC0, '#' is 255, and
-// 'a' to 'f' are 1, 2, 127, 128, 253 and 254. The map has three rows: the
-// row, the row reversed, and the row with 0 and 255 swapped.
+// widths, rows of exactly two or four blocks, rows shorter than a
+// block, a last block overlapping the one before it, the five weights of
+// smoothed text and the weights next to the edges. In a map row '.' is 0,
+// '1' to '3' are 0x40, 0x80 and 0xC0, '#' is 255, and 'a' to 'f' are 1, 2,
+// 127, 128, 253 and 254. The map has three rows: the row, the row reversed,
+// and the row with 0 and 255 swapped.
 std::unique_ptr<TALPHAMAP> GlyphMap(const std::string& row)
 {
     const auto weight = [](char c) {
@@ -357,6 +358,11 @@ TEST_P(Differential, GlyphMapRuns)
         "##.##.##.##.##.##.##.",
         "..#####..#####..#####",
         "#3#3#3#3#3#3#",
+        "3#.12#.3",
+        "a#b.c#d.e#f.1#2.",
+        "#######.########",
+        "........#######",
+        "#.......#######.",
     };
     // Rectangle (relative to the map placed at 5,2), map origin, clip.
     struct TPLACE {
