@@ -30,7 +30,7 @@ constexpr uint8_t GlyphTable[BuiltinGlyphTableSize] = {
 constexpr int32_t BuiltinWidth = 8;
 constexpr int32_t BuiltinHeight = 16;
 
-TFONT_BITMAP* Builtin = nullptr;
+TSINGLETON<TFONT_BITMAP> Builtin;
 
 // Per glyph row byte, the lane masks of its eight pixels (all ones where the
 // bit is set), so that a row is written with a select instead of a branch
@@ -236,8 +236,7 @@ std::unique_ptr<TFONT_BITMAP> TFONT_BITMAP::CreateFromFile(const std::string&, i
 
 TFONT_BITMAP::~TFONT_BITMAP()
 {
-    if (Builtin == this)
-        Builtin = nullptr;
+    Builtin.Forget(this);
 }
 
 void TFONT_BITMAP::DrawText(TIMAGE& image, int32_t x, int32_t y, std::string_view text, ColorValue colour)
@@ -321,12 +320,7 @@ std::unique_ptr<TFONT> LoadFont(const std::string& fileName, int32_t width, int3
 
 TFONT_BITMAP& BuiltinFont()
 {
-    if (!Builtin) {
-        auto font = std::make_unique<TFONT_BITMAP>();
-        RegisterAutoRelease(font.get());
-        Builtin = font.release();
-    }
-    return *Builtin;
+    return Builtin.Get();
 }
 
 TFONT& DefaultFont()

@@ -277,5 +277,21 @@ TEST(FontUnit, TextOutDrawsWithTheBuiltinFontWhileTheUnitRuns)
     EXPECT_EQ(Bytes(*image), before);
 }
 
+// The release list frees the built-in font with the other singletons; the
+// next use must make a new one, not hand out the freed one.
+TEST(FontUnit, TheBuiltinFontFreedByTheReleaseListIsMadeAgain)
+{
+    ReleaseAll();
+    BuiltinFont();
+    EXPECT_EQ(AutoReleaseCount(), 1);
+    ReleaseAll();
+    EXPECT_EQ(AutoReleaseCount(), 0);
+    TFONT_BITMAP& again = BuiltinFont();
+    EXPECT_NE(again.Flags & AutoReleaseFlag, 0u);
+    EXPECT_EQ(AutoReleaseCount(), 1);
+    EXPECT_EQ(again.TextWidth("abc"), 24);
+    ReleaseAll();
+}
+
 } // namespace
 } // namespace qz7
