@@ -399,9 +399,12 @@ void TFONT_TRUETYPE::DrawInk(TIMAGE& image, int32_t x, int32_t y, std::string_vi
 
 void TFONT_TRUETYPE::DrawText(TIMAGE& image, int32_t x, int32_t y, std::string_view text, ColorValue colour)
 {
+    // The colour is resolved into the image's format once for the line
+    // rather than by every glyph's fill.
+    const ColorValue native = image.ToTaggedNative(colour);
     DrawInk(image, x, y, text,
             [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TALPHAMAP& map, int32_t ax,
-                int32_t ay) { image.FillRectAlphaAt(x1, y1, x2, y2, map, ax, ay, colour); });
+                int32_t ay) { image.FillRectAlphaAt(x1, y1, x2, y2, map, ax, ay, native); });
 }
 
 void TFONT_TRUETYPE::DrawTextTextured(TIMAGE& image, int32_t x, int32_t y, std::string_view text,
