@@ -1,0 +1,1151 @@
+// Whole hands played on the card table as a person plays them. A test player
+// looks at the game object at every frame and, when one of the player's
+// prompts is open, clicks what it wants with the platform's mouse (a button
+// of the bid panel, a card to discard, a card to play) or presses Escape; the
+// game runs through PlayGame on SDL's headless driver with the build's
+// resource tree and a driven clock. What the game showed is recorded from the
+// presentation it was given, and the panels' own prompts are read from the
+// message strip.
+//
+// Every hand is also played headless from the same seed with a seat that
+// makes the same decisions without the table: the two must end alike, which
+// holds the bid panel, the discard and the card prompt to what the rules
+// would have done with the same choices.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "game/flow/ErrorGuard.h"
+#include "game/flow/MainGame.h"
+#include "game/rules/Random.h"
+#include "game/rules/Round.h"
+#include "game/rules/TrickRules.h"
+#include "game/settings/Maker.h"
+#include "game/settings/Settings.h"
+#include "game/table/Graphics.h"
+#include "game/table/TableLayout.h"
+#include "lib/core/Errors.h"
+#include "lib/platform/Keyboard.h"
+#include "lib/platform/Program.h"
+#include "lib/platform/WinShell.h"
+#include "tests/game/table/TableFixture.h"
+
+namespace carrowby {
+namespace {
+
+constexpr int32_t KeyEscape = 27;
+
+// ---- what the player decides ----
+
+enum class BidKind { Contract, Pass, Misere, Mulligan };
+
+struct TBIDMOVE {
+    BidKind Kind = BidKind::Pass;
+    int32_t Suit = NoSuit;
+    int32_t Tricks = 0;
+};
+
+// The player's decisions, each from the game's state alone, so that the
+// table and the headless seat decide alike.
+struct TPLAN {
+    std::function<TBIDMOVE(const TMAINGAME&)> Bid;
+    // The card to discard next, and the card to play, by their codes.
+    std::function<int32_t(const TMAINGAME&)> Drop;
+    std::function<int32_t(const TMAINGAME&)> Card;
+};
+
+TBIDMOVE PassAlways(const TMAINGAME&)
+{
+    return {BidKind::Pass};
+}
+
+// Six no trumps at the player's first turn when that beats the bids so far;
+// a lost six no trumps (-120) does not end the game.
+TBIDMOVE SixNoTrumpsOnce(const TMAINGAME& game)
+{
+    const Bid& own = game.Bids[SeatPlayer];
+    if (own.Tricks == 0 && !own.Misere && CanBidContract(game.Bids, NoSuit, 6))
+        return {BidKind::Contract, NoSuit, 6};
+    return {BidKind::Pass};
+}
+
+TBIDMOVE MisereOnce(const TMAINGAME& game)
+{
+    if (!game.Bids[SeatPlayer].Misere && CanBidMisere(game.Bids, MisereAllowed))
+        return {BidKind::Misere};
+    return {BidKind::Pass};
+}
+
+TBIDMOVE MulliganWhenAllowed(const TMAINGAME& game)
+{
+    if (MulliganAllowed(game.Table.Hands[SeatPlayer], game.Bids[SeatPlayer], MulliganRule))
+        return {BidKind::Mulligan};
+    return {BidKind::Pass};
+}
+
+// The card drawn furthest right.
+int32_t LastCard(const TMAINGAME& game)
+{
+    const Hand& hand = game.Table.Hands[SeatPlayer];
+    for (int32_t slot = hand.Count - 1; slot >= 0; --slot)
+        if (IsCard(hand.Cards[slot]))
+            return hand.Cards[slot];
+    return NoCard;
+}
+
+// The leftmost card the rules allow now.
+int32_t FirstLegal(const TMAINGAME& game)
+{
+    const Hand& hand = game.Table.Hands[SeatPlayer];
+    for (int32_t slot = 0; slot < hand.Count; ++slot)
+        if (IsCard(hand.Cards[slot]) && IsLegalPlay(SeatPlayer, hand.Cards[slot], game.Table))
+            return hand.Cards[slot];
+    return NoCard;
+}
+
+TPLAN Plan(std::function<TBIDMOVE(const TMAINGAME&)> bid)
+{
+    return {std::move(bid), LastCard, FirstLegal};
+}
+
+// The plan carried out without the table, as the bid panel, the discard and
+// the card prompt would write it.
+class TPLANSEAT : public TSEAT {
+public:
+    explicit TPLANSEAT(TPLAN plan) : Decide(std::move(plan)) {}
+    int32_t MakeBid(TMAINGAME& game, int32_t seat) override
+    {
+        const TBIDMOVE move = Decide.Bid(game);
+        switch (move.Kind) {
+        case BidKind::Contract:
+            PlacePlayerBid(game.Bids, move.Suit, move.Tricks);
+            break;
+        case BidKind::Misere:
+            PlacePlayerMisere(game.Bids);
+            break;
+        case BidKind::Mulligan:
+            return BidMulligan;
+        case BidKind::Pass:
+            game.Bids[seat].Passed = true;
+            break;
+        }
+        return BidDone;
+    }
+    bool Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) override
+    {
+        Hand& hand = game.Table.Hands[seat];
+        while (hand.Count > HandSize) {
+            SortForDisplay(hand, game.Table.Trump);
+            const int32_t card = Decide.Drop(game);
+            dropped.push_back(card);
+            hand.Cards[FindCard(card, hand)] = NoCard;
+            --hand.Count;
+        }
+        SortForDisplay(hand, game.Table.Trump);
+        return true;
+    }
+    int32_t ChooseCard(TMAINGAME& game, int32_t seat, const Hand&) override
+    {
+        return FindCard(Decide.Card(game), game.Table.Hands[seat]);
+    }
+
+private:
+    TPLAN Decide;
+};
+
+// A computer that never bids and plays by the computer rules.
+class TPASSINGCOMPUTER : public TCOMPUTERSEAT {
+public:
+    int32_t MakeBid(TMAINGAME& game, int32_t seat) override
+    {
+        game.Bids[seat].Passed = true;
+        return BidDone;
+    }
+};
+
+// The seats 1-3 of a game in which every computer passes.
+TSEATS PassingComputers()
+{
+    TSEATS seats;
+    for (int32_t seat = 1; seat < 4; ++seat)
+        seats[seat] = std::make_unique<TPASSINGCOMPUTER>();
+    return seats;
+}
+
+// ---- checks after every hand ----
+
+// The hand's end as both runs can compare it.
+struct THANDEND {
+    int32_t Declarer, Trump, ContractTricks;
+    bool Misere;
+    std::array<int32_t, 2> TricksWon;
+    int32_t ScoreUs, ScoreThem;
+    bool operator==(const THANDEND&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const THANDEND& e)
+{
+    return out << "declarer " << e.Declarer << " trump " << e.Trump << " tricks " << e.ContractTricks
+               << (e.Misere ? " misere" : "") << " took " << e.TricksWon[0] << "/" << e.TricksWon[1]
+               << " scores " << e.ScoreUs << "/" << e.ScoreThem;
+}
+
+// Checks every scored hand against the scoring rules from the scores it
+// started with, and keeps how each hand ended.
+class TSCORECHECK : public HandWatcher {
+public:
+    explicit TSCORECHECK(const TMAINGAME& game) : Game(game) {}
+    void Dealt(const TableState&, int32_t) override
+    {
+        Before = {Game.ScoreUs, Game.ScoreThem};
+        ++Deals;
+    }
+    void Scored(const TableState& table, const HandScore& score) override
+    {
+        EXPECT_EQ(table.TricksWon[0] + table.TricksWon[1], 10) << "hand " << Ends.size() + 1;
+        const HandScore expected = ScoreHand(table, Before[0], Before[1], NonBidderLimit);
+        EXPECT_EQ(score.ScoreUs, expected.ScoreUs);
+        EXPECT_EQ(score.ScoreThem, expected.ScoreThem);
+        EXPECT_EQ(score.Made, expected.Made);
+        Ends.push_back({table.Declarer, table.Trump, table.ContractTricks, table.Misere, table.TricksWon,
+                        score.ScoreUs, score.ScoreThem});
+        Scores.push_back(score);
+    }
+    void Mulligan(int32_t) override { ++Mulligans; }
+
+    const TMAINGAME& Game;
+    std::array<int32_t, 2> Before{};
+    int32_t Deals = 0;
+    int32_t Mulligans = 0;
+    std::vector<THANDEND> Ends;
+    std::vector<HandScore> Scores;
+};
+
+// The first hand of a new game from the seed, played headless with the plan
+// for the player and the computers (or the given seats) for the others.
+// Stops after the first hand that was scored or thrown in.
+struct THEADLESS {
+    std::unique_ptr<TMAINGAME> Game;
+    std::unique_ptr<TSCORECHECK> Check;
+};
+
+THEADLESS PlayHeadless(uint64_t seed, const TPLAN& plan, TSEATS seats = {}, bool biddingOnly = false)
+{
+    SeedProgramRandom(seed);
+    seats[SeatPlayer] = std::make_unique<TPLANSEAT>(plan);
+    THEADLESS run;
+    run.Game = std::make_unique<TMAINGAME>(std::move(seats), nullptr);
+    run.Check = std::make_unique<TSCORECHECK>(*run.Game);
+    run.Game->Watcher = run.Check.get();
+    run.Game->Phase = PhaseDeal;
+    run.Game->RunPhase();
+    do
+        run.Game->RunPhase();
+    while (!biddingOnly && run.Game->Phase != PhaseDeal && !run.Game->QuitRequested);
+    EXPECT_FALSE(run.Game->QuitRequested) << "a headless seat found no card to play";
+    return run;
+}
+
+// The first seed whose first deal and bidding, with the plan, give what the
+// test needs; the computers bid from their hands alone, so the bidding of a
+// seed is the same with or without the table.
+uint64_t SeedWhere(
+    const TPLAN& plan, const std::function<bool(const TMAINGAME&)>& wanted,
+    const std::function<TSEATS()>& seats = [] { return TSEATS{}; })
+{
+    for (uint64_t seed = 1; seed < 2000; ++seed)
+        if (wanted(*PlayHeadless(seed, plan, seats(), true).Game))
+            return seed;
+    ADD_FAILURE() << "no seed below 2000 gives the hand the test needs";
+    return 1;
+}
+
+// ---- what the table showed ----
+
+enum class Shown { Message, Hide, Pause, Sound, CardToTrick, KittySlide, TrickRedrawn };
+
+struct TSHOWN {
+    Shown What;
+    double At;
+    std::string Text;   // the message
+    double Seconds = 0; // the pause asked for, or its seat for a card
+    double Lasted = 0;  // the pause as it ran on the driven clock
+};
+
+// The game's presentation, passing every call on and keeping a record.
+class TRECORDINGSHOW : public TPRESENTATION {
+public:
+    TRECORDINGSHOW(std::unique_ptr<TPRESENTATION> inner, std::vector<TSHOWN>& log)
+        : Inner(std::move(inner)), Log(log)
+    {
+    }
+    void ShowMessage(const std::string& text) override
+    {
+        Log.push_back({Shown::Message, test::Now(), text});
+        Inner->ShowMessage(text);
+    }
+    void HideMessage() override
+    {
+        Log.push_back({Shown::Hide, test::Now(), ""});
+        Inner->HideMessage();
+    }
+    void WaitOrClick(double seconds) override
+    {
+        const double start = test::Now();
+        Inner->WaitOrClick(seconds);
+        Log.push_back({Shown::Pause, start, "", seconds, test::Now() - start});
+    }
+    void PlayGameSound(int32_t number) override
+    {
+        Log.push_back({Shown::Sound, test::Now(), "", static_cast<double>(number)});
+        Inner->PlayGameSound(number);
+    }
+    void RestoreWholeTable() override { Inner->RestoreWholeTable(); }
+    void RestoreTable(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override
+    {
+        Inner->RestoreTable(x1, y1, x2, y2);
+    }
+    void FadeOutRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override
+    {
+        Inner->FadeOutRect(x1, y1, x2, y2);
+    }
+    void DrawSeatNames() override { Inner->DrawSeatNames(); }
+    void DrawScorePanel() override { Inner->DrawScorePanel(); }
+    void DrawBidStatus() override { Inner->DrawBidStatus(); }
+    void DrawHand(int32_t seat) override { Inner->DrawHand(seat); }
+    void DrawTrick() override
+    {
+        Log.push_back({Shown::TrickRedrawn, test::Now(), ""});
+        Inner->DrawTrick();
+    }
+    void ShuffleAnimation() override { Inner->ShuffleAnimation(); }
+    void DealAnimation() override { Inner->DealAnimation(); }
+    void KittyCardToHand(int32_t card, int32_t slot) override
+    {
+        Log.push_back({Shown::KittySlide, test::Now(), CardName(card)});
+        Inner->KittyCardToHand(card, slot);
+    }
+    void CardToTrick(int32_t seat, int32_t slot, int32_t card) override
+    {
+        Log.push_back({Shown::CardToTrick, test::Now(), CardName(card), static_cast<double>(seat)});
+        Inner->CardToTrick(seat, slot, card);
+    }
+    void Celebrate() override { Inner->Celebrate(); }
+
+private:
+    std::unique_ptr<TPRESENTATION> Inner;
+    std::vector<TSHOWN>& Log;
+};
+
+// ---- the test player ----
+
+enum class Prompt { None, Bid, Discard, Card };
+
+struct TOPENING {
+    Prompt Kind;
+    double At;
+    Hand Cards; // the player's hand when it opened
+};
+
+enum class MenuStep { NewGame, Continue, Exit };
+
+// Plays seat 0 with the mouse and keyboard at every frame. Between the
+// player's prompts it does nothing (a pause runs its full time, as the
+// record can then show); in a prompt it waits a moment as a person would,
+// then presses and releases a moment later, so that every click is a fresh
+// press.
+class TPLAYER {
+public:
+    static constexpr double ThinkSeconds = 0.5;
+    static constexpr double MenuSeconds = 1.0;
+    // A click holds the button this long, as a hand does: a loop that
+    // presents and pumps takes more than one frame a round.
+    static constexpr double HoldSeconds = 0.1;
+
+    TPLAYER(TMAINGAME& game, TPLAN plan) : Game(game), Decide(std::move(plan)) {}
+
+    // Whether to press Escape now, in the prompt opened as the n-th of its
+    // kind (from 1); asked before each click.
+    std::function<bool(const TMAINGAME&, Prompt, int32_t)> EscapeWhen;
+    // What to do in the main menu after each Escape, in turn.
+    std::vector<MenuStep> Menu;
+    // Click one card the rules refuse before the first card played where
+    // there is one.
+    bool MisplayOnce = false;
+    // Starts in the main menu (its first step is then taken at once).
+    void StartInMenu() { AtMenu = true; }
+    // Looks at the table before each click in a prompt.
+    std::function<void(const TMAINGAME&, Prompt)> BeforeClick;
+
+    void Open(Prompt kind)
+    {
+        Current = kind;
+        Openings.push_back({kind, test::Now(), Game.Table.Hands[SeatPlayer]});
+        ++Count[kind];
+        OpenedAt = test::Now();
+        Queued.clear();
+        Planned = false;
+    }
+    void Close() { Current = Prompt::None; }
+    int32_t Opened(Prompt kind) const
+    {
+        auto it = Count.find(kind);
+        return it == Count.end() ? 0 : it->second;
+    }
+
+    void Pump(double t)
+    {
+        if (Down) {
+            if (t - PressedAt < HoldSeconds)
+                return;
+            test::SetMouse(X, Y, false);
+            Down = false;
+            LastAct = t;
+            return;
+        }
+        if (Current == Prompt::None) {
+            if (AtMenu && t - LastAct > MenuSeconds)
+                MenuChoice(t);
+            return;
+        }
+        if (t - std::max(OpenedAt, LastAct) < ThinkSeconds)
+            return;
+        if (EscapeWhen && EscapeWhen(Game, Current, Opened(Current))) {
+            qz7::PushKey(KeyEscape);
+            Escapes.push_back(Current);
+            Current = Prompt::None;
+            AtMenu = true;
+            LastAct = t;
+            return;
+        }
+        if (BeforeClick)
+            BeforeClick(Game, Current);
+        switch (Current) {
+        case Prompt::Bid:
+            ClickBidPanel();
+            break;
+        case Prompt::Discard:
+            ClickCard(Decide.Drop(Game));
+            break;
+        case Prompt::Card:
+            ClickCard(CardToClick());
+            break;
+        case Prompt::None:
+            break;
+        }
+    }
+
+    std::vector<TOPENING> Openings;
+    std::vector<Prompt> Escapes;
+    // The game's phase each time the menu was back after an Escape.
+    std::vector<int32_t> PhasesAtMenu;
+    int32_t Misplayed = NoCard;
+
+private:
+    void Press(int32_t x, int32_t y)
+    {
+        X = x;
+        Y = y;
+        Down = true;
+        PressedAt = test::Now();
+        test::SetMouse(x, y, true);
+    }
+    static TablePoint ZoneCentre(int32_t zone)
+    {
+        const TablePoint p = BidPanelOrigin;
+        if (zone >= ZoneBidSuit && zone < ZoneBidSuit + 5)
+            return {p.X + 50, p.Y + 25 * (zone - ZoneBidSuit) + 10};
+        if (zone >= ZoneBidTricks && zone < ZoneBidTricks + 5)
+            return {p.X + 160, p.Y + 25 * (zone - ZoneBidTricks) + 10};
+        switch (zone) {
+        case ZonePlaceBid:
+            return {p.X + 60, p.Y + 142};
+        case ZonePass:
+            return {p.X + 150, p.Y + 142};
+        case ZoneMulligan:
+            return {p.X + 245, p.Y + 142};
+        default:
+            return {p.X + 270, p.Y + 92};
+        }
+    }
+    void ClickBidPanel()
+    {
+        if (!Planned) {
+            Planned = true;
+            const TBIDMOVE move = Decide.Bid(Game);
+            switch (move.Kind) {
+            case BidKind::Contract:
+                Queued = {ZoneBidSuit + move.Suit, ZoneBidTricks + move.Tricks - 6, ZonePlaceBid};
+                break;
+            case BidKind::Pass:
+                Queued = {ZonePass};
+                break;
+            case BidKind::Misere:
+                Queued = {ZoneMisere};
+                break;
+            case BidKind::Mulligan:
+                Queued = {ZoneMulligan};
+                break;
+            }
+        }
+        if (Queued.empty())
+            return;
+        const TablePoint p = ZoneCentre(Queued.front());
+        Queued.erase(Queued.begin());
+        Press(p.X, p.Y);
+    }
+    int32_t CardToClick()
+    {
+        if (!MisplayOnce || Misplayed != NoCard)
+            return Decide.Card(Game);
+        const Hand& hand = Game.Table.Hands[SeatPlayer];
+        for (int32_t slot = 0; slot < hand.Count; ++slot)
+            if (IsCard(hand.Cards[slot]) && !IsLegalPlay(SeatPlayer, hand.Cards[slot], Game.Table))
+                return Misplayed = hand.Cards[slot];
+        return Decide.Card(Game);
+    }
+    // A card's own strip of the hand: the part that the next card does not
+    // cover, or the whole card at the right end.
+    void ClickCard(int32_t card)
+    {
+        const Hand& hand = Game.Table.Hands[SeatPlayer];
+        const int32_t slot = FindCard(card, hand);
+        if (slot < 0)
+            return;
+        const TablePoint p = HandSlot(SeatPlayer, slot);
+        Press(p.X + 10, p.Y + 40);
+    }
+    void MenuChoice(double t)
+    {
+        AtMenu = false;
+        LastAct = t;
+        if (Menu.empty())
+            return;
+        if (!Escapes.empty())
+            PhasesAtMenu.push_back(Game.Phase);
+        const MenuStep step = Menu.front();
+        Menu.erase(Menu.begin());
+        // The menu's buttons are 30 pixels apart from "Start New Game" down.
+        if (step == MenuStep::Exit)
+            qz7::PushKey(KeyEscape);
+        else
+            Press(320, step == MenuStep::NewGame ? 282 : 312);
+    }
+
+    TMAINGAME& Game;
+    TPLAN Decide;
+    Prompt Current = Prompt::None;
+    std::map<Prompt, int32_t> Count;
+    double OpenedAt = 0;
+    double LastAct = 0;
+    double PressedAt = 0;
+    std::vector<int32_t> Queued;
+    bool Planned = false;
+    bool AtMenu = false;
+    bool Down = false;
+    int32_t X = 0, Y = 0;
+};
+
+// The player's seat as the game made it, telling the test player which of
+// its prompts is open.
+class TWATCHEDSEAT : public TSEAT {
+public:
+    TWATCHEDSEAT(std::unique_ptr<TSEAT> inner, TPLAYER& player) : Inner(std::move(inner)), Player(player) {}
+    int32_t MakeBid(TMAINGAME& game, int32_t seat) override
+    {
+        Player.Open(Prompt::Bid);
+        const int32_t result = Inner->MakeBid(game, seat);
+        Player.Close();
+        return result;
+    }
+    bool Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) override
+    {
+        Player.Open(Prompt::Discard);
+        const bool done = Inner->Discard(game, seat, dropped);
+        Player.Close();
+        return done;
+    }
+    int32_t ChooseCard(TMAINGAME& game, int32_t seat, const Hand& playable) override
+    {
+        Player.Open(Prompt::Card);
+        const int32_t slot = Inner->ChooseCard(game, seat, playable);
+        Player.Close();
+        return slot;
+    }
+
+private:
+    std::unique_ptr<TSEAT> Inner;
+    TPLAYER& Player;
+};
+
+// ---- the fixture ----
+
+std::string Joined(const std::vector<std::string>& texts)
+{
+    std::string all;
+    for (const std::string& text : texts)
+        all += "\n  " + text;
+    return all;
+}
+
+// A hand takes about a minute of driven time; a test plays a few.
+constexpr double PlayTimeLimit = 900.0;
+
+std::function<void(double)> FramePlayer;
+
+void PlayerPump()
+{
+    if (test::VideoPump)
+        test::VideoPump();
+    test::ClockTicks += test::TicksPerPump;
+    ++test::Pumps;
+    if (test::Now() > PlayTimeLimit)
+        throw std::runtime_error("the game waited past the test's time limit");
+    if (FramePlayer)
+        FramePlayer(test::Now());
+}
+
+class PlayedHands : public test::TableTest {
+protected:
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << Timeline();
+        FramePlayer = nullptr;
+        Player.reset();
+        Game.reset();
+        TableTest::TearDown();
+    }
+
+    // The game as the program makes it, its player's seat watched and its
+    // presentation recorded; extra seats replace the computers.
+    void Open(TPLAN plan, TSEATS seats = {})
+    {
+        Game = std::make_unique<TMAINGAME>(std::vector<std::string>{"window"});
+        HookPump();
+        qz7::OnPump = PlayerPump;
+        test::SetMouse(600, 10, false);
+        Player = std::make_unique<TPLAYER>(*Game, std::move(plan));
+        Game->Seats[SeatPlayer] = std::make_unique<TWATCHEDSEAT>(std::move(Game->Seats[SeatPlayer]), *Player);
+        for (int32_t seat = 1; seat < 4; ++seat)
+            if (seats[seat])
+                Game->Seats[seat] = std::move(seats[seat]);
+        Game->Show = std::make_unique<TRECORDINGSHOW>(std::move(Game->Show), Log);
+        Check = std::make_unique<TSCORECHECK>(*Game);
+        Game->Watcher = Check.get();
+        LearnStripTexts();
+        FramePlayer = [this](double t) {
+            ReadStrip();
+            Player->Pump(t);
+        };
+    }
+
+    // A new game from the seed, played until the player leaves it.
+    void PlayFromSeed(uint64_t seed)
+    {
+        SeedProgramRandom(seed);
+        Game->Phase = PhaseDeal;
+        Game->PlayGame();
+    }
+
+    // The messages of the record, in order.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts;
+        for (const TSHOWN& s : Log)
+            if (s.What == Shown::Message)
+                texts.push_back(s.Text);
+        return texts;
+    }
+    int32_t CountShown(Shown what) const
+    {
+        return static_cast<int32_t>(
+            std::count_if(Log.begin(), Log.end(), [what](const TSHOWN& s) { return s.What == what; }));
+    }
+    std::vector<int32_t> Sounds() const
+    {
+        std::vector<int32_t> sounds;
+        for (const TSHOWN& s : Log)
+            if (s.What == Shown::Sound)
+                sounds.push_back(static_cast<int32_t>(s.Seconds));
+        return sounds;
+    }
+    // The pause that follows the first showing of the text.
+    const TSHOWN* PauseAfter(const std::string& text) const
+    {
+        auto it = std::find_if(Log.begin(), Log.end(),
+                               [&](const TSHOWN& s) { return s.What == Shown::Message && s.Text == text; });
+        for (; it != Log.end(); ++it)
+            if (it->What == Shown::Pause)
+                return &*it;
+        return nullptr;
+    }
+    // The record as a person would have seen it, for a failing test.
+    std::string Timeline() const
+    {
+        std::ostringstream out;
+        out << std::fixed << std::setprecision(2);
+        for (const TSHOWN& s : Log) {
+            out << s.At << "  ";
+            switch (s.What) {
+            case Shown::Message:
+                out << "message \"" << s.Text << "\"";
+                break;
+            case Shown::Hide:
+                out << "message fades";
+                break;
+            case Shown::Pause:
+                out << "pause " << s.Seconds << " (" << s.Lasted << ")";
+                break;
+            case Shown::Sound:
+                out << "sound " << s.Seconds;
+                break;
+            case Shown::CardToTrick:
+                out << "seat " << s.Seconds << " plays " << s.Text;
+                break;
+            case Shown::KittySlide:
+                out << "kitty card " << s.Text;
+                break;
+            case Shown::TrickRedrawn:
+                out << "trick redrawn";
+                break;
+            }
+            out << "\n";
+        }
+        out << "strip:" << Joined(StripTexts) << "\nprompts:";
+        for (const TOPENING& o : Player->Openings)
+            out << " " << static_cast<int>(o.Kind) << "@" << o.At << "(" << o.Cards.Count << ")";
+        out << "\n";
+        return out.str();
+    }
+    // Every message of the game is followed by the pause its occasion asks
+    // for (none where the next message follows at once), and every pause
+    // runs its whole time, since the player never clicks between prompts.
+    void ExpectPacing() const
+    {
+        for (auto it = Log.begin(); it != Log.end(); ++it) {
+            if (it->What == Shown::Pause) {
+                EXPECT_GE(it->Lasted, it->Seconds) << "at " << it->At;
+                EXPECT_LT(it->Lasted, it->Seconds + 0.1) << "at " << it->At;
+            }
+            if (it->What != Shown::Message)
+                continue;
+            double paused = 0;
+            for (auto next = it + 1; next != Log.end() && next->What != Shown::Message; ++next)
+                if (next->What == Shown::Pause) {
+                    paused = next->Seconds;
+                    break;
+                }
+            EXPECT_DOUBLE_EQ(paused, PauseFor(it->Text)) << "after \"" << it->Text << "\" at " << it->At;
+        }
+    }
+    static double PauseFor(const std::string& text)
+    {
+        const auto ends = [&](const std::string& end) {
+            return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+        };
+        if (text == "No winner - No Trumps." || text == "You win the kitty" || ends(" won the bid") ||
+            ends(" trick"))
+            return text == PlayerNames[SeatPlayer] + " won the bid" ? 0 : 0.9;
+        if (ends(" to open"))
+            return 0.3;
+        if (ends(" to lead"))
+            return 0.4;
+        if (ends(" passes") || text.find(" - ") != std::string::npos || text == "Player Calls Mulligan")
+            return 1.5;
+        if (ends(" bid") || ends(" bid!"))
+            return 1.2;
+        return 0; // the shuffle, the deal and the end of the game
+    }
+    // The cards played to each trick, by seat, in the order played.
+    std::vector<std::vector<int32_t>> TrickSeats() const
+    {
+        std::vector<std::vector<int32_t>> tricks(1);
+        for (const TSHOWN& s : Log) {
+            if (s.What == Shown::CardToTrick)
+                tricks.back().push_back(static_cast<int32_t>(s.Seconds));
+            else if (s.What == Shown::Message && s.Text.size() > 6 &&
+                     s.Text.compare(s.Text.size() - 6, 6, " trick") == 0)
+                tricks.emplace_back();
+        }
+        tricks.pop_back();
+        return tricks;
+    }
+    bool StripShowed(const std::string& text) const
+    {
+        return std::find(StripTexts.begin(), StripTexts.end(), text) != StripTexts.end();
+    }
+
+    // The strip's picture of every text the hand may show, learnt on the
+    // table as it is before the game starts; a frame whose strip matches one
+    // shows that text in full.
+    void LearnStripTexts()
+    {
+        std::vector<std::string> texts = {"Place a bid",    "Cannot place bid", "Cannot play this",
+                                          "Play A Card",    "Discard 1 card",   "Discard 2 cards",
+                                          "Discard 3 cards"};
+        for (const std::string& name : PlayerNames)
+            for (const char* end : {" to open", " passes", " won the bid", " to lead", " - Misere"})
+                texts.push_back(name + end);
+        for (const char* text :
+             {"Shuffling...", "Dealing...", "You win the kitty", "No winner - No Trumps.",
+              "You win the trick", "Partner won trick", "Opponent won trick", "You made the bid!",
+              "You lost the bid!", "Opponent made bid", "Opponent lost bid", "Player Calls Mulligan"})
+            texts.push_back(text);
+        for (const std::string& text : texts) {
+            TheGraphics->ShowMessage(text, false);
+            StripPrints[StripPrint()] = text;
+        }
+        TheGraphics->RestoreTable(MessageStrip);
+    }
+    // A text is noted each time the strip comes to show it.
+    void ReadStrip()
+    {
+        const uint64_t print = StripPrint();
+        if (print == LastStrip)
+            return;
+        LastStrip = print;
+        if (auto it = StripPrints.find(print); it != StripPrints.end())
+            StripTexts.push_back(it->second);
+    }
+
+    std::unique_ptr<TMAINGAME> Game;
+    std::unique_ptr<TPLAYER> Player;
+    std::unique_ptr<TSCORECHECK> Check;
+    std::vector<TSHOWN> Log;
+    std::unordered_map<uint64_t, std::string> StripPrints;
+    std::vector<std::string> StripTexts;
+    uint64_t LastStrip = 0;
+};
+
+// Whether the texts appear in the record in this order (others between).
+bool InOrder(const std::vector<std::string>& shown, const std::vector<std::string>& wanted)
+{
+    size_t next = 0;
+    for (const std::string& text : shown)
+        if (next < wanted.size() && text == wanted[next])
+            ++next;
+    return next == wanted.size();
+}
+
+// Leave at the bid panel of the next hand, once the hand under test is over.
+auto LeaveAtTheNextDeal(const TSCORECHECK& check)
+{
+    return
+        [&check](const TMAINGAME&, Prompt kind, int32_t) { return kind == Prompt::Bid && check.Deals > 1; };
+}
+
+TEST_F(PlayedHands, PlayerWinsTheBidTakesTheKittyAndDiscardsThree)
+{
+    const TPLAN plan = Plan(SixNoTrumpsOnce);
+    const uint64_t seed = SeedWhere(plan, [](const TMAINGAME& g) { return g.Table.Declarer == SeatPlayer; });
+    const THEADLESS alone = PlayHeadless(seed, plan);
+    Open(plan);
+    Player->EscapeWhen = LeaveAtTheNextDeal(*Check);
+    Player->MisplayOnce = true;
+    PlayFromSeed(seed);
+
+    ASSERT_EQ(Check->Ends.size(), 1u);
+    EXPECT_EQ(Check->Ends[0], alone.Check->Ends.at(0)) << "the table's clicks played another hand";
+    const std::vector<std::string> shown = Messages();
+    const bool made = Check->Scores[0].Made;
+    EXPECT_TRUE(InOrder(shown, {"Shuffling...", "Dealing...", "Marten to open", "Marten - 6 NoTrumps",
+                                "Marten won the bid", "You win the kitty",
+                                made ? "You made the bid!" : "You lost the bid!", "Shuffling..."}))
+        << Joined(shown);
+    EXPECT_EQ(CountShown(Shown::KittySlide), 3);
+    EXPECT_EQ(CountShown(Shown::CardToTrick), 40);
+    // The discard opened once with 13 cards and asked three times.
+    ASSERT_EQ(std::count_if(Player->Openings.begin(), Player->Openings.end(),
+                            [](const TOPENING& o) { return o.Kind == Prompt::Discard; }),
+              1);
+    for (const TOPENING& o : Player->Openings) {
+        if (o.Kind == Prompt::Discard) {
+            EXPECT_EQ(o.Cards.Count, 13);
+        }
+    }
+    EXPECT_TRUE(InOrder(
+        StripTexts, {"Place a bid", "Discard 3 cards", "Discard 2 cards", "Discard 1 card", "Play A Card"}))
+        << Joined(StripTexts);
+    // The first trick is the player's to lead with all ten cards; a refused
+    // card shows why and the prompt waits for another.
+    ASSERT_NE(Player->Misplayed, NoCard) << "no trick of the hand offered a card the rules refuse";
+    EXPECT_TRUE(StripShowed("Cannot play this")) << Joined(StripTexts);
+    const std::vector<int32_t> sounds = Sounds();
+    ASSERT_EQ(sounds.size(), 41u);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 1), 40);
+    EXPECT_EQ(sounds.back(), made ? 4 : 3);
+    EXPECT_EQ(Game->Phase, PhaseBidding) << "left at the next hand's bid panel";
+    ExpectPacing();
+}
+
+TEST_F(PlayedHands, ComputerContractIsPlayedOutWithComputerLeadersAnnounced)
+{
+    const TPLAN plan = Plan(PassAlways);
+    const uint64_t seed = SeedWhere(plan, [](const TMAINGAME& g) {
+        return SideOf(g.Table.Declarer) == SideThem && g.Table.ContractTricks >= 6;
+    });
+    const THEADLESS alone = PlayHeadless(seed, plan);
+    Open(plan);
+    Player->EscapeWhen = LeaveAtTheNextDeal(*Check);
+    PlayFromSeed(seed);
+
+    ASSERT_EQ(Check->Ends.size(), 1u);
+    EXPECT_EQ(Check->Ends[0], alone.Check->Ends.at(0));
+    const int32_t declarer = Check->Ends[0].Declarer;
+    const bool made = Check->Scores[0].Made;
+    const std::vector<std::string> shown = Messages();
+    EXPECT_TRUE(InOrder(shown, {"Marten to open", "Marten passes", PlayerNames[declarer] + " won the bid",
+                                made ? "Opponent made bid" : "Opponent lost bid"}))
+        << Joined(shown);
+    EXPECT_FALSE(std::count(shown.begin(), shown.end(), "You win the kitty"));
+    EXPECT_EQ(CountShown(Shown::KittySlide), 0);
+    EXPECT_EQ(Sounds().back(), made ? 3 : 4);
+    // The declarer leads the first trick, the winner each next one; a
+    // computer leader is announced, the player never.
+    const std::vector<std::vector<int32_t>> tricks = TrickSeats();
+    ASSERT_EQ(tricks.size(), 10u);
+    EXPECT_EQ(tricks[0].front(), declarer);
+    int32_t computerLeads = 0;
+    for (const auto& trick : tricks) {
+        ASSERT_EQ(trick.size(), 4u);
+        computerLeads += trick.front() != SeatPlayer;
+    }
+    const int32_t announced =
+        static_cast<int32_t>(std::count_if(shown.begin(), shown.end(), [](const std::string& t) {
+            return t.find(" to lead") != std::string::npos;
+        }));
+    EXPECT_EQ(announced, computerLeads);
+    EXPECT_FALSE(std::count(shown.begin(), shown.end(), "Marten to lead"));
+    ExpectPacing();
+}
+
+TEST_F(PlayedHands, MisereLeavesThePartnerOutAndScoresTwoHundredAndFifty)
+{
+    Open(Plan(MisereOnce));
+    MisereAllowed = true;
+    const TPLAN plan = Plan(MisereOnce);
+    const uint64_t seed = SeedWhere(plan, [](const TMAINGAME& g) { return g.Table.Misere; });
+    const THEADLESS alone = PlayHeadless(seed, plan);
+    Player->EscapeWhen = LeaveAtTheNextDeal(*Check);
+    // The partner's place on the table stays bare cloth through the hand.
+    int32_t looked = 0;
+    Player->BeforeClick = [&](const TMAINGAME&, Prompt kind) {
+        if (kind != Prompt::Card || Check->Deals > 1)
+            return;
+        ++looked;
+        const HandZone& zone = HandZones[SeatPartner];
+        qz7::TIMAGE& cloth = *TheGraphics->TableCloth;
+        for (int32_t x = zone.X + 5; x < zone.X2; x += 40) {
+            const int32_t y = zone.Y + 50;
+            EXPECT_EQ(At(x, y), cloth.GetPixel(x % cloth.Width, y % cloth.Height))
+                << "partner's place at x " << x;
+        }
+    };
+    PlayFromSeed(seed);
+
+    ASSERT_EQ(Check->Ends.size(), 1u);
+    EXPECT_EQ(Check->Ends[0], alone.Check->Ends.at(0));
+    EXPECT_TRUE(Check->Ends[0].Misere);
+    EXPECT_GT(looked, 0);
+    const bool made = Check->Ends[0].TricksWon[SideUs] == 0;
+    EXPECT_EQ(Check->Ends[0].ScoreUs, made ? 250 : -250);
+    const std::vector<std::string> shown = Messages();
+    EXPECT_TRUE(InOrder(shown, {"Marten - Misere", "Marten won the bid", "You win the kitty",
+                                made ? "You made the bid!" : "You lost the bid!"}))
+        << Joined(shown);
+    EXPECT_TRUE(InOrder(StripTexts, {"Discard 3 cards", "Discard 2 cards", "Discard 1 card"}))
+        << Joined(StripTexts);
+    const std::vector<std::vector<int32_t>> tricks = TrickSeats();
+    ASSERT_EQ(tricks.size(), 10u);
+    for (const auto& trick : tricks) {
+        EXPECT_EQ(trick.size(), 3u);
+        EXPECT_FALSE(std::count(trick.begin(), trick.end(), SeatPartner));
+    }
+    EXPECT_EQ(CountShown(Shown::CardToTrick), 30);
+    ExpectPacing();
+}
+
+TEST_F(PlayedHands, MulliganThrowsTheHandInAndTheNextSeatOpensANewDeal)
+{
+    Open(Plan(MulliganWhenAllowed));
+    MulliganRule = true;
+    const TPLAN plan = Plan(MulliganWhenAllowed);
+    const uint64_t seed = SeedWhere(plan, [](const TMAINGAME& g) { return g.Phase == PhaseDeal; });
+    Player->EscapeWhen = LeaveAtTheNextDeal(*Check);
+    PlayFromSeed(seed);
+
+    EXPECT_EQ(Check->Mulligans, 1);
+    EXPECT_TRUE(Check->Ends.empty());
+    EXPECT_EQ(Game->ScoreUs, 0);
+    EXPECT_EQ(Game->ScoreThem, 0);
+    const std::vector<std::string> shown = Messages();
+    EXPECT_TRUE(InOrder(
+        shown, {"Marten to open", "Player Calls Mulligan", "Shuffling...", "Dealing...", "Odile to open"}))
+        << Joined(shown);
+    EXPECT_FALSE(std::count(shown.begin(), shown.end(), "Marten passes"));
+    // Two bid panels: the hand without honours that was thrown in, and the
+    // player's turn in the new deal, which is another hand.
+    ASSERT_EQ(Player->Openings.size(), 2u);
+    const Hand first = Player->Openings[0].Cards;
+    const Hand second = Player->Openings[1].Cards;
+    EXPECT_EQ(CountHonours(first), 0);
+    EXPECT_NE(first.Cards, second.Cards);
+    EXPECT_EQ(Game->NextOpener, 2) << "seat 1 opened the new deal";
+    ExpectPacing();
+}
+
+TEST_F(PlayedHands, FourPassesPlayAtNoTrumpsWithThePlayerLeading)
+{
+    const TPLAN plan = Plan(PassAlways);
+    const THEADLESS alone = PlayHeadless(1, plan, PassingComputers());
+    Open(plan, PassingComputers());
+    Player->EscapeWhen = LeaveAtTheNextDeal(*Check);
+    PlayFromSeed(1);
+
+    ASSERT_EQ(Check->Ends.size(), 1u);
+    const THANDEND& end = Check->Ends[0];
+    EXPECT_EQ(end, alone.Check->Ends.at(0));
+    EXPECT_EQ(end.Trump, NoSuit);
+    EXPECT_EQ(end.ContractTricks, 0);
+    EXPECT_EQ(end.Declarer, 1) << "the seat after the opener";
+    EXPECT_EQ(end.ScoreUs, 10 * end.TricksWon[SideUs]);
+    EXPECT_EQ(end.ScoreThem, 10 * end.TricksWon[SideThem]);
+    const std::vector<std::string> shown = Messages();
+    EXPECT_TRUE(InOrder(
+        shown, {"Marten passes", "Odile passes", "Runa passes", "Tobin passes", "No winner - No Trumps."}))
+        << Joined(shown);
+    for (const char* text :
+         {"You made the bid!", "You lost the bid!", "Opponent made bid", "Opponent lost bid"})
+        EXPECT_FALSE(std::count(shown.begin(), shown.end(), text)) << text;
+    const std::vector<int32_t> sounds = Sounds();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 1), static_cast<long>(sounds.size()))
+        << "card sounds only";
+    EXPECT_EQ(CountShown(Shown::KittySlide), 0);
+    // No discard; the player leads the first trick with ten cards.
+    const std::vector<std::vector<int32_t>> tricks = TrickSeats();
+    ASSERT_FALSE(tricks.empty());
+    EXPECT_EQ(tricks[0].front(), SeatPlayer);
+    ASSERT_GE(Player->Openings.size(), 2u);
+    EXPECT_EQ(Player->Openings[1].Kind, Prompt::Card);
+    EXPECT_EQ(Player->Openings[1].Cards.Count, 10);
+    ExpectPacing();
+}
+
+// Escape at the bid panel, at the discard with one card gone and in the
+// middle of a trick, each time back to the menu and on with "Continue Game";
+// the hand then ends as the same hand played without a break.
+TEST_F(PlayedHands, EscapeAtEachPromptAndContinueFromTheMenuPlaysTheSameHand)
+{
+    const TPLAN plan = Plan(SixNoTrumpsOnce);
+    const uint64_t seed = SeedWhere(plan, [](const TMAINGAME& g) { return g.Table.Declarer == SeatPlayer; });
+    const THEADLESS alone = PlayHeadless(seed, plan);
+    Open(plan);
+    Player->StartInMenu();
+    Player->Menu = {MenuStep::NewGame, MenuStep::Continue, MenuStep::Continue, MenuStep::Continue,
+                    MenuStep::Exit};
+    size_t cardsBeforeEscape = 0;
+    Player->EscapeWhen = [&](const TMAINGAME& g, Prompt kind, int32_t opened) {
+        const auto escaped = [&](Prompt p) {
+            return std::count(Player->Escapes.begin(), Player->Escapes.end(), p);
+        };
+        if (kind == Prompt::Bid)
+            return opened == 1 || Check->Deals > 1;
+        if (kind == Prompt::Discard)
+            return g.Table.Hands[SeatPlayer].Count == 12 && escaped(Prompt::Discard) == 0;
+        if (g.Table.Trick.Leader != SeatPlayer && escaped(Prompt::Card) == 0) {
+            cardsBeforeEscape = static_cast<size_t>(CountShown(Shown::CardToTrick));
+            return true;
+        }
+        return false;
+    };
+    SeedProgramRandom(seed);
+    Game->RunMainMenu();
+
+    EXPECT_EQ(Player->Escapes,
+              (std::vector<Prompt>{Prompt::Bid, Prompt::Discard, Prompt::Card, Prompt::Bid}));
+    EXPECT_EQ(Player->PhasesAtMenu, (std::vector<int32_t>{PhaseBidding, PhaseKitty, PhasePlay, PhaseBidding}))
+        << "each Escape leaves the phase for \"Continue Game\"";
+    ASSERT_EQ(Check->Ends.size(), 1u);
+    EXPECT_EQ(Check->Ends[0], alone.Check->Ends.at(0)) << "the interrupted hand ended otherwise";
+    const std::vector<std::string> shown = Messages();
+    // The bidding is announced again from the player's turn, with nothing
+    // said for the turn that was left.
+    EXPECT_TRUE(InOrder(shown, {"Marten to open", "Marten to open", "Marten - 6 NoTrumps"})) << Joined(shown);
+    EXPECT_FALSE(std::count(shown.begin(), shown.end(), "Marten passes"));
+    // The discard asks only for the two cards still missing.
+    std::vector<int32_t> discardCounts;
+    for (const TOPENING& o : Player->Openings) {
+        if (o.Kind == Prompt::Discard)
+            discardCounts.push_back(o.Cards.Count);
+    }
+    EXPECT_EQ(discardCounts, (std::vector<int32_t>{13, 12}));
+    EXPECT_TRUE(
+        InOrder(StripTexts, {"Discard 3 cards", "Discard 2 cards", "Discard 2 cards", "Discard 1 card"}))
+        << Joined(StripTexts);
+    // The trick left in the middle is drawn again with its cards, and only
+    // the seats still to play add theirs.
+    EXPECT_EQ(CountShown(Shown::TrickRedrawn), 1);
+    EXPECT_EQ(CountShown(Shown::CardToTrick), 40);
+    for (const auto& trick : TrickSeats()) {
+        std::vector<int32_t> seats = trick;
+        std::sort(seats.begin(), seats.end());
+        EXPECT_EQ(seats, (std::vector<int32_t>{0, 1, 2, 3}));
+    }
+    EXPECT_GT(cardsBeforeEscape, 0u);
+    ExpectPacing();
+}
+
+// The guard of the program's entry around the main menu: what the menu lets
+// escape is raised again as a library error that says where it came from.
+TEST_F(PlayedHands, ErrorInsideTheMenuIsRaisedWithItsCodeAndTheGuardsLines)
+{
+    Open(Plan(PassAlways));
+    const std::string lines = "There has been an error within the Carrowby program.\nPlease contact " +
+                              SupportEmail + " with the above details.";
+    struct Case {
+        const char* Name;
+        std::function<void()> Raise;
+        int32_t Code;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"library error", [] { qz7::RaiseLibraryError("resource/misc/stones.jpg", qz7::errFileNotFound); },
+         qz7::errFileNotFound, "resource/misc/stones.jpg\n\n" + lines},
+        {"library error without a table text",
+         [] { qz7::RaiseLibraryError("Illegal FilePack header: x", qz7::errUnknown); }, qz7::errUnknown,
+         "Illegal FilePack header: x\n\n" + lines},
+        {"other error", [] { throw std::logic_error("vector::at"); }, qz7::errUnknown, lines},
+    };
+    for (const Case& c : cases) {
+        const double start = test::Now();
+        FramePlayer = [&](double t) {
+            if (t - start > 0.5)
+                c.Raise();
+        };
+        try {
+            RunGuarded([&] { Game->RunMainMenu(); });
+            ADD_FAILURE() << c.Name << ": the menu ended without an error";
+        } catch (const qz7::EQZ7EXCEPTION& e) {
+            EXPECT_EQ(e.ErrorCode, c.Code) << c.Name;
+            EXPECT_EQ(std::string(e.what()), c.Message) << c.Name;
+        }
+    }
+    // The program's own exit (the window closed, the report done) passes.
+    FramePlayer = [](double) { throw qz7::EPROGRAMEXIT(0); };
+    EXPECT_THROW(RunGuarded([&] { Game->RunMainMenu(); }), qz7::EPROGRAMEXIT);
+}
+
+} // namespace
+} // namespace carrowby
