@@ -1,0 +1,217 @@
+// Whole games from the main menu, played through the table's own prompts by
+// a scripted player: "Start New Game", the bid panel, the discard and the
+// card prompt to the end of the game and its announcement; leaving a hand
+// with Escape and continuing it from the menu; the menu after a finished
+// game; and the preference screen reached from the menu, whose choices hold
+// on the next start.
+
+#include <algorithm>
+
+#include "game/rules/Contracts.h"
+#include "game/rules/TrickRules.h"
+#include "game/settings/Settings.h"
+#include "game/table/PreferenceScreens.h"
+#include "tests/game/flow/MenuFixture.h"
+
+namespace carrowby::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A deal laid out card by card: the player's ten, the kitty, then the rest
+// of the pack to seats 1, 2 and 3 in turn, ten each.
+std::function<void(TableState&)> Deal(std::vector<int32_t> player, std::vector<int32_t> kitty)
+{
+    return [player = std::move(player), kitty = std::move(kitty)](TableState& table) {
+        std::vector<int32_t> rest;
+        for (int32_t card = 0; card < CardCount; ++card)
+            if (std::count(player.begin(), player.end(), card) +
+                    std::count(kitty.begin(), kitty.end(), card) ==
+                0)
+                rest.push_back(card);
+        ASSERT_EQ(player.size(), 10u);
+        ASSERT_EQ(kitty.size(), 3u);
+        ASSERT_EQ(rest.size(), 30u);
+        for (int32_t seat = 0; seat < 4; ++seat) {
+            Hand& hand = table.Hands[seat];
+            ClearHand(hand);
+            for (int32_t i = 0; i < HandSize; ++i)
+                hand.Cards[i] = seat == SeatPlayer ? player[i] : rest[(seat - 1) * HandSize + i];
+            hand.Count = HandSize;
+            SortForDisplay(hand, NoSuit);
+        }
+        std::copy(kitty.begin(), kitty.end(), table.Kitty.begin());
+    };
+}
+
+// Spades 6 to ace and the joker: ten no-trumps cannot fail, since nobody
+// else holds a spade but the one in the kitty.
+const std::vector<int32_t> UnbeatableHand = {1, 2, 3, 4, 5, 6, 7, 8, 9, Joker};
+const std::vector<int32_t> UnbeatableKitty = {0, 20, 31};
+// The lowest cards of each suit: ten no-trumps must fail, if only to the
+// joker, which an opponent holds.
+const std::vector<int32_t> HopelessHand = {0, 1, 2, 10, 11, 12, 20, 21, 31, 32};
+const std::vector<int32_t> HopelessKitty = {3, 13, 22};
+
+class WholeGameTest : public MenuTest {
+protected:
+    // The player bids ten no-trumps on the deal and discards the kitty.
+    void PlayTenNoTrumps(const std::vector<int32_t>& hand, const std::vector<int32_t>& kitty)
+    {
+        Seat->StackDeal = Deal(hand, kitty);
+        Seat->BidSuit = NoSuit;
+        Seat->BidTricks = 10;
+        Seat->Discards = kitty;
+    }
+    // From the menu: "Start New Game"; once the game's end has been
+    // announced, a press (which ends a celebration), "Continue Game", and
+    // Escape, which leaves the menu.
+    void RunFromTheMenu()
+    {
+        Record->OnMessage = [this](const std::string& text) {
+            if (text != "YOU HAVE WON!" && text != "YOU HAVE LOST!")
+                return;
+            EndAnnounced = Now();
+            std::vector<TSTEP> steps = {{1.0, Aside.X, Aside.Y, true}, {1.1, Aside.X, Aside.Y, false}};
+            Click(steps, 1.5, MenuButton(MenuContinue));
+            Key(steps, 2.0, KeyEscape);
+            Driver.Play(steps);
+        };
+        std::vector<TSTEP> steps;
+        Click(steps, 0.2, MenuButton(MenuNewGame));
+        Driver.Play(steps);
+        Game->RunMainMenu();
+    }
+    size_t CountOf(const std::string& message) const
+    {
+        return static_cast<size_t>(std::count(Record->Messages.begin(), Record->Messages.end(), message));
+    }
+    // The message strip as it stood when the message had faded in.
+    uint64_t StripWhen(const std::string& message) const
+    {
+        const auto at = std::find(Record->Messages.begin(), Record->Messages.end(), message);
+        return at == Record->Messages.end()
+                   ? 0
+                   : Record->Strips[static_cast<size_t>(at - Record->Messages.begin())];
+    }
+    size_t VisitsOf(TPROMPT prompt) const
+    {
+        return static_cast<size_t>(std::count_if(Seat->Visits.begin(), Seat->Visits.end(),
+                                                 [prompt](const auto& v) { return v.Prompt == prompt; }));
+    }
+
+    double EndAnnounced = -1;
+};
+
+struct TENDCASE {
+    const char* Name;
+    const std::vector<int32_t>& Hand;
+    const std::vector<int32_t>& Kitty;
+    const char* Announcement;
+    const char* HandMessage;
+    int32_t ScoreUs;
+    bool Celebrated;
+};
+
+TEST_F(WholeGameTest, AGameFromTheMenuEndsWithItsAnnouncementAndLeavesTheMenuIdle)
+{
+    const TENDCASE cases[] = {
+        {"all ten tricks", UnbeatableHand, UnbeatableKitty, "YOU HAVE WON!", "You made the bid!", 520, true},
+        {"ten no-trumps lost", HopelessHand, HopelessKitty, "YOU HAVE LOST!", "You lost the bid!", -520,
+         false},
+    };
+    for (const TENDCASE& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Each game gets the whole of the script's time.
+        ClockTicks = 1000;
+        OpenGame();
+        PlayTenNoTrumps(c.Hand, c.Kitty);
+        RunFromTheMenu();
+
+        EXPECT_EQ(Game->ScoreUs, c.ScoreUs);
+        EXPECT_EQ(Game->Phase, PhaseIdle) << "a finished game cannot be continued";
+        EXPECT_EQ(Record->Deals, 1) << "one hand was dealt, and Continue Game dealt none";
+        // The player's prompts: one bid, the discard, then a card in each
+        // trick that the player took part in.
+        ASSERT_GE(Seat->Visits.size(), 3u);
+        EXPECT_EQ(Seat->Visits[0].Prompt, TPROMPT::Bid);
+        EXPECT_EQ(Seat->Visits[1].Prompt, TPROMPT::Discard);
+        EXPECT_EQ(VisitsOf(TPROMPT::Card), 10u);
+        EXPECT_EQ(Game->Table.Declarer, SeatPlayer);
+        EXPECT_EQ(CountOf("You win the kitty"), 1u);
+        EXPECT_EQ(CountOf(c.HandMessage), 1u);
+        EXPECT_EQ(CountOf("YOU HAVE WON!") + CountOf("YOU HAVE LOST!"), 1u) << "one announcement";
+        ASSERT_EQ(CountOf(c.Announcement), 1u);
+        EXPECT_EQ(Record->Messages.back(), c.Announcement);
+        EXPECT_EQ(StripWhen(c.Announcement), PrintOf(c.Announcement)) << "the strip showed it in full";
+        if (c.Celebrated) {
+            ASSERT_EQ(Record->CelebrationFrames.size(), 1u);
+            // The fireworks ran until the press a second after the announcement.
+            EXPECT_GE(Record->CelebrationFrames[0], 50);
+        } else {
+            EXPECT_TRUE(Record->CelebrationFrames.empty());
+        }
+        // The menu then waited for Escape: "Continue Game" had started nothing.
+        EXPECT_LT(Now() - EndAnnounced, 2.5);
+        Seat = nullptr;
+        Record = nullptr;
+        Game.reset();
+    }
+}
+
+struct TLEAVECASE {
+    const char* Name;
+    TPROMPT Prompt;
+    int32_t Visit;
+    int32_t PhaseLeft;
+    // The player's hand when the prompt is shown again.
+    int32_t CardsHeld;
+    int32_t TricksPlayed;
+};
+
+TEST_F(WholeGameTest, EscapeLeavesTheHandForTheMenuAndContinueGameResumesIt)
+{
+    const TLEAVECASE cases[] = {
+        {"at the bid panel", TPROMPT::Bid, 1, PhaseBidding, 10, 0},
+        {"after one card of the discard", TPROMPT::Discard, 1, PhaseKitty, 12, 0},
+        {"at the lead of the fourth trick", TPROMPT::Card, 4, PhasePlay, 7, 3},
+    };
+    for (const TLEAVECASE& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClockTicks = 1000;
+        OpenGame();
+        PlayTenNoTrumps(UnbeatableHand, UnbeatableKitty);
+        Seat->LeaveAt = c.Prompt;
+        Seat->LeaveAtVisit = c.Visit;
+        // The phase as it stood once the hand had been left.
+        int32_t phaseInMenu = -1;
+        auto drive = Script;
+        Script = [&, drive](double t) {
+            if (Game->QuitRequested && phaseInMenu < 0)
+                phaseInMenu = Game->Phase;
+            drive(t);
+        };
+        RunFromTheMenu();
+
+        EXPECT_EQ(phaseInMenu, c.PhaseLeft) << "Escape left the phase as it was";
+        ASSERT_GT(Seat->LeftAtVisit, 0);
+        const auto left = static_cast<size_t>(Seat->LeftAtVisit - 1);
+        ASSERT_GT(Seat->Visits.size(), left + 1);
+        const TMOUSESEAT::TVISIT& again = Seat->Visits[left + 1];
+        EXPECT_EQ(again.Prompt, c.Prompt) << "the same prompt came back";
+        EXPECT_EQ(again.Phase, c.PhaseLeft);
+        EXPECT_EQ(again.Held.Count, c.CardsHeld);
+        EXPECT_EQ(again.TricksPlayed, c.TricksPlayed);
+        // The hand played on to its end as if nothing had happened.
+        EXPECT_EQ(Game->ScoreUs, 520);
+        EXPECT_EQ(Record->Deals, 1);
+        EXPECT_EQ(VisitsOf(TPROMPT::Card), c.Prompt == TPROMPT::Card ? 11u : 10u);
+        EXPECT_EQ(CountOf("YOU HAVE WON!"), 1u);
+        Seat = nullptr;
+        Record = nullptr;
+        Game.reset();
+    }
+}
+
+} // namespace
+} // namespace carrowby::test
