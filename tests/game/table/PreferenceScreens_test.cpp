@@ -18,6 +18,16 @@ namespace fs = std::filesystem;
 
 constexpr int32_t Escape = 27;
 constexpr int32_t Enter = 13;
+
+// "p7.jpg" from "p", 7 and ".jpg". Built by appending, since GCC 12 warns
+// falsely (-Wrestrict) about a chain of string additions in release builds.
+std::string NumberedName(const char* stem, int32_t number, const char* ending)
+{
+    std::string name = stem;
+    name += std::to_string(number);
+    name += ending;
+    return name;
+}
 constexpr int32_t Tab = 9;
 constexpr int32_t Backspace = 8;
 
@@ -136,7 +146,7 @@ TEST_F(PreferencesTest, PictureListsHoldAtMost51NamesAndAMissingFolderNone)
     const fs::path folder = Root / "many";
     fs::create_directories(folder);
     for (int32_t i = 0; i < 60; ++i)
-        WriteFile(folder / ("p" + std::to_string(i) + ".jpg"), "x");
+        WriteFile(folder / NumberedName("p", i, ".jpg"), "x");
     EXPECT_EQ(PictureNames(folder, ".jpg").size(), 51u);
     EXPECT_TRUE(PictureNames(Root / "no-such-folder", ".jpg").empty());
 }
@@ -186,8 +196,7 @@ TEST_F(PreferencesTest, NextPagesMoveForwardAndWrap)
         if (c.Backs) {
             EmptyFolder(Backs());
             for (int32_t i = 0; i < c.Backs; ++i)
-                WriteBack("b" + std::to_string(10 + i) + ".gif", 64, 90,
-                          qz7::MakeRGB(20 * i, 255 - 20 * i, 60));
+                WriteBack(NumberedName("b", 10 + i, ".gif"), 64, 90, qz7::MakeRGB(20 * i, 255 - 20 * i, 60));
         }
         OpenTable();
         std::vector<TSTEP> steps;
@@ -313,7 +322,7 @@ TEST_F(PreferencesTest, OnlyTheLastBackShownIsClickableOverItsWholeWidth)
         SCOPED_TRACE(c.X);
         EmptyFolder(Backs());
         for (int32_t i = 0; i < c.Backs; ++i)
-            WriteBack("b" + std::to_string(10 + i) + ".gif", 64, 90, qz7::MakeRGB(20 * i, 0, 0));
+            WriteBack(NumberedName("b", 10 + i, ".gif"), 64, 90, qz7::MakeRGB(20 * i, 0, 0));
         DefaultSettings();
         OpenTable();
         RunScreen({{0.1, c.X, 300, true}, {0.15, c.X, 300, false}, {0.3, 600, 10, false, Escape}});

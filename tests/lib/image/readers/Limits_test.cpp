@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestPictures.h"
 #include "lib/core/Errors.h"
 #include "lib/image/Readers.h"
@@ -40,9 +42,12 @@ Bytes EmptyGif(uint32_t width, uint32_t height)
 }
 
 // A PCX header of an 8-bit picture and no rows: 128 bytes.
-Bytes EmptyPcx(uint32_t width, uint32_t height)
+// A PCX header followed by tail bytes of the given value (made in one piece:
+// GCC 12 warns falsely about growing the 128-byte header afterwards).
+Bytes EmptyPcx(uint32_t width, uint32_t height, size_t tail = 0, uint8_t fill = 0)
 {
-    Bytes pcx(128, 0);
+    Bytes pcx(128 + tail, fill);
+    std::fill(pcx.begin(), pcx.begin() + 128, uint8_t{0});
     pcx[0] = 10, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[65] = 1;
     Put16(pcx, 8, width - 1);
     Put16(pcx, 10, height - 1);
@@ -186,19 +191,12 @@ const UnwrittenCase UnwrittenCases[] = {
      BmpDecoder, 0, 7},
     {"pcxDepthNotConverted",
      [] {
-         Bytes pcx = EmptyPcx(8, 8);
+         Bytes pcx = EmptyPcx(8, 8, 64, 0x55);
          pcx[3] = 2; // 2 bits per pixel: rows are not converted
-         pcx.insert(pcx.end(), 64, 0x55);
          return pcx;
      },
      PcxDecoder, 0, 7},
-    {"pcxRowsCutShort",
-     [] {
-         Bytes pcx = EmptyPcx(8, 8);
-         pcx.insert(pcx.end(), 20, 0x33);
-         return pcx;
-     },
-     PcxDecoder, 3, 7},
+    {"pcxRowsCutShort", [] { return EmptyPcx(8, 8, 20, 0x33); }, PcxDecoder, 3, 7},
     {"jpegCutShort",
      [] {
          Bytes jpeg = EncodeJpeg(PhotoPixels(16, 64), 16, 64, {});
