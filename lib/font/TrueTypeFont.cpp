@@ -10,7 +10,7 @@
 #include FT_BITMAP_H
 #include FT_OUTLINE_H
 
-#include "lib/font/CodePage437.h"
+#include "lib/core/CodePage437.h"
 #include "lib/platform/ErrorReport.h"
 
 namespace qz7 {

@@ -20,7 +20,7 @@
 
 #include <zlib.h>
 
-#include "lib/font/CodePage437.h"
+#include "lib/core/CodePage437.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 //
 // Texts in the library are byte strings in this code page. The built-in
 // glyph table is laid out in it (its generator looks every code up in a
-// console font by this table), and the TrueType font maps the bytes of a
-// text to Unicode through it, with a few changes of its own.
+// console font by this table), the TrueType font maps the bytes of a text to
+// Unicode through it, with a few changes of its own, and the keyboard turns
+// typed Unicode characters back into its bytes.
 
 #include <array>
 #include <cstdint>
