@@ -257,6 +257,21 @@ THEADLESS PlayHeadless(uint64_t seed, const TPLAN& plan, TSEATS seats = {}, bool
     return run;
 }
 
+// A whole game from the seed, played headless as PlayHeadless plays a hand.
+THEADLESS PlayGameHeadless(uint64_t seed, const TPLAN& plan)
+{
+    SeedProgramRandom(seed);
+    TSEATS seats;
+    seats[SeatPlayer] = std::make_unique<TPLANSEAT>(plan);
+    THEADLESS run;
+    run.Game = std::make_unique<TMAINGAME>(std::move(seats), nullptr);
+    run.Check = std::make_unique<TSCORECHECK>(*run.Game);
+    run.Game->Watcher = run.Check.get();
+    run.Game->Phase = PhaseDeal;
+    run.Game->PlayGame();
+    return run;
+}
+
 // The first seed whose first deal and bidding, with the plan, give what the
 // test needs; the computers bid from their hands alone, so the bidding of a
 // seed is the same with or without the table.
@@ -273,7 +288,7 @@ uint64_t SeedWhere(
 
 // ---- what the table showed ----
 
-enum class Shown { Message, Hide, Pause, Sound, CardToTrick, KittySlide, TrickRedrawn };
+enum class Shown { Message, Hide, Pause, Sound, CardToTrick, KittySlide, TrickRedrawn, Celebration };
 
 struct TSHOWN {
     Shown What;
@@ -341,7 +356,11 @@ public:
         Log.push_back({Shown::CardToTrick, test::Now(), CardName(card), static_cast<double>(seat)});
         Inner->CardToTrick(seat, slot, card);
     }
-    void Celebrate() override { Inner->Celebrate(); }
+    void Celebrate() override
+    {
+        Log.push_back({Shown::Celebration, test::Now(), ""});
+        Inner->Celebrate();
+    }
 
 private:
     std::unique_ptr<TPRESENTATION> Inner;
@@ -383,6 +402,9 @@ public:
     // Click one card the rules refuse before the first card played where
     // there is one.
     bool MisplayOnce = false;
+    // Clicks once when no prompt has opened for this long (the celebration
+    // of a won game waits for a click); 0: never.
+    double DismissAfter = 0;
     // Starts in the main menu (its first step is then taken at once).
     void StartInMenu() { AtMenu = true; }
     // Looks at the table before each click in a prompt.
@@ -417,6 +439,8 @@ public:
         if (Current == Prompt::None) {
             if (AtMenu && t - LastAct > MenuSeconds)
                 MenuChoice(t);
+            else if (DismissAfter > 0 && t - std::max(OpenedAt, LastAct) > DismissAfter)
+                Press(600, 10);
             return;
         }
         if (t - std::max(OpenedAt, LastAct) < ThinkSeconds)
@@ -719,6 +743,9 @@ protected:
                 break;
             case Shown::TrickRedrawn:
                 out << "trick redrawn";
+                break;
+            case Shown::Celebration:
+                out << "fireworks";
                 break;
             }
             out << "\n";
@@ -1040,6 +1067,34 @@ TEST_F(PlayedHands, FourPassesPlayAtNoTrumpsWithThePlayerLeading)
     ASSERT_GE(Player->Openings.size(), 2u);
     EXPECT_EQ(Player->Openings[1].Kind, Prompt::Card);
     EXPECT_EQ(Player->Openings[1].Cards.Count, 10);
+    ExpectPacing();
+}
+
+// A game to its end: every hand as the headless game plays it, and one
+// announcement of the outcome after the last. The seed gives a game the
+// player's side wins, so the fireworks run until the player clicks.
+TEST_F(PlayedHands, WholeGameEndsWithOneAnnouncementAndNoGameToContinue)
+{
+    const TPLAN plan = Plan(SixNoTrumpsOnce);
+    const THEADLESS alone = PlayGameHeadless(12, plan);
+    Open(plan);
+    Player->DismissAfter = 10;
+    PlayFromSeed(12);
+
+    EXPECT_EQ(Check->Ends, alone.Check->Ends);
+    ASSERT_GE(Check->Ends.size(), 2u);
+    EXPECT_EQ(Game->Phase, PhaseIdle);
+    const bool won = GameOutcome(Game->ScoreUs, Game->ScoreThem, Check->Ends.back().Declarer,
+                                 Check->Scores.back().PassedOut) == Outcome::Won;
+    ASSERT_TRUE(won) << Game->ScoreUs << "/" << Game->ScoreThem;
+    EXPECT_EQ(CountShown(Shown::Celebration), 1);
+    EXPECT_EQ(Log.back().What, Shown::Celebration);
+    const std::vector<std::string> shown = Messages();
+    EXPECT_EQ(shown.back(), "YOU HAVE WON!");
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "YOU HAVE WON!") +
+                  std::count(shown.begin(), shown.end(), "YOU HAVE LOST!"),
+              1);
+    EXPECT_EQ(Check->Deals, static_cast<int32_t>(Check->Ends.size()));
     ExpectPacing();
 }
 
