@@ -1071,15 +1071,19 @@ TEST_F(PlayedHands, FourPassesPlayAtNoTrumpsWithThePlayerLeading)
 }
 
 // A game to its end: every hand as the headless game plays it, and one
-// announcement of the outcome after the last. The seed gives a game the
-// player's side wins, so the fireworks run until the player clicks.
+// announcement of the outcome after the last. The seed is the first that
+// gives a game the player's side wins, so the fireworks run until the
+// player clicks.
 TEST_F(PlayedHands, WholeGameEndsWithOneAnnouncementAndNoGameToContinue)
 {
     const TPLAN plan = Plan(SixNoTrumpsOnce);
-    const THEADLESS alone = PlayGameHeadless(12, plan);
+    uint64_t seed = 1;
+    THEADLESS alone = PlayGameHeadless(seed, plan);
+    while (!PlayerSideWon(alone.Game->ScoreUs, alone.Game->ScoreThem) && seed < 200)
+        alone = PlayGameHeadless(++seed, plan);
     Open(plan);
     Player->DismissAfter = 10;
-    PlayFromSeed(12);
+    PlayFromSeed(seed);
 
     EXPECT_EQ(Check->Ends, alone.Check->Ends);
     ASSERT_GE(Check->Ends.size(), 2u);
