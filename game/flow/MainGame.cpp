@@ -184,19 +184,18 @@ bool TMAINGAME::BidTurn(int32_t seat)
 {
     const SeatBids before = Bids;
     const int32_t result = Seats[seat]->MakeBid(*this, seat);
-    Show->DrawBidStatus();
     if (result == BidEscape) {
         QuitRequested = true;
-        return false;
-    }
-    if (result == BidMulligan) {
+    } else if (result == BidMulligan) {
         Show->ShowMessage("Player Calls Mulligan");
         Show->WaitOrClick(1.5);
         Phase = PhaseDeal;
         if (Watcher)
             Watcher->Mulligan(seat);
-        return false;
     }
+    Show->DrawBidStatus();
+    if (QuitRequested || Phase == PhaseDeal)
+        return false;
     if (Watcher)
         Watcher->BidTurn(seat, before, Bids);
     AnnounceBid(seat);
