@@ -5,6 +5,7 @@
 // screen pixels, inclusive at both corners.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace carrowby {
