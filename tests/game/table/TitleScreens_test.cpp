@@ -20,6 +20,7 @@
 #include "lib/platform/WebAddress.h"
 #include "tests/game/table/SoundCounter.h"
 #include "tests/game/table/TableFixture.h"
+#include "tests/support/StandInOpener.h"
 
 namespace carrowby::test {
 namespace {
@@ -228,37 +229,15 @@ protected:
     void SetUp() override
     {
         TitleScreensTest::SetUp();
-        Dir = fs::temp_directory_path() / ("carrowby-credits-" + std::to_string(getpid()));
-        fs::create_directories(Dir);
-        const fs::path opener = Dir / "opener";
-        // The stand-in opener records how many arguments it got and each one
-        // on a line of its own, then renames the record into place so that
-        // the test never reads half of it.
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << (Dir / "args.tmp").string()
-                              << "'\nmv '" << (Dir / "args.tmp").string() << "' '" << (Dir / "args").string()
-                              << "'\n";
-        fs::permissions(opener, fs::perms::owner_all);
-        qz7::SetWebOpener(opener.string());
+        Opener = std::make_unique<qz7test::TSTANDINOPENER>("carrowby-credits");
     }
     void TearDown() override
     {
-        qz7::SetWebOpener("");
-        fs::remove_all(Dir);
+        Opener.reset();
         TitleScreensTest::TearDown();
     }
-    // The opener runs on its own: this waits for its record (up to a few
-    // seconds of real time; the opener is a process, not the game's clock).
-    std::string Recorded() const
-    {
-        for (int i = 0; i < 500 && !fs::exists(Dir / "args"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(Dir / "args");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 
-    fs::path Dir;
+    std::unique_ptr<qz7test::TSTANDINOPENER> Opener;
 };
 
 TEST_F(CreditsTest, TheScreenEndsOnTheButtonTheLinkOrAKey)
@@ -288,7 +267,7 @@ TEST_F(CreditsTest, TheScreenEndsOnTheButtonTheLinkOrAKey)
     qz7::TGUI& gui = MakeGui();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        fs::remove(Dir / "args");
+        Opener->Forget();
         SetMouse(600, 10, false);
         qz7::FlushKeys();
         const double start = Now();
@@ -303,9 +282,9 @@ TEST_F(CreditsTest, TheScreenEndsOnTheButtonTheLinkOrAKey)
         SetMouse(210, 146, false);
         EXPECT_FALSE(qz7::InZoneId(ZoneMakerLink));
         if (c.Opens)
-            EXPECT_EQ(Recorded(), "1\n" + MakerWebAddress + "\n");
+            EXPECT_EQ(Opener->Recorded(), "1\n" + MakerWebAddress + "\n");
         else
-            EXPECT_FALSE(fs::exists(Dir / "args"));
+            EXPECT_FALSE(Opener->Ran());
     }
 }
 

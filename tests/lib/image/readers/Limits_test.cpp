@@ -15,17 +15,6 @@ using namespace qz7test;
 
 namespace {
 
-void Put16(Bytes& b, size_t at, uint32_t v)
-{
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-void Put32(Bytes& b, size_t at, uint32_t v)
-{
-    Put16(b, at, v);
-    Put16(b, at + 2, v >> 16);
-}
-
 // The largest area the limit allows for a file of size bytes.
 int64_t AreaLimit(size_t size)
 {

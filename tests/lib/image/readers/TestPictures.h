@@ -15,6 +15,18 @@
 
 namespace qz7test {
 
+// Little-endian fields written into a file being made.
+inline void Put16(Bytes& b, size_t at, uint32_t v)
+{
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+inline void Put32(Bytes& b, size_t at, uint32_t v)
+{
+    Put16(b, at, v);
+    Put16(b, at + 2, v >> 16);
+}
+
 // A photo-like RGB picture: gradients, edges and a little noise.
 Bytes PhotoPixels(int width, int height, uint32_t seed = 1);
 
