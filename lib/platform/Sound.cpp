@@ -13,9 +13,12 @@ namespace qz7 {
 
 TSOUNDENGINE* AudioEngine = nullptr;
 
+// SDL's record of a device's sample format, rate and channels.
+using TDEVICEFORMAT = SDL_AudioSpec;
+
 struct TAUDIODEVICE {
     SDL_AudioDeviceID Id = 0;
-    SDL_AudioSpec Spec{};
+    TDEVICEFORMAT Obtained{};
     // What the callback mixes; changed only under the audio lock.
     std::vector<TSOUNDBUFFER*> Voices;
     // The sounds prepared on this device, so that the engine can let go of
@@ -107,14 +110,14 @@ std::unique_ptr<TAUDIODEVICE, TAUDIODEVICEDELETER> OpenDevice()
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     std::unique_ptr<TAUDIODEVICE, TAUDIODEVICEDELETER> device(new TAUDIODEVICE);
-    SDL_AudioSpec wanted{};
+    TDEVICEFORMAT wanted{};
     wanted.freq = DeviceRequestRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = DeviceRequestChannels;
     wanted.samples = DeviceRequestFrames;
     wanted.callback = AudioCallback;
     wanted.userdata = device.get();
-    device->Id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &device->Spec,
+    device->Id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &device->Obtained,
                                      SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device->Id == 0)
         return nullptr;
@@ -128,22 +131,23 @@ std::unique_ptr<TAUDIODEVICE, TAUDIODEVICEDELETER> OpenDevice()
 }
 
 // The conversion from the sound's WAV format to the device's.
-SDL_AudioCVT Conversion(const TWAVEFORMAT& format, const SDL_AudioSpec& spec)
+SDL_AudioCVT Conversion(const TWAVEFORMAT& format, const TDEVICEFORMAT& device)
 {
     // WAV keeps 8-bit samples unsigned and 16-bit samples signed, little-endian.
     const SDL_AudioFormat from = format.BitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, from, static_cast<Uint8>(format.Channels),
-                          static_cast<int>(format.SamplesPerSec), AUDIO_S16SYS, spec.channels, spec.freq) < 0)
+                          static_cast<int>(format.SamplesPerSec), AUDIO_S16SYS, device.channels,
+                          device.freq) < 0)
         RaiseBufferError(SDL_GetError());
     return cvt;
 }
 
 // The sound's sample bytes converted to the device's format. Only whole
 // sample frames are converted.
-std::vector<int16_t> ConvertSamples(const TSOUND& sound, const SDL_AudioSpec& spec)
+std::vector<int16_t> ConvertSamples(const TSOUND& sound, const TDEVICEFORMAT& device)
 {
-    SDL_AudioCVT cvt = Conversion(sound.Format, spec);
+    SDL_AudioCVT cvt = Conversion(sound.Format, device);
     const size_t frame = size_t(sound.Format.Channels) * (sound.Format.BitsPerSample / 8);
     const size_t bytes = static_cast<size_t>(std::max(sound.Samples.Size, 0)) / frame * frame;
     const size_t room = bytes * static_cast<size_t>(std::max(cvt.len_mult, 1));
@@ -161,7 +165,7 @@ std::vector<int16_t> ConvertSamples(const TSOUND& sound, const SDL_AudioSpec& sp
         converted = static_cast<size_t>(cvt.len_cvt);
     }
     // A device sample is 2 bytes; only whole device frames are kept.
-    const size_t channels = spec.channels;
+    const size_t channels = device.channels;
     std::vector<int16_t> samples(converted / 2 / channels * channels);
     if (!samples.empty())
         std::memcpy(samples.data(), work.data(), samples.size() * 2);
@@ -267,7 +271,7 @@ void TDIRECTSOUNDENGINE::PrepareSound(TSOUND& sound)
     if (!Device)
         return;
     auto buffer = std::make_unique<TSOUNDBUFFER>();
-    buffer->Samples = ConvertSamples(sound, Device->Spec);
+    buffer->Samples = ConvertSamples(sound, Device->Obtained);
     sound.Samples.Release();
     {
         TAUDIOLOCK lock(Device->Id);
@@ -300,12 +304,12 @@ void TDIRECTSOUNDENGINE::ReleaseSound(TSOUND& sound)
 
 int32_t TDIRECTSOUNDENGINE::DeviceRate() const
 {
-    return Device ? Device->Spec.freq : 0;
+    return Device ? Device->Obtained.freq : 0;
 }
 
 int32_t TDIRECTSOUNDENGINE::DeviceChannels() const
 {
-    return Device ? Device->Spec.channels : 0;
+    return Device ? Device->Obtained.channels : 0;
 }
 
 void TDIRECTSOUNDENGINE::HoldDevice(bool held)

@@ -1,4 +1,4 @@
-// GIF encoding after the GIF89a specification: header, logical screen, global
+// GIF encoding as GIF89a lays a file out: header, logical screen, global
 // colour table, a graphic control extension when a colour is transparent, one
 // image descriptor and the LZW data in sub-blocks of at most 255 bytes.
 
