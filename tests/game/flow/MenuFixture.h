@@ -23,6 +23,7 @@
 #include "game/table/Graphics.h"
 #include "game/table/TableLayout.h"
 #include "lib/platform/Keyboard.h"
+#include "tests/game/flow/ForwardingShow.h"
 #include "tests/game/table/ScreensFixture.h"
 
 namespace carrowby::test {
@@ -272,52 +273,29 @@ private:
 
 // The table's presentation, with a record of the messages (and the message
 // strip as it stood when each had faded in) and the celebration.
-class TRECORDER : public TPRESENTATION {
+class TRECORDER : public TFORWARDINGSHOW {
 public:
     TRECORDER(std::unique_ptr<TPRESENTATION> table, std::function<uint64_t()> strip)
-        : Table(std::move(table)), Strip(std::move(strip))
+        : TFORWARDINGSHOW(std::move(table)), Strip(std::move(strip))
     {
     }
     void ShowMessage(const std::string& text) override
     {
-        Table->ShowMessage(text);
+        Inner->ShowMessage(text);
         Messages.push_back(text);
         Strips.push_back(Strip());
         if (OnMessage)
             OnMessage(text);
     }
-    void HideMessage() override { Table->HideMessage(); }
-    void WaitOrClick(double seconds) override { Table->WaitOrClick(seconds); }
-    void PlayGameSound(int32_t number) override { Table->PlayGameSound(number); }
-    void RestoreWholeTable() override { Table->RestoreWholeTable(); }
-    void RestoreTable(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override
-    {
-        Table->RestoreTable(x1, y1, x2, y2);
-    }
-    void FadeOutRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override
-    {
-        Table->FadeOutRect(x1, y1, x2, y2);
-    }
-    void DrawSeatNames() override { Table->DrawSeatNames(); }
-    void DrawScorePanel() override { Table->DrawScorePanel(); }
-    void DrawBidStatus() override { Table->DrawBidStatus(); }
-    void DrawHand(int32_t seat) override { Table->DrawHand(seat); }
-    void DrawTrick() override { Table->DrawTrick(); }
-    void ShuffleAnimation() override { Table->ShuffleAnimation(); }
     void DealAnimation() override
     {
         ++Deals;
-        Table->DealAnimation();
-    }
-    void KittyCardToHand(int32_t card, int32_t slot) override { Table->KittyCardToHand(card, slot); }
-    void CardToTrick(int32_t seat, int32_t slot, int32_t card) override
-    {
-        Table->CardToTrick(seat, slot, card);
+        Inner->DealAnimation();
     }
     void Celebrate() override
     {
         const int32_t before = Pumps;
-        Table->Celebrate();
+        Inner->Celebrate();
         CelebrationFrames.push_back(Pumps - before);
     }
 
@@ -328,7 +306,6 @@ public:
     std::function<void(const std::string&)> OnMessage;
 
 private:
-    std::unique_ptr<TPRESENTATION> Table;
     std::function<uint64_t()> Strip;
 };
 

@@ -13,21 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The preference screen's places: table thumbnail k, back thumbnail i and the
-// name field of a seat.
-constexpr TablePoint TableThumb(int32_t k)
-{
-    return {30 + 110 * (k % 4) + 50, 80 + 50 * (k / 4) + 20};
-}
-constexpr TablePoint BackThumb(int32_t i)
-{
-    return {30 + 50 * i + 25, 268};
-}
-constexpr TablePoint NameField(int32_t seat)
-{
-    return {180, 374 + 20 * seat};
-}
-
 class MenuScreensTest : public MenuTest {
 protected:
     // Whether the screen shows the cloth tiled from its corner over the

@@ -39,6 +39,7 @@
 #include "lib/platform/Keyboard.h"
 #include "lib/platform/Program.h"
 #include "lib/platform/WinShell.h"
+#include "tests/game/flow/ForwardingShow.h"
 #include "tests/game/table/TableFixture.h"
 
 namespace carrowby {
@@ -299,10 +300,10 @@ struct TSHOWN {
 };
 
 // The game's presentation, passing every call on and keeping a record.
-class TRECORDINGSHOW : public TPRESENTATION {
+class TRECORDINGSHOW : public test::TFORWARDINGSHOW {
 public:
     TRECORDINGSHOW(std::unique_ptr<TPRESENTATION> inner, std::vector<TSHOWN>& log)
-        : Inner(std::move(inner)), Log(log)
+        : TFORWARDINGSHOW(std::move(inner)), Log(log)
     {
     }
     void ShowMessage(const std::string& text) override
@@ -326,26 +327,11 @@ public:
         Log.push_back({Shown::Sound, test::Now(), "", static_cast<double>(number)});
         Inner->PlayGameSound(number);
     }
-    void RestoreWholeTable() override { Inner->RestoreWholeTable(); }
-    void RestoreTable(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override
-    {
-        Inner->RestoreTable(x1, y1, x2, y2);
-    }
-    void FadeOutRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override
-    {
-        Inner->FadeOutRect(x1, y1, x2, y2);
-    }
-    void DrawSeatNames() override { Inner->DrawSeatNames(); }
-    void DrawScorePanel() override { Inner->DrawScorePanel(); }
-    void DrawBidStatus() override { Inner->DrawBidStatus(); }
-    void DrawHand(int32_t seat) override { Inner->DrawHand(seat); }
     void DrawTrick() override
     {
         Log.push_back({Shown::TrickRedrawn, test::Now(), ""});
         Inner->DrawTrick();
     }
-    void ShuffleAnimation() override { Inner->ShuffleAnimation(); }
-    void DealAnimation() override { Inner->DealAnimation(); }
     void KittyCardToHand(int32_t card, int32_t slot) override
     {
         Log.push_back({Shown::KittySlide, test::Now(), CardName(card)});
@@ -363,7 +349,6 @@ public:
     }
 
 private:
-    std::unique_ptr<TPRESENTATION> Inner;
     std::vector<TSHOWN>& Log;
 };
 

@@ -31,19 +31,7 @@ std::string NumberedName(const char* stem, int32_t number, const char* ending)
 constexpr int32_t Tab = 9;
 constexpr int32_t Backspace = 8;
 
-// Centres of the places to click.
-constexpr TablePoint TableThumb(int32_t k)
-{
-    return {30 + 110 * (k % 4) + 50, 80 + 50 * (k / 4) + 20};
-}
-constexpr TablePoint BackThumb(int32_t i)
-{
-    return {30 + 50 * i + 25, 268};
-}
-constexpr TablePoint NameField(int32_t seat)
-{
-    return {180, 374 + 20 * seat};
-}
+// Centres of the other places to click.
 constexpr TablePoint NextTables = {575, 120};
 constexpr TablePoint NextBacks = {575, 260};
 constexpr TablePoint ContinueButton = {520, 441};

@@ -16,6 +16,21 @@
 
 namespace carrowby::test {
 
+// The preference screen's places: the centres of table thumbnail k, back
+// thumbnail i and the name field of a seat.
+inline constexpr TablePoint TableThumb(int32_t k)
+{
+    return {30 + 110 * (k % 4) + 50, 80 + 50 * (k / 4) + 20};
+}
+inline constexpr TablePoint BackThumb(int32_t i)
+{
+    return {30 + 50 * i + 25, 268};
+}
+inline constexpr TablePoint NameField(int32_t seat)
+{
+    return {180, 374 + 20 * seat};
+}
+
 // A click: down at the time, up a twentieth of a second later.
 inline void Click(std::vector<TSTEP>& steps, double at, TablePoint p)
 {
