@@ -1,14 +1,12 @@
 #pragma once
 // The pictures the reader benchmarks decode: a photo-like picture (gradients,
 // a disc, bands and a little noise) and its JPEG made by libjpeg-turbo's
-// encoder at quality 85, 4:2:0.
+// encoder (through the tests' own glue) at quality 85, 4:2:0.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include <jpeglib.h>
+#include "tests/support/JpegEncoder.h"
 
 namespace qz7bench {
 
@@ -35,32 +33,11 @@ inline Bytes PhotoPixels(int width, int height)
 
 inline Bytes EncodeJpeg(int width, int height, bool progressive)
 {
-    Bytes rgb = PhotoPixels(width, height);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 85, TRUE); // 4:2:0 by default
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = &rgb[size_t(cinfo.next_scanline) * size_t(width) * 3];
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
+    qz7test::JpegOptions options;
+    options.Quality = 85;
+    options.H = options.V = 2; // 4:2:0
+    options.Progressive = progressive;
+    return qz7test::EncodeJpeg(PhotoPixels(width, height), width, height, options);
 }
 
 } // namespace qz7bench

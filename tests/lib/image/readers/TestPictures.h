@@ -1,6 +1,7 @@
 #pragma once
-// Pictures made by libjpeg-turbo's encoder and its trusted decode (giflib's
-// are in tests/support/Giflib.h), and helpers shared by the readers' tests.
+// Pictures for the readers' tests and libjpeg-turbo's trusted decode (the
+// encoders are in tests/support: JpegEncoder.h, Giflib.h), and helpers
+// shared by the readers' tests.
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "lib/data/Memory.h"
 #include "lib/image/Image.h"
 #include "tests/support/Giflib.h"
+#include "tests/support/JpegEncoder.h"
 
 namespace qz7test {
 
@@ -30,14 +32,6 @@ inline void Put32(Bytes& b, size_t at, uint32_t v)
 // A photo-like RGB picture: gradients, edges and a little noise.
 Bytes PhotoPixels(int width, int height, uint32_t seed = 1);
 
-struct JpegOptions {
-    int Quality = 85;
-    int H = 1, V = 1; // luma sampling factors (chroma 1 x 1)
-    bool Grey = false;
-    bool Progressive = false;
-    int RestartMcus = 0;
-};
-Bytes EncodeJpeg(const Bytes& rgb, int width, int height, const JpegOptions& options);
 // libjpeg-turbo's accurate integer decode without fancy upsampling, as RGB.
 Bytes LibjpegDecode(const Bytes& jpeg, int& width, int& height);
 
