@@ -6,16 +6,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 
-"$sim" --help >/dev/null || fail "--help should # The random player reaches the paths the computers never take, and every
-# step of those games passes the same checks.
-"$sim" --player bogus >/dev/null 2>&1
-[ $? -eq 1 ] || fail "'--player bogus' should exit 1"
-"$sim" --games 300 --seed 3 --player random --trace >"$work/r" 2>"$work/rs" || fail "random player run broke a rule"
-grep -q '"event":"contract".*"misere":true' "$work/r" || fail "no misère contract with the random player"
-grep -q '"event":"contract","game":[0-9]*,"hand":[0-9]*,"trump":4' "$work/r" || fail "no no-trumps contract"
-grep -q '"event":"mulligan".*"seat":0' "$work/r" || fail "no mulligan with the random player"
-grep -q '^mulligans ' "$work/rs" || fail "the summary does not count mulligans"
-exit 0"
+"$sim" --help >/dev/null || fail "--help should exit 0"
 # arguments|the one error line
 while IFS='|' read -r args line; do
     [ -z "$args" ] && continue
