@@ -149,4 +149,69 @@ std::string IntToText(int32_t n)
     return std::to_string(n);
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence of two or more bytes at the
+// start of s that encodes a character from U+00A0 on (the C1 controls
+// U+0080..U+009F count as not printable), or 0. Overlong forms, surrogates
+// and values past U+10FFFF are not well formed.
+size_t PrintableUtf8Length(std::string_view s)
+{
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
+    const uint8_t lead = byte(0);
+    size_t length = 0;
+    uint32_t value = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (s.size() < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0u) != 0x80u)
+            return 0;
+        value = (value << 6) | (byte(i) & 0x3Fu);
+    }
+    static constexpr uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < Smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    return value < 0xA0 ? 0 : length;
+}
+
+} // namespace
+
+std::string EscapeControlBytes(std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<uint8_t>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (const size_t length = c >= 0x80 ? PrintableUtf8Length(text.substr(i)) : 0) {
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        out += "\\x";
+        out += Hex[c >> 4];
+        out += Hex[c & 15];
+        ++i;
+    }
+    return out;
+}
+
 } // namespace qz7

@@ -65,6 +65,14 @@ std::string VersionText(uint32_t v);
 int32_t TextToInt(std::string_view s);
 std::string IntToText(int32_t n);
 
+// Text from outside the program (a command line, a file's bytes) made safe to
+// print on one line of a terminal: every control byte (below 0x20, 0x7F, a
+// C1 control written in UTF-8) and every byte that is not part of
+// well-formed UTF-8 becomes \xNN in upper-case hex, NUL included, so nothing
+// is cut, no line is broken and no escape sequence reaches the terminal.
+// Printable ASCII and well-formed UTF-8 stay as they are.
+std::string EscapeControlBytes(std::string_view text);
+
 template <class T> void FreeAndClear(std::unique_ptr<T>& variable)
 {
     variable.reset();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace qz7 {
 namespace {
 
@@ -109,6 +111,38 @@ TEST(TextHelpers, IntConversions)
         EXPECT_EQ(TextToInt(c.text), c.value) << c.text;
     EXPECT_EQ(IntToText(-42), "-42");
     EXPECT_EQ(IntToText(0), "0");
+}
+
+// Outside text printed on one line: controls and broken UTF-8 become \xNN,
+// printable text (accented letters included) stays as it is.
+TEST(TextHelpers, EscapeControlBytes)
+{
+    struct Case {
+        std::string text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"window", "window"},
+        {"", ""},
+        {"a b~!'\"\\", "a b~!'\"\\"},
+        {"tab\there", "tab\\x09here"},
+        {"two\nlines\r", "two\\x0Alines\\x0D"},
+        {"\x1b[31mred\x1b[0m", "\\x1B[31mred\\x1B[0m"},
+        {std::string("nul\0after", 9), "nul\\x00after"},
+        {"del\x7f", "del\\x7F"},
+        {"fen\xc3\xaatre \xe2\x82\xac \xf0\x9f\x82\xa1", "fen\xc3\xaatre \xe2\x82\xac \xf0\x9f\x82\xa1"},
+        {"\xc2\x9bJ", "\\xC2\\x9BJ"},                 // C1 control (CSI) in UTF-8
+        {"\xc2\xa0", "\xc2\xa0"},                     // the first character after them
+        {"\x9bJ", "\\x9BJ"},                          // a lone continuation byte
+        {"\xc3", "\\xC3"},                            // a sequence cut at the end
+        {"\xc3(", "\\xC3("},                          // a lead without its continuation
+        {"\xc0\xaf", "\\xC0\\xAF"},                   // overlong
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},          // a surrogate
+        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"}, // past U+10FFFF
+        {"\xff\xfe", "\\xFF\\xFE"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EscapeControlBytes(c.text), c.shown) << c.shown;
 }
 
 TEST(TextHelpers, FreeAndClear)
