@@ -17,6 +17,7 @@
 #include "game/settings/Settings.h"
 #include "game/table/GameSounds.h"
 #include "lib/core/Errors.h"
+#include "lib/core/Helpers.h"
 #include "lib/core/Units.h"
 #include "lib/font/FontUnits.h"
 #include "lib/platform/PlatformUnits.h"
@@ -98,17 +99,21 @@ constexpr const char* UsageText =
     "  fullscreen   play full screen (remembered for the next start)\n"
     "  --help       show this text\n"
     "  --version    show the version\n"
+    "Any other argument is ignored (the game says which and starts).\n"
     "\n"
     "CARROWBY_SEED=N in the environment replays the deals of seed N.\n";
 
-// The options that end the program before any unit starts: help, version and
-// a command line the game does not understand. Returns the exit status, or -1
-// to go on and play.
+// Help and version end the program before any unit starts; every other
+// argument lets the game start. The first argument "window" or "fullscreen"
+// chooses the display (the table reads it); anything else is ignored, and
+// said so on one line, because a player who mistyped the mode should still
+// get a game rather than an exit. Returns the exit status, or -1 to go on and
+// play.
 int HandleCommandLine(int argc, char** argv)
 {
     if (argc < 2)
         return -1;
-    const std::string first = argv[1];
+    const std::string_view first = argv[1];
     if (first == "--help" || first == "-h") {
         std::cout << UsageText;
         return 0;
@@ -117,12 +122,17 @@ int HandleCommandLine(int argc, char** argv)
         std::cout << "carrowby " << CARROWBY_VERSION << "\n";
         return 0;
     }
-    if (argc == 2 && (first == "window" || first == "fullscreen"))
-        return -1;
-    std::cerr << "carrowby: unknown argument '"
-              << (first == "window" || first == "fullscreen" ? argv[2] : argv[1])
-              << "' (try carrowby --help)\n";
-    return 1;
+    const int firstIgnored = first == "window" || first == "fullscreen" ? 2 : 1;
+    if (firstIgnored < argc) {
+        // The arguments are echoed escaped: they come from outside and could
+        // hold a line break or a terminal's escape sequence.
+        std::string names;
+        for (int i = firstIgnored; i < argc; ++i)
+            names += (names.empty() ? "'" : ", '") + qz7::EscapeControlBytes(argv[i]) + "'";
+        std::cerr << "carrowby: ignoring " << (argc - firstIgnored == 1 ? "the argument " : "the arguments ")
+                  << names << " (see carrowby --help)\n";
+    }
+    return -1;
 }
 
 } // namespace

@@ -28,14 +28,16 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man6/ca
 cd "$work"
 "$root/bin/carrowby" --version | grep -q '^carrowby [0-9]' || fail "--version"
 "$root/bin/carrowby" --help | grep -q 'Usage: carrowby' || fail "--help"
-if "$root/bin/carrowby" --no-such-option 2>"$work/err"; then fail "an unknown option was accepted"; fi
-[ "$(wc -l <"$work/err")" -eq 1 ] || fail "an unknown option is not one line"
 # The installed game starts from another folder with a home of its own,
 # finds its tree under share/, and writes nothing into the installed tree.
 mkdir -p "$work/home" "$work/elsewhere"
 cd "$work/elsewhere"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" CARROWBY_SEED=1 \
-    sh "$leave" "$root/bin/carrowby" window >"$work/out" 2>&1 || { cat "$work/out"; fail "the installed game did not run"; }
+    sh "$leave" "$root/bin/carrowby" window --no-such-option >"$work/out" 2>"$work/err" ||
+    { cat "$work/out" "$work/err"; fail "the installed game did not run"; }
+# An option it does not know is named on one line, and the game plays on.
+[ "$(cat "$work/err")" = "carrowby: ignoring the argument '--no-such-option' (see carrowby --help)" ] ||
+    fail "an unknown option said '$(cat "$work/err")'"
 if [ -d "$root/share/carrowby/resource/settings" ] && [ -n "$(ls -A "$root/share/carrowby/resource/settings")" ]; then
     fail "the installed game wrote into its resource tree"
 fi

@@ -69,6 +69,8 @@ TEST_F(GraphicsTest, TheFirstArgumentChoosesTheDisplayAndIsRemembered)
         {true, {}, true},
         {false, {}, false},
         {false, {"window", "fullscreen"}, true},
+        {false, {"foo", "window"}, false},
+        {true, {"foo", "fullscreen"}, true},
     };
     for (const auto& c : cases) {
         const std::string label = c.arguments.empty() ? "(none)" : c.arguments[0];
