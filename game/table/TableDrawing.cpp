@@ -202,8 +202,10 @@ void TGRAPHICS::DealAnimation(std::array<Hand, 4>& hands)
             skip = true;
         ++n;
         RestoreTable(PlayZone);
+        // The last card leaves an empty pack behind: no back is drawn, and
+        // it starts where the pack's last back lies in this frame.
         const int32_t m = std::min(9, 38 - k);
-        TablePoint start{};
+        TablePoint start = PackPosition(n, 0);
         for (int32_t j = 0; j <= m; ++j) {
             start = PackPosition(n, j);
             DrawCard(SeatPlayer, start.X, start.Y, DrawBack, 0);

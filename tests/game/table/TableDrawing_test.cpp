@@ -347,6 +347,26 @@ TEST_F(DrawingTest, TheDealFillsTheHandsOneCardAtATime)
     }
 }
 
+TEST_F(DrawingTest, EveryDealtCardLeavesFromThePack)
+{
+    TableState table{};
+    DealCards(table);
+    // The pack circles (280, 200) and every hand lies right of it or from
+    // y = 100 down, so no slide of a card from the pack crosses the table's
+    // top-left corner; the last card, dealt from an empty pack, must not
+    // start from the screen's corner either.
+    int32_t frames = 0, crossings = 0;
+    Script = [&](double) {
+        ++frames;
+        crossings += !ShowsCloth(0, 27, 199, 99);
+    };
+    G().DealAnimation(table.Hands);
+    Script = nullptr;
+    EXPECT_GT(frames, 40 * 4);
+    EXPECT_EQ(crossings, 0);
+    EXPECT_EQ(table.Hands[3].Count, 10);
+}
+
 TEST_F(DrawingTest, AHeldButtonSkipsTheRestOfTheDealFromThatCard)
 {
     TableState table{};
