@@ -26,6 +26,10 @@ SDL_Window* ShellWindow();
 // True when the video driver draws nowhere a person could see (offscreen,
 // dummy): message boxes then go to standard error.
 bool HeadlessDisplay();
+// True when a GL renderer for the window would run on the processor (Mesa's
+// llvmpipe), judged without loading the graphics library: the environment
+// asks for software GL, or the X server offers no way to graphics hardware.
+bool WindowGlIsSoftware(SDL_Window* window);
 
 // Where the frame sits in the window: its size in pixels and the window
 // rectangle it is shown in (scaled, aspect kept, in full screen). Without a

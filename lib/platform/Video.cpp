@@ -225,7 +225,16 @@ void TDIRECTDRAW::CreateRenderer()
                           -1);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     const uint32_t vsync = (Pacing && VsyncWanted) ? SDL_RENDERER_PRESENTVSYNC : 0;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, vsync);
+    // Software GL is best never loaded: once a GL context has existed, its
+    // library and threads stay with the process. A render driver the
+    // environment names is kept.
+    SDL_Renderer* renderer = nullptr;
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && WindowGlIsSoftware(window))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else
+        renderer = SDL_CreateRenderer(window, -1, vsync);
+    // A software GL that the window system did not betray is still found
+    // by its name, and gives way, late as that is.
     if (renderer && RendersThroughSoftwareGl(renderer)) {
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;

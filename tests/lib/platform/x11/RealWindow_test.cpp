@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,31 @@ TEST_F(RealWindow, FullScreenShowsTheFrameScaledAndMapsThePointerBack)
     Xdotool("mousemove --window " + WindowId() + " " + std::to_string(x) + " " + std::to_string(yy));
     EXPECT_TRUE(PumpFor(3000, [] { return std::abs(MouseX() - 500) <= 1 && std::abs(MouseY() - 250) <= 1; }))
         << MouseX() << "," << MouseY();
+}
+
+// Xvfb's GL is Mesa's llvmpipe. Left to choose for itself (no render driver
+// named in the environment), the video layer takes SDL's software renderer
+// without loading the graphics library at all: once loaded, it stays with
+// its rasteriser threads for the life of the process.
+TEST_F(RealWindow, OnAServerWithoutGraphicsHardwareNoGlLibraryIsLoaded)
+{
+    CloseVideo();
+    const std::string driver = SDL_getenv("SDL_RENDER_DRIVER") ? SDL_getenv("SDL_RENDER_DRIVER") : "";
+    unsetenv("SDL_RENDER_DRIVER");
+    const int started = StartVideo(640, 480, 0, GameWindowedMode);
+    if (!driver.empty())
+        setenv("SDL_RENDER_DRIVER", driver.c_str(), 1);
+    ASSERT_EQ(started, 0);
+    GetVideo().Clear(MakeRGB(0, 99, 0));
+    GetVideo().Present();
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(ShellWindow()), &info), 0);
+    EXPECT_STREQ(info.name, "software");
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        for (const char* library : {"libGLX_mesa", "swrast_dri", "libLLVM"})
+            EXPECT_EQ(line.find(library), std::string::npos) << line;
 }
 
 } // namespace
