@@ -5,10 +5,13 @@
 //   640 x 480 window with one frame presented (both in a fresh process);
 // - the processor time of a main-menu frame, a deal-animation frame and a
 //   message-fade frame, against the 16.7 ms of a frame at 60 Hz;
-// - the peak resident memory of a whole game, against the bare SDL window's.
+// - the peak resident memory of a whole game, against the bare SDL window's;
+//   and the same on a real window of a private X server (Xvfb, started here
+//   when it is installed), where the game must find by itself that the X
+//   server's GL is software and keep away from it.
 // The aims: the start within 3 times SDL's, every frame under 1 ms, the peak
-// under 64 MB. A table of the figures, their ratios and the aims ends the
-// output.
+// under 64 MB headless and under 40 MiB on the X server. A table of the
+// figures, their ratios and the aims ends the output.
 //
 // The processes are this program itself started again with --child=WHAT, so
 // both sides of a pair pay the same exec and loading.
@@ -17,6 +20,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -60,6 +64,7 @@ constexpr double FrameBudgetSeconds = 1.0 / 60.0;
 constexpr double StartAim = 3.0;
 constexpr double FrameAimSeconds = 0.001;
 constexpr double PeakAimBytes = 64.0 * 1024 * 1024;
+constexpr double PeakX11AimBytes = 40.0 * 1024 * 1024;
 
 // ---- the samples behind the closing table ----
 
@@ -305,6 +310,16 @@ struct TCHILDRUN {
 
 std::string SelfPath;
 
+// The environment of the children: this process's, or, while a private X
+// server runs, this process's with the X server's display and SDL's X11
+// driver in it.
+std::vector<std::string> ChildEnvironment;
+std::vector<char*> ChildEnvironmentPointers;
+char** ChildEnviron()
+{
+    return ChildEnvironmentPointers.empty() ? environ : ChildEnvironmentPointers.data();
+}
+
 TCHILDRUN SpawnChild(const std::string& what)
 {
     TCHILDRUN run;
@@ -320,7 +335,7 @@ TCHILDRUN SpawnChild(const std::string& what)
     posix_spawn_file_actions_adddup2(&actions, fds[1], fds[1]);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, SelfPath.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, SelfPath.c_str(), &actions, nullptr, argv, ChildEnviron());
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {
@@ -533,6 +548,114 @@ BENCHMARK(BM_PeakSdl)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// A private X server for the real-window rows: Xvfb picks a free display and
+// writes its number to the pipe it is given.
+class TXSERVER {
+public:
+    TXSERVER()
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], fds[1]);
+        // The server's own messages are no part of the benchmark's output.
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned =
+            posix_spawnp(&Pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            Pid = 0;
+            close(fds[0]);
+            return;
+        }
+        char text[16] = {};
+        const ssize_t n = read(fds[0], text, sizeof text - 1);
+        close(fds[0]);
+        if (n > 0 && text[0] >= '0' && text[0] <= '9')
+            Display.assign(1, ':').append(text, std::strcspn(text, "\n"));
+    }
+    ~TXSERVER()
+    {
+        if (Pid > 0) {
+            kill(Pid, SIGTERM);
+            waitpid(Pid, nullptr, 0);
+        }
+    }
+    TXSERVER(const TXSERVER&) = delete;
+    TXSERVER& operator=(const TXSERVER&) = delete;
+
+    std::string Display; // empty when no server could be started
+
+private:
+    pid_t Pid = 0;
+};
+
+// Children on the X server's display with SDL's X11 driver; extra holds
+// further variables for them.
+void UseXServer(const std::string& display, const std::vector<std::string>& extra)
+{
+    ChildEnvironment.clear();
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("SDL_VIDEODRIVER=", 0) != 0 &&
+            entry.rfind("SDL_RENDER_DRIVER=", 0) != 0 && entry.rfind("SDL_FRAMEBUFFER_ACCELERATION=", 0) != 0)
+            ChildEnvironment.push_back(entry);
+    }
+    ChildEnvironment.push_back("DISPLAY=" + display);
+    ChildEnvironment.push_back("SDL_VIDEODRIVER=x11");
+    ChildEnvironment.insert(ChildEnvironment.end(), extra.begin(), extra.end());
+    ChildEnvironmentPointers.clear();
+    for (std::string& entry : ChildEnvironment)
+        ChildEnvironmentPointers.push_back(entry.data());
+    ChildEnvironmentPointers.push_back(nullptr);
+}
+void UseOwnEnvironment()
+{
+    ChildEnvironmentPointers.clear();
+    ChildEnvironment.clear();
+}
+
+// The whole game on a real X window: the game chooses its renderer itself,
+// as a player's start does. SDL's bare window beside it is told to use its
+// software renderer, so that the pair differs only in what the game adds.
+void PeakOnX(benchmark::State& state, const char* child, const char* sample,
+             const std::vector<std::string>& extra)
+{
+    const TXSERVER server;
+    if (server.Display.empty()) {
+        state.SkipWithError("Xvfb could not be started");
+        return;
+    }
+    UseXServer(server.Display, extra);
+    PeakOf(state, child, sample);
+    UseOwnEnvironment();
+}
+void BM_PeakGameX11(benchmark::State& state)
+{
+    PeakOnX(state, "whole-game", "peak us x11", {});
+}
+void BM_PeakSdlX11(benchmark::State& state)
+{
+    PeakOnX(state, "sdl-window", "peak sdl x11",
+            {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
+}
+BENCHMARK(BM_PeakGameX11)
+    ->Name("PeakMemory/whole_game_on_x11")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakSdlX11)
+    ->Name("PeakMemory/sdl_window_alone_on_x11")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // ---- the closing table ----
 
 void PrintAims()
@@ -573,6 +696,10 @@ void PrintAims()
     if (peakSdl > 0)
         line("peak memory, whole game", mib(peakUs), mib(peakSdl) + " (SDL)", peakUs / peakSdl, "< 64 MiB",
              peakUs < PeakAimBytes);
+    const double peakX11 = Median(Samples["peak us x11"]), peakSdlX11 = Median(Samples["peak sdl x11"]);
+    if (peakX11 > 0 && peakSdlX11 > 0)
+        line("  the same on an X window", mib(peakX11), mib(peakSdlX11) + " (SDL)", peakX11 / peakSdlX11,
+             "< 40 MiB", peakX11 < PeakX11AimBytes);
     std::printf("(frame ratios: the share of a 60 Hz frame; the 1 ms aim is a share of 0.06)\n");
 }
 
