@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "lib/data/ByteReader.h"
+#include "lib/image/JpegColour.h"
 #include "lib/image/JpegHuffman.h"
 #include "lib/image/JpegTransform.h"
 #include "lib/image/Readers.h"
@@ -54,6 +57,9 @@ struct TJPEGCOMPONENT {
     int32_t BufferBlocksX = 0;
     int32_t BufferBlocks = 0;
     std::unique_ptr<int16_t, TFREE> Coefficients;
+    // The samples of one row of MCUs (8 x V rows of BandStride samples).
+    int32_t BandStride = 0;
+    std::unique_ptr<int32_t[]> Band;
 };
 
 struct TJPEGSCAN {
@@ -277,7 +283,7 @@ private:
         Vmax = Components[0].V;
         McusX = (Out.Width + 8 * Hmax - 1) / (8 * Hmax);
         McusY = (Out.Height + 8 * Vmax - 1) / (8 * Vmax);
-        if (Progressive() && !AllocateCoefficients())
+        if (!AllocateBands() || (Progressive() && !AllocateCoefficients()))
             return;
         while (!End) {
             ScanRead = false;
@@ -369,6 +375,25 @@ private:
         UnitsPerRow = Progressive() && Scan.Ss > 0 ? Components[Scan.Component[0]].ScanBlocksX : McusX;
         for (TJPEGCOMPONENT& c : Components)
             c.EobRun = 0;
+        ScanCoversFrame = CoversFrame();
+        DecodeIntervals();
+        // The MCUs of a row that the scan ended in have been decoded but not
+        // yet written.
+        if (!Progressive() && ScanCoversFrame && UnitX > 0)
+            OutputBand(UnitY, 0, UnitX);
+    }
+    bool CoversFrame() const
+    {
+        if (Scan.Count != ComponentCount)
+            return false;
+        for (int32_t i = 0; i < Scan.Count; i++)
+            for (int32_t j = 0; j < i; j++)
+                if (Scan.Component[i] == Scan.Component[j])
+                    return false;
+        return true;
+    }
+    void DecodeIntervals()
+    {
         for (;;) {
             DecodeInterval();
             if (End)
@@ -443,9 +468,15 @@ private:
             const TJPEGCOMPONENT& c = Components[ci];
             for (int32_t by = 0; by < c.V; by++)
                 for (int32_t bx = 0; bx < c.H; bx++)
-                    DecodeBaselineBlock(ci, Mcu[ci][by * c.H + bx]);
+                    DecodeBaselineBlock(ci, BandBlock(ci, UnitX, bx, by), c.BandStride);
         }
-        OutputMcu(UnitX * 8 * Hmax, UnitY * 8 * Vmax);
+        // A scan of all the components fills whole rows of MCUs, which are
+        // converted a row at a time; a scan of some of them writes its MCUs
+        // one by one, over whatever the others hold.
+        if (!ScanCoversFrame)
+            OutputBand(UnitY, UnitX, UnitX + 1);
+        else if (UnitX + 1 == McusX)
+            OutputBand(UnitY, 0, McusX);
     }
     int32_t DecodeDcDifference(const TJPEGHUFFMAN& table)
     {
@@ -457,7 +488,7 @@ private:
         }
         return Bits.ReceiveExtend(s);
     }
-    void DecodeBaselineBlock(int32_t ci, int32_t* samples)
+    void DecodeBaselineBlock(int32_t ci, int32_t* samples, int32_t stride)
     {
         TJPEGCOMPONENT& c = Components[ci];
         const int32_t* q = Quant[c.Tq];
@@ -495,17 +526,17 @@ private:
             }
             k++;
         }
-        Transform(coefficients, samples);
+        Transform(coefficients, samples, stride);
         coefficients[0] = 0;
         for (int32_t i = 0; i < count; i++)
             coefficients[written[i]] = 0;
     }
-    void Transform(const int32_t* coefficients, int32_t* samples) const
+    void Transform(const int32_t* coefficients, int32_t* samples, int32_t stride) const
     {
         if (Options.Reference)
-            JpegInverseDctReference(Basis, coefficients, samples);
+            JpegInverseDctReference(Basis, coefficients, samples, stride);
         else
-            JpegInverseDct(Basis, coefficients, samples);
+            JpegInverseDct(Basis, coefficients, samples, stride);
     }
 
     // ---- progressive (T.81 Annex G) ----
@@ -726,21 +757,21 @@ private:
     }
     void OutputProgressive()
     {
-        for (int32_t my = 0; my < McusY; my++)
-            for (int32_t mx = 0; mx < McusX; mx++) {
+        for (int32_t my = 0; my < McusY; my++) {
+            for (int32_t mx = 0; mx < McusX; mx++)
                 for (int32_t ci = 0; ci < ComponentCount; ci++) {
                     TJPEGCOMPONENT& c = Components[ci];
                     for (int32_t by = 0; by < c.V; by++)
                         for (int32_t bx = 0; bx < c.H; bx++)
                             TransformStored(c, BlockAt(c, mx * c.H + bx, my * c.V + by),
-                                            Mcu[ci][by * c.H + bx]);
+                                            BandBlock(ci, mx, bx, by), c.BandStride);
                 }
-                OutputMcu(mx * 8 * Hmax, my * 8 * Vmax);
-            }
+            OutputBand(my, 0, McusX);
+        }
     }
     // Dequantises the block's non-zero coefficients into the all-zero block
     // buffer, transforms it and clears those positions again.
-    void TransformStored(const TJPEGCOMPONENT& c, const int16_t* block, int32_t* samples)
+    void TransformStored(const TJPEGCOMPONENT& c, const int16_t* block, int32_t* samples, int32_t stride)
     {
         int32_t* coefficients = BlockBuffer;
         const uint64_t nonZero = block ? NonZeroMask(block) : 0;
@@ -749,182 +780,102 @@ private:
             const int32_t k = __builtin_ctzll(m);
             coefficients[ZigZag[k]] = WrapMul(block[k], q[k]);
         }
-        Transform(coefficients, samples);
+        Transform(coefficients, samples, stride);
         for (uint64_t m = nonZero; m; m &= m - 1)
             coefficients[ZigZag[__builtin_ctzll(m)]] = 0;
     }
 
     // ---- output ----
 
-    // Writes the MCU whose top-left pixel is (x0, y0): every sample of the
-    // first component's blocks, with the chroma sample nearest to it.
-    void OutputMcu(int32_t x0, int32_t y0)
+    // Where block (bx, by) of MCU column mx of component ci lies in the
+    // component's band of samples.
+    int32_t* BandBlock(int32_t ci, int32_t mx, int32_t bx, int32_t by)
+    {
+        TJPEGCOMPONENT& c = Components[ci];
+        return c.Band.get() + size_t(by) * 8 * size_t(c.BandStride) + size_t(mx * c.H + bx) * 8;
+    }
+    // One row of MCUs holds 8 x V rows of samples per component; zeroed, so
+    // that a scan of some of the components shows the others as level 0.
+    bool AllocateBands()
+    {
+        try {
+            for (int32_t i = 0; i < ComponentCount; i++) {
+                TJPEGCOMPONENT& c = Components[i];
+                c.BandStride = McusX * 8 * c.H;
+                c.Band = std::make_unique<int32_t[]>(size_t(c.BandStride) * 8 * size_t(c.V));
+            }
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+    // Writes MCU columns mxFrom..mxTo - 1 of MCU row my from the bands:
+    // every pixel of the first component's blocks, with the chroma sample
+    // nearest to it. Pixels outside the picture are not written.
+    void OutputBand(int32_t my, int32_t mxFrom, int32_t mxTo)
     {
         const int32_t h1 = Components[0].H, v1 = Components[0].V;
-        const int32_t xEnd = std::min(x0 + 8 * h1, Out.Width);
-        const int32_t yEnd = std::min(y0 + 8 * v1, Out.Height);
+        const int32_t x0 = mxFrom * 8 * h1, xEnd = std::min(mxTo * 8 * h1, Out.Width);
+        const int32_t y0 = my * 8 * v1, yEnd = std::min(y0 + 8 * v1, Out.Height);
         if (x0 >= xEnd)
             return;
-        if (Options.Reference || !OutputFast(x0, y0, xEnd, yEnd))
+        if (Options.Reference || !OutputBandFast(x0, y0, xEnd, yEnd))
             for (int32_t y = y0; y < yEnd; y++) {
-                int32_t py = y - y0;
                 uint32_t* row = Out.Plane.Row(y);
                 for (int32_t x = x0; x < xEnd; x++)
-                    row[x] = PixelAt(x - x0, py);
+                    row[x] = PixelAt(x, y - y0);
             }
         for (int32_t y = y0; y < yEnd; y++)
             Out.Plane.Mark(y, x0, xEnd - 1);
     }
-    // The same pixels as PixelAt gives, for grey pictures and for colour
-    // pictures whose two chroma components share their sampling: the chroma
-    // parts of the conversion are worked out once per chroma sample, and
-    // eight pixels are converted at a time. False for other pictures.
-    bool OutputFast(int32_t x0, int32_t y0, int32_t xEnd, int32_t yEnd)
+    // The same pixels as PixelAt gives, whole rows at a time, for grey
+    // pictures and for colour pictures whose two chroma components share
+    // their sampling; false for other pictures. With factors of 1 or 2 the
+    // first component has either the chroma's factor or twice it, so a
+    // chroma sample covers one or two pixels, and a chroma row one or two
+    // pixel rows.
+    bool OutputBandFast(int32_t x0, int32_t y0, int32_t xEnd, int32_t yEnd)
     {
-        if (ComponentCount == 1) {
-            OutputGrey(x0, y0, xEnd, yEnd);
-            return true;
-        }
-        const TJPEGCOMPONENT &cb = Components[1], &cr = Components[2];
-        if (ComponentCount != 3 || cb.H != cr.H || cb.V != cr.V)
+        const bool grey = ComponentCount == 1;
+        const TJPEGCOMPONENT &luma = Components[0], &cb = Components[1], &cr = Components[2];
+        if (!grey && (ComponentCount != 3 || cb.H != cr.H || cb.V != cr.V))
             return false;
-        const int32_t h1 = Components[0].H, v1 = Components[0].V;
-        // The chroma terms of every chroma row at luma resolution: with
-        // factors of 1 or 2 the first component has either the chroma's
-        // factor or twice it, so a chroma sample covers one or two pixels.
-        alignas(16) int32_t terms[3][16][16];
-        const bool twice = cb.H != h1;
-        for (int32_t cy = 0; cy < 8 * cb.V; cy++)
-            for (int32_t block = 0; block < cb.H; block++) {
-                const int32_t at = (cy >> 3) * cb.H + block, sample = (cy & 7) * 8;
-                const int32_t column = twice ? block * 16 : block * 8;
-                ChromaTerms8(Mcu[1][at] + sample, Mcu[2][at] + sample, twice, terms[0][cy] + column,
-                             terms[1][cy] + column, terms[2][cy] + column);
-            }
-        const int32_t count = xEnd - x0;
-        for (int32_t y = y0; y < yEnd; y++) {
+        const bool twice = !grey && cb.H != luma.H;
+        const int32_t rowsPerChroma = !grey && cb.V != luma.V ? 2 : 1;
+        for (int32_t y = y0; y < yEnd; y += rowsPerChroma) {
             const int32_t py = y - y0;
-            // Which chroma row the pixel row takes: (py * (Vc / V1 in 4-bit fixed point)) >> 4.
-            const int32_t termRow = cb.V != v1 ? py >> 1 : py;
-            const int32_t* red = terms[0][termRow];
-            const int32_t* green = terms[1][termRow];
-            const int32_t* blue = terms[2][termRow];
-            const int32_t(*luma)[64] = Mcu[0] + (py >> 3) * h1;
-            const int32_t lumaAt = (py & 7) * 8;
-            uint32_t* row = Out.Plane.Row(y) + x0;
-            int32_t px = 0;
-            for (; px + 8 <= count; px += 8)
-                Convert8(luma[px >> 3] + lumaAt, red + px, green + px, blue + px, row + px);
-            for (; px < count; px++)
-                row[px] = JpegToRGB(luma[px >> 3][lumaAt + (px & 7)], {red[px], green[px], blue[px]});
+            TJPEGROWS rows;
+            rows.Count = xEnd - x0;
+            for (int32_t r = 0; r < rowsPerChroma && y + r < yEnd; r++) {
+                rows.Luma[r] = luma.Band.get() + size_t(py + r) * size_t(luma.BandStride) + x0;
+                rows.Out[r] = Out.Plane.Row(y + r) + x0;
+            }
+            if (!grey) {
+                const size_t at =
+                    size_t(py / rowsPerChroma) * size_t(cb.BandStride) + size_t(twice ? x0 / 2 : x0);
+                rows.Cb = cb.Band.get() + at;
+                rows.Cr = cr.Band.get() + at;
+                rows.Twice = twice;
+            }
+            JpegColourRows(rows);
         }
         return true;
     }
-    // JpegChromaTerms of eight chroma samples, each stored once or (twice)
-    // for two neighbouring pixels.
-    static void ChromaTerms8(const int32_t* cb, const int32_t* cr, bool twice, int32_t* red, int32_t* green,
-                             int32_t* blue)
-    {
-#if defined(__SSE2__)
-        for (int32_t half = 0; half < 8; half += 4) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + half));
-            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + half));
-            const __m128i t[3] = {HighProduct4(r, 91881),
-                                  _mm_sub_epi32(_mm_setzero_si128(), _mm_add_epi32(HighProduct4(r, 46801),
-                                                                                   HighProduct4(b, 22553))),
-                                  HighProduct4(b, 116129)};
-            int32_t* out[3] = {red, green, blue};
-            for (int32_t c = 0; c < 3; c++) {
-                if (twice) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[c] + 2 * half),
-                                     _mm_unpacklo_epi32(t[c], t[c]));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[c] + 2 * half + 4),
-                                     _mm_unpackhi_epi32(t[c], t[c]));
-                } else {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[c] + half), t[c]);
-                }
-            }
-        }
-#else
-        const int32_t step = twice ? 2 : 1;
-        for (int32_t i = 0; i < 8; i++) {
-            const TJPEGCHROMA t = JpegChromaTerms(cb[i], cr[i]);
-            for (int32_t j = 0; j < step; j++) {
-                red[i * step + j] = t.Red;
-                green[i * step + j] = t.Green;
-                blue[i * step + j] = t.Blue;
-            }
-        }
-#endif
-    }
-#if defined(__SSE2__)
-    // The high 32 bits of the signed 64-bit products of four values with a
-    // positive constant. SSE2 multiplies unsigned only; a negative value v
-    // reads as v + 2^32 there, whose product is higher by exactly the
-    // constant in the high half, which is then taken off again.
-    static __m128i HighProduct4(__m128i v, int32_t constant)
-    {
-        const __m128i c = _mm_set1_epi32(constant);
-        const __m128i even = _mm_srli_epi64(_mm_mul_epu32(v, c), 32);
-        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(v, 32), c);
-        const __m128i high = _mm_or_si128(even, _mm_and_si128(odd, _mm_set_epi32(-1, 0, -1, 0)));
-        return _mm_sub_epi32(high, _mm_and_si128(_mm_srai_epi32(v, 31), c));
-    }
-#endif
-    void OutputGrey(int32_t x0, int32_t y0, int32_t xEnd, int32_t yEnd)
-    {
-        const int32_t h1 = Components[0].H, count = xEnd - x0;
-        alignas(16) static const int32_t zero[8] = {};
-        for (int32_t y = y0; y < yEnd; y++) {
-            const int32_t py = y - y0;
-            const int32_t(*luma)[64] = Mcu[0] + (py >> 3) * h1;
-            const int32_t lumaAt = (py & 7) * 8;
-            uint32_t* row = Out.Plane.Row(y) + x0;
-            int32_t px = 0;
-            for (; px + 8 <= count; px += 8)
-                Convert8(luma[px >> 3] + lumaAt, zero, zero, zero, row + px);
-            for (; px < count; px++)
-                row[px] = JpegToRGB(luma[px >> 3][lumaAt + (px & 7)], {0, 0, 0});
-        }
-    }
-    // Eight pixels of JpegToRGB: the sums are clamped by saturating packs,
-    // which give exactly the clamp to 0..255.
-    static void Convert8(const int32_t* y, const int32_t* red, const int32_t* green, const int32_t* blue,
-                         uint32_t* out)
-    {
-#if defined(__SSE2__)
-        auto load = [](const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-        const __m128i bias = _mm_set1_epi32(128);
-        const __m128i level0 = _mm_add_epi32(_mm_srai_epi32(load(y), 16), bias);
-        const __m128i level1 = _mm_add_epi32(_mm_srai_epi32(load(y + 4), 16), bias);
-        auto channel = [&](const int32_t* t) {
-            const __m128i words =
-                _mm_packs_epi32(_mm_add_epi32(level0, load(t)), _mm_add_epi32(level1, load(t + 4)));
-            return _mm_packus_epi16(words, words);
-        };
-        const __m128i r = channel(red), g = channel(green), b = channel(blue);
-        const __m128i bg = _mm_unpacklo_epi8(b, g);
-        const __m128i r0 = _mm_unpacklo_epi8(r, _mm_setzero_si128());
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bg, r0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(bg, r0));
-#else
-        for (int32_t i = 0; i < 8; i++)
-            out[i] = JpegToRGB(y[i], {red[i], green[i], blue[i]});
-#endif
-    }
-    // Sample (px, py) of component ci within the MCU, for a pixel at (px, py) of the first.
-    int32_t SampleAt(int32_t ci, int32_t px, int32_t py) const
+    // Sample of component ci for the pixel in column x and row py of the band.
+    int32_t SampleAt(int32_t ci, int32_t x, int32_t py) const
     {
         const TJPEGCOMPONENT& c = Components[ci];
+        const int32_t mcuWidth = 8 * Components[0].H;
+        const int32_t mx = x / mcuWidth, px = x - mx * mcuWidth;
         int32_t sx = (px * ((c.H << 4) / Components[0].H)) >> 4;
         int32_t sy = (py * ((c.V << 4) / Components[0].V)) >> 4;
-        return Mcu[ci][(sy >> 3) * c.H + (sx >> 3)][(sy & 7) * 8 + (sx & 7)];
+        return c.Band[size_t(sy) * size_t(c.BandStride) + size_t(mx * 8 * c.H + sx)];
     }
-    uint32_t PixelAt(int32_t px, int32_t py) const
+    uint32_t PixelAt(int32_t x, int32_t py) const
     {
-        int32_t y = SampleAt(0, px, py);
-        int32_t cb = ComponentCount > 1 ? SampleAt(1, px, py) : 0;
-        int32_t cr = ComponentCount > 2 ? SampleAt(2, px, py) : 0;
+        int32_t y = SampleAt(0, x, py);
+        int32_t cb = ComponentCount > 1 ? SampleAt(1, x, py) : 0;
+        int32_t cr = ComponentCount > 2 ? SampleAt(2, x, py) : 0;
         if (Options.Reference)
             return JpegToRGBReference(y, cb, cr);
         return JpegToRGB(y, JpegChromaTerms(cb, cr));
@@ -950,6 +901,8 @@ private:
     static constexpr int8_t NotCoded = -1;
     int8_t KnownFromBit[MaxComponents][64];
     bool ScanValid = false;
+    // Whether the scan codes every component of the frame, once each.
+    bool ScanCoversFrame = false;
     int32_t RestartInterval = 0;
     int32_t Hmax = 1, Vmax = 1, McusX = 0, McusY = 0;
     int64_t McuIndex = 0;
@@ -958,8 +911,6 @@ private:
     int32_t UnitX = 0, UnitY = 0, UnitsPerRow = 1;
     // Dequantised coefficients of the block being decoded, in natural order.
     int32_t BlockBuffer[64] = {};
-    // One MCU of samples: up to 2 x 2 blocks for each component.
-    int32_t Mcu[MaxComponents][4][64] = {};
 };
 
 } // namespace

@@ -62,7 +62,7 @@ inline void TransformLeading(int used, const TJPEGBASIS& b, const int32_t* in, i
         Transform<8>(b, in, inStride, out, outStride);
 }
 
-void InverseDctPortable(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
+void InverseDctPortable(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples, int stride)
 {
     // First pass along each row of coefficients (over u), into rows of
     // partial sums. Most rows of a picture's blocks hold a few leading
@@ -91,12 +91,12 @@ void InverseDctPortable(const TJPEGBASIS& basis, const int32_t* coefficients, in
         for (int x = 0; x < 8; x++) {
             const int32_t value = Mul(partial[x], basis.Value[0][0]);
             for (int y = 0; y < 8; y++)
-                samples[8 * y + x] = value;
+                samples[stride * y + x] = value;
         }
         return;
     }
     for (int x = 0; x < 8; x++)
-        TransformLeading(usedRows, basis, partial + x, 8, samples + x, 8);
+        TransformLeading(usedRows, basis, partial + x, 8, samples + x, stride);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -164,7 +164,7 @@ __attribute__((target("avx2"))) inline int UsedRowsAvx2(const __m256i* r)
 // the first pass, along the rows, also runs on eight lanes, and the partial
 // sums are transposed back for the second pass down the columns.
 __attribute__((target("avx2"))) void InverseDctAvx2(const TJPEGBASIS& b, const int32_t* coefficients,
-                                                    int32_t* samples)
+                                                    int32_t* samples, int stride)
 {
     __m256i r[8], partial[8], out[8];
     for (int v = 0; v < 8; v++)
@@ -175,11 +175,11 @@ __attribute__((target("avx2"))) void InverseDctAvx2(const TJPEGBASIS& b, const i
     TransposeAvx2(partial);
     PassAvx2(b, partial, usedV, out);
     for (int y = 0; y < 8; y++)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + 8 * y), out[y]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + stride * y), out[y]);
 }
 #endif
 
-using TINVERSEDCT = void (*)(const TJPEGBASIS&, const int32_t*, int32_t*);
+using TINVERSEDCT = void (*)(const TJPEGBASIS&, const int32_t*, int32_t*, int);
 
 // The AVX2 transform where the processor has it, chosen once.
 TINVERSEDCT ChosenInverseDct()
@@ -206,17 +206,19 @@ void BuildJpegBasis(TJPEGBASIS& basis)
     }
 }
 
-void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
+void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples, int stride)
 {
-    ChosenInverseDct()(basis, coefficients, samples);
+    ChosenInverseDct()(basis, coefficients, samples, stride);
 }
 
-void JpegInverseDctPortable(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
+void JpegInverseDctPortable(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples,
+                            int stride)
 {
-    InverseDctPortable(basis, coefficients, samples);
+    InverseDctPortable(basis, coefficients, samples, stride);
 }
 
-void JpegInverseDctReference(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples)
+void JpegInverseDctReference(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples,
+                             int stride)
 {
     // Along the rows first, then down the columns, each term added in turn.
     int32_t partial[64];
@@ -232,7 +234,7 @@ void JpegInverseDctReference(const TJPEGBASIS& basis, const int32_t* coefficient
             int32_t sum = 0;
             for (int v = 0; v < 8; v++)
                 sum = Add(sum, Mul(partial[8 * v + x], basis.Value[v][y]));
-            samples[8 * y + x] = sum;
+            samples[stride * y + x] = sum;
         }
 }
 

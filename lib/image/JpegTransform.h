@@ -26,13 +26,16 @@ struct TJPEGBASIS {
 void BuildJpegBasis(TJPEGBASIS& basis);
 
 // coefficients: 64 dequantised coefficients in natural order (row v, column
-// u); samples: 64 outputs in natural order (row y, column x).
-void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples);
+// u); samples: 8 rows of 8 outputs (row y, column x), row y at samples +
+// y * stride, so that a block can go straight into a row of blocks.
+void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples, int stride = 8);
 // The fast version without processor-specific code (what processors without
 // AVX2 run), for the tests.
-void JpegInverseDctPortable(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples);
+void JpegInverseDctPortable(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples,
+                            int stride = 8);
 // The plain reference: the double sum written out for every output sample.
-void JpegInverseDctReference(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples);
+void JpegInverseDctReference(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples,
+                             int stride = 8);
 
 // The parts of the conversion that depend only on the chroma samples.
 struct TJPEGCHROMA {

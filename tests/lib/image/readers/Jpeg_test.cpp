@@ -8,6 +8,7 @@
 #include <random>
 
 #include "TestPictures.h"
+#include "lib/image/JpegColour.h"
 #include "lib/image/JpegDecoder.h"
 #include "lib/image/JpegHuffman.h"
 #include "lib/image/JpegTransform.h"
@@ -110,27 +111,32 @@ JpegOptions Restarts(int h, int v, int mcus, bool progressive = false)
     return o;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, JpegDifferential,
-                         testing::Values(JpegCase{"baseline444", 64, 48, Sampled(1, 1)},
-                                         JpegCase{"baseline422", 80, 40, Sampled(2, 1)},
-                                         JpegCase{"baseline420", 96, 64, Sampled(2, 2)},
-                                         JpegCase{"vertical", 40, 48, Sampled(1, 2)},
-                                         JpegCase{"grey", 50, 30, Grey()},
-                                         JpegCase{"odd420", 37, 23, Sampled(2, 2)},
-                                         JpegCase{"odd444", 13, 9, Sampled(1, 1)},
-                                         JpegCase{"tiny", 1, 1, Sampled(2, 2)},
-                                         JpegCase{"progressive420", 77, 61, Progressive(2, 2)},
-                                         JpegCase{"progressive444", 40, 33, Progressive(1, 1)},
-                                         JpegCase{"progressivegrey", 35, 27, Progressive(1, 1, true)},
-                                         JpegCase{"restart420", 70, 50, Restarts(2, 2, 4)},
-                                         JpegCase{"restartprogressive", 70, 50, Restarts(2, 1, 3, true)},
-                                         JpegCase{"quality100", 32, 32,
-                                                  [] {
-                                                      JpegOptions o;
-                                                      o.Quality = 100;
-                                                      return o;
-                                                  }()}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, JpegDifferential,
+    testing::Values(
+        JpegCase{"baseline444", 64, 48, Sampled(1, 1)}, JpegCase{"baseline422", 80, 40, Sampled(2, 1)},
+        JpegCase{"baseline420", 96, 64, Sampled(2, 2)}, JpegCase{"vertical", 40, 48, Sampled(1, 2)},
+        JpegCase{"grey", 50, 30, Grey()}, JpegCase{"odd420", 37, 23, Sampled(2, 2)},
+        JpegCase{"odd444", 13, 9, Sampled(1, 1)}, JpegCase{"tiny", 1, 1, Sampled(2, 2)},
+        JpegCase{"progressive420", 77, 61, Progressive(2, 2)},
+        JpegCase{"progressive444", 40, 33, Progressive(1, 1)},
+        JpegCase{"progressivegrey", 35, 27, Progressive(1, 1, true)},
+        JpegCase{"restart420", 70, 50, Restarts(2, 2, 4)},
+        JpegCase{"restartprogressive", 70, 50, Restarts(2, 1, 3, true)},
+        // Rows that end in every remainder of the colour kernels'
+        // 16 and 8 pixels, and restart intervals that end mid-row.
+        JpegCase{"rows420", 33, 17, Sampled(2, 2)}, JpegCase{"rows422", 45, 19, Sampled(2, 1)},
+        JpegCase{"rows440", 29, 31, Sampled(1, 2)}, JpegCase{"rows444", 23, 9, Sampled(1, 1)},
+        JpegCase{"rowsgrey", 17, 5, Grey()}, JpegCase{"rowsprogressive422", 45, 19, Progressive(2, 1)},
+        JpegCase{"restartmidrow", 100, 40, Restarts(2, 2, 3)},
+        JpegCase{"restartmidrow444", 41, 20, Restarts(1, 1, 4)},
+        JpegCase{"quality100", 32, 32,
+                 [] {
+                     JpegOptions o;
+                     o.Quality = 100;
+                     return o;
+                 }()}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(JpegReader, RestartIntervalsDecodeLikeNone)
 {
@@ -217,6 +223,78 @@ TEST(JpegReader, TruncatedDataKeepsWhatWasDecoded)
     ASSERT_EQ(image.Width, 64);
     EXPECT_EQ(image.GetPixel(0, 0), whole->GetPixel(0, 0));
     EXPECT_EQ(image.GetPixel(63, 63), MarkedPixel);
+}
+
+// A decode into zeroed storage, with the spans of each row that were written.
+struct PlaneDecode {
+    std::vector<uint32_t> Pixels;
+    std::vector<int32_t> MinX, MaxX;
+    bool operator==(const PlaneDecode&) const = default;
+};
+PlaneDecode DecodePlane(const Bytes& jpeg, bool reference)
+{
+    PlaneDecode d;
+    TJPEGDECODE out;
+    TJPEGOPTIONS options;
+    options.Reference = reference;
+    options.Target = [&](int32_t w, int32_t h) {
+        d.Pixels.assign(size_t(w) * size_t(h), 0);
+        return d.Pixels.data();
+    };
+    DecodeJpegStream(jpeg.data(), jpeg.size(), out, options);
+    d.MinX = out.Plane.MinX;
+    d.MaxX = out.Plane.MaxX;
+    return d;
+}
+
+// Data that ends anywhere in the scan: the pixels are converted a row of MCUs
+// at a time, yet the MCUs decoded before the end are written and marked,
+// whole, and no others; all but the last of them (which the end cut short)
+// hold the pixels of the whole file; and the plain path writes the same.
+TEST(JpegReader, DataEndingMidRowWritesTheMcusDecoded)
+{
+    struct CutCase {
+        const char* Name;
+        int Width, Height, Mcu;
+        JpegOptions Options;
+    };
+    const CutCase cases[] = {{"420", 70, 50, 16, Sampled(2, 2)},
+                             {"444", 45, 19, 8, Sampled(1, 1)},
+                             {"grey", 37, 21, 8, Grey()},
+                             {"restarts420", 100, 40, 16, Restarts(2, 2, 3)}};
+    for (const CutCase& c : cases) {
+        const Bytes jpeg = EncodeJpeg(PhotoPixels(c.Width, c.Height), c.Width, c.Height, c.Options);
+        const PlaneDecode whole = DecodePlane(jpeg, false);
+        const int mcusX = (c.Width + c.Mcu - 1) / c.Mcu;
+        auto mcuOf = [&](int x, int y) { return (y / c.Mcu) * mcusX + x / c.Mcu; };
+        // More data never decodes fewer MCUs, and some cuts end mid-row.
+        int before = 0;
+        bool midRow = false;
+        for (size_t n = FindMarker(jpeg, 0xDA) + 14; n < jpeg.size(); n += 7) {
+            const Bytes cut(jpeg.begin(), jpeg.begin() + long(n));
+            const PlaneDecode got = DecodePlane(cut, false);
+            ASSERT_EQ(got, DecodePlane(cut, true)) << c.Name << " cut at " << n;
+            int decoded = 0;
+            for (int y = 0; y < c.Height; y++)
+                if (got.MaxX[size_t(y)] >= 0)
+                    decoded = std::max(decoded, mcuOf(got.MaxX[size_t(y)], y) + 1);
+            EXPECT_GE(decoded, before) << c.Name << " cut at " << n;
+            before = decoded;
+            midRow = midRow || decoded % mcusX != 0;
+            for (int y = 0; y < c.Height; y++)
+                for (int x = 0; x < c.Width; x++) {
+                    const int mcu = mcuOf(x, y);
+                    const bool marked = got.MinX[size_t(y)] <= x && x <= got.MaxX[size_t(y)];
+                    ASSERT_EQ(marked, mcu < decoded)
+                        << c.Name << " cut at " << n << " pixel " << x << "," << y;
+                    const size_t at = size_t(y) * size_t(c.Width) + size_t(x);
+                    if (mcu + 1 < decoded) {
+                        ASSERT_EQ(got.Pixels[at], whole.Pixels[at]) << c.Name << " cut at " << n;
+                    }
+                }
+        }
+        EXPECT_TRUE(midRow) << c.Name;
+    }
 }
 
 // Each row: a change to a good 40 x 24 file and what must come of it. A
@@ -610,6 +688,68 @@ TEST(JpegTransform, DcOnlyBlockIsFlat)
     JpegInverseDct(b, in, out);
     for (int32_t v : out)
         EXPECT_EQ(v, 8 * 91 * 91);
+}
+
+// Every kernel the processor runs converts rows of every length around its
+// 16 and 8 pixels, grey, with a chroma sample per pixel or per two, one row
+// or two sharing their chroma, to the plain conversion's pixels, and writes
+// nothing past the row. The samples are those of pictures and any 32-bit
+// values (damaged data), where the sums leave 16 bits and must still clamp.
+TEST(JpegColour, RowKernelsEqualThePlainConversion)
+{
+    struct RowShape {
+        bool Grey, Twice, TwoRows;
+    };
+    const RowShape shapes[] = {{true, false, false}, {true, false, true},  {false, false, false},
+                               {false, false, true}, {false, true, false}, {false, true, true}};
+    const int counts[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 645};
+    std::mt19937 random(9);
+    auto sample = [&](bool wild) {
+        return wild ? int32_t(random()) : int32_t(random() % (600 << 16)) - (300 << 16);
+    };
+    for (TJPEGKERNEL kernel : {TJPEGKERNEL::Plain, TJPEGKERNEL::Sse2, TJPEGKERNEL::Avx2}) {
+        if (!JpegKernelAvailable(kernel))
+            continue;
+        for (const RowShape& shape : shapes)
+            for (int count : counts)
+                for (bool wild : {false, true}) {
+                    const int chroma = shape.Twice ? (count + 1) / 2 : count;
+                    std::vector<int32_t> luma[2];
+                    std::vector<int32_t> cb(static_cast<size_t>(chroma)), cr(static_cast<size_t>(chroma));
+                    for (auto& row : luma) {
+                        row.resize(size_t(count));
+                        for (int32_t& v : row)
+                            v = sample(wild);
+                    }
+                    for (int i = 0; i < chroma; i++)
+                        cb[size_t(i)] = sample(wild), cr[size_t(i)] = sample(wild);
+                    const uint32_t untouched = 0xDEADBEEF;
+                    std::vector<uint32_t> out[2] = {std::vector<uint32_t>(size_t(count) + 20, untouched),
+                                                    std::vector<uint32_t>(size_t(count) + 20, untouched)};
+                    TJPEGROWS rows;
+                    rows.Count = count;
+                    for (int r = 0; r < (shape.TwoRows ? 2 : 1); r++)
+                        rows.Luma[r] = luma[r].data(), rows.Out[r] = out[r].data();
+                    if (!shape.Grey)
+                        rows.Cb = cb.data(), rows.Cr = cr.data(), rows.Twice = shape.Twice;
+                    JpegColourRowsWith(kernel, rows);
+                    for (int r = 0; r < 2; r++)
+                        for (int x = 0; x < count + 20; x++) {
+                            const int at = shape.Twice ? x / 2 : x;
+                            uint32_t want = untouched;
+                            if (x < count && rows.Luma[r])
+                                want = shape.Grey ? JpegToRGBReference(luma[r][size_t(x)], 0, 0)
+                                                  : JpegToRGBReference(luma[r][size_t(x)], cb[size_t(at)],
+                                                                       cr[size_t(at)]);
+                            ASSERT_EQ(out[r][size_t(x)], want) << "kernel " << int(kernel) << " count "
+                                                               << count << " row " << r << " pixel " << x
+                                                               << (shape.Grey    ? " grey"
+                                                                   : shape.Twice ? " twice"
+                                                                                 : "")
+                                                               << (wild ? " wild" : "");
+                        }
+                }
+    }
 }
 
 TEST(JpegColour, FastEqualsReferenceAndKnownValues)
