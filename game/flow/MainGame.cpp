@@ -35,6 +35,7 @@ TSEATS ComputerSeats()
 TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
 {
     LoadSettings();
+    TakeSettings();
     Graphics = std::make_unique<TGRAPHICS>(arguments);
     // Closing the window in the middle of a game asks first.
     qz7::ConfirmQuit = true;
@@ -155,7 +156,7 @@ void TMAINGAME::ShuffleAndDeal()
 
 void TMAINGAME::ResetForBidding()
 {
-    Turn = carrowby::ResetForBidding(Table, Bids, NextOpener);
+    Turn = carrowby::ResetForBidding(Table, Bids, NextOpener, Order);
 }
 
 void TMAINGAME::BiddingRound()
@@ -259,15 +260,6 @@ void TMAINGAME::KittyPhase()
     Phase = PhasePlay;
 }
 
-Hand TMAINGAME::PlayableCards(int32_t seat) const
-{
-    const Hand& hand = Table.Hands[seat];
-    if (Table.Trick.Leader == seat)
-        return hand;
-    const Hand suited = CardsOfSuit(hand, Table.Trick.LedSuit, Table.Trump);
-    return suited.Count > 0 ? suited : hand;
-}
-
 void TMAINGAME::PlayCardToTrick(int32_t seat, int32_t slot)
 {
     Show->PlayGameSound(SoundCard);
@@ -278,7 +270,7 @@ void TMAINGAME::PlayCardToTrick(int32_t seat, int32_t slot)
 
 void TMAINGAME::PlayTrick()
 {
-    SortHandsForTrick(Table);
+    SortHandsForTrick(Table, Order);
     for (int32_t seat = 0; seat < 4; ++seat)
         Show->DrawHand(seat);
     Show->RestoreTable(100, 137, 520, 350);
@@ -294,7 +286,8 @@ void TMAINGAME::PlayTrick()
     }
     while (!TrickComplete(Table)) {
         const int32_t seat = Table.Trick.ToPlay;
-        const int32_t slot = Seats[seat]->ChooseCard(*this, seat, PlayableCards(seat));
+        const int32_t slot =
+            Seats[seat]->ChooseCard(*this, seat, carrowby::PlayableCards(seat, Table, Order));
         if (slot < 0) {
             QuitRequested = true;
             return;
@@ -319,7 +312,7 @@ void TMAINGAME::PlayHand()
 {
     Show->RestoreWholeTable();
     Show->DrawSeatNames();
-    SortForDisplay(Table.Hands[SeatPlayer], Table.Trump);
+    SortForDisplay(Table.Hands[SeatPlayer], Table.Trump, Order);
     while (TricksPlayed < 10 && !QuitRequested) {
         PlayTrick();
         if (!QuitRequested) {
@@ -329,7 +322,7 @@ void TMAINGAME::PlayHand()
     }
     if (QuitRequested)
         return;
-    LastScore = ScoreHand(Table, ScoreUs, ScoreThem, NonBidderLimit);
+    LastScore = ScoreHand(Table, ScoreUs, ScoreThem, Variations.NonBidderLimit);
     ScoreUs = LastScore.ScoreUs;
     ScoreThem = LastScore.ScoreThem;
     if (Watcher)

@@ -20,6 +20,7 @@
 #include "game/flow/Seats.h"
 #include "game/rules/Cards.h"
 #include "game/rules/Contracts.h"
+#include "game/rules/Variations.h"
 #include "lib/gui/GuiPaint.h"
 
 namespace qz7 {
@@ -68,10 +69,6 @@ public:
     void PlayTrick();
     void PlayCardToTrick(int32_t seat, int32_t slot);
 
-    // The cards the seat may play now: the whole hand when it leads, else the
-    // cards of the led suit, or the whole hand when it has none.
-    Hand PlayableCards(int32_t seat) const;
-
     // The main menu loop; returns when "Exit Game" is chosen.
     void RunMainMenu();
 
@@ -86,6 +83,11 @@ public:
     int32_t Turn = 0;
     int32_t TricksPlayed = 0;
     SeatBids Bids{};
+    // The optional rules this game is played by, and the display order that
+    // the hands are sorted in (the computers' tie-breaks follow it). The game
+    // on the screen takes both from the settings whenever play resumes.
+    RuleVariations Variations{};
+    DisplayOrder Order{};
 
     // The card table; null in a game without a screen.
     std::unique_ptr<TGRAPHICS> Graphics;
@@ -99,6 +101,7 @@ public:
 private:
     void BuildGameStyle();
     void StartNewGame();
+    void TakeSettings();
     void DrawMenuTitle();
     void OpenPreferences();
     void OpenVariations();

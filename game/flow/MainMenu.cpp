@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/flow/MainGame.h"
+#include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
 #include "game/table/PreferenceScreens.h"
 #include "game/table/TitleScreens.h"
@@ -84,6 +85,14 @@ void TMAINGAME::OpenCredits()
     CreditsScreen(*Graphics, *Gui);
 }
 
+// The preference and variation screens may have changed the settings since
+// the game last ran; play goes on under what they say now.
+void TMAINGAME::TakeSettings()
+{
+    Variations = CurrentVariations();
+    Order = CurrentDisplayOrder();
+}
+
 void TMAINGAME::StartNewGame()
 {
     ScoreUs = 0;
@@ -91,6 +100,7 @@ void TMAINGAME::StartNewGame()
     NextOpener = 0;
     Turn = 0;
     Phase = PhaseDeal;
+    TakeSettings();
     PlayGame();
 }
 
@@ -111,8 +121,10 @@ void TMAINGAME::RunMainMenu()
             StartNewGame();
             break;
         case MenuContinue:
-            if (Phase != PhaseIdle)
+            if (Phase != PhaseIdle) {
+                TakeSettings();
                 PlayGame();
+            }
             break;
         case MenuPreferences:
             OpenPreferences();

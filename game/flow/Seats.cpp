@@ -22,7 +22,7 @@ bool TCOMPUTERSEAT::Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>&
 int32_t TCOMPUTERSEAT::ChooseCard(TMAINGAME& game, int32_t seat, const Hand& /*playable*/)
 {
     // The computer rules keep to the legal-play rule themselves.
-    return carrowby::ChooseCard(seat, game.Table);
+    return carrowby::ChooseCard(seat, game.Table, game.Order);
 }
 
 } // namespace carrowby

@@ -92,30 +92,30 @@ int32_t CheapestWinner(const TableState& table, const Hand& hand)
     return found;
 }
 
-int32_t ChooseLead(const Hand& sorted, const TableState& table)
+int32_t ChooseLead(const Hand& sorted, const TableState& table, const DisplayOrder& display)
 {
     if (sorted.Count <= 0)
         return 0;
     const int32_t best = CardRank(sorted.Cards[Highest(sorted)], table.Trump);
     if (HighestUnplayedTrumpRank(table) <= best)
         return TopOfSequence(sorted, table);
-    Hand others = CardsNotOfSuit(sorted, table.Trump, table.Trump);
+    Hand others = CardsNotOfSuit(sorted, table.Trump, table.Trump, display);
     if (others.Count == 0)
         return 0;
     SortByRank(others, NoSuit);
     return FindCard(others.Cards[TopOfSequence(others, table)], sorted);
 }
 
-int32_t ChooseCard(int32_t seat, const TableState& table)
+int32_t ChooseCard(int32_t seat, const TableState& table, const DisplayOrder& display)
 {
     if (table.Misere)
-        return ChooseMisereCard(seat, table);
+        return ChooseMisereCard(seat, table, display);
     const Hand& hand = table.Hands[seat & 3];
     if (seat == table.Trick.Leader) {
         const Hand sorted = RankSorted(hand, table.Trump);
-        return FindCard(sorted.Cards[ChooseLead(sorted, table)], hand);
+        return FindCard(sorted.Cards[ChooseLead(sorted, table, display)], hand);
     }
-    const Hand follow = CardsOfSuit(hand, table.Trick.LedSuit, table.Trump);
+    const Hand follow = CardsOfSuit(hand, table.Trick.LedSuit, table.Trump, display);
     if (follow.Count == 0)
         return ChooseWhenVoid(seat, hand, table);
     const int32_t k =
@@ -123,13 +123,13 @@ int32_t ChooseCard(int32_t seat, const TableState& table)
     return FindCard(follow.Cards[k], hand);
 }
 
-int32_t ChooseMisereCard(int32_t seat, const TableState& table)
+int32_t ChooseMisereCard(int32_t seat, const TableState& table, const DisplayOrder& display)
 {
     const Hand& hand = table.Hands[seat & 3];
     const Hand all = RankSorted(hand, NoSuit);
     if (seat == table.Trick.Leader)
         return FindCard(all.Cards[Lowest(all)], hand);
-    Hand follow = CardsOfSuit(hand, table.Trick.LedSuit, NoSuit);
+    Hand follow = CardsOfSuit(hand, table.Trick.LedSuit, NoSuit, display);
     if (follow.Count == 0)
         return FindCard(all.Cards[Highest(all)], hand);
     SortByRank(follow, NoSuit);

@@ -8,14 +8,16 @@
 #include <cstdint>
 
 #include "game/rules/Cards.h"
+#include "game/rules/Variations.h"
 
 namespace carrowby {
 
-// The slot, in the seat's hand, of the card the seat plays now.
-int32_t ChooseCard(int32_t seat, const TableState& table);
-int32_t ChooseMisereCard(int32_t seat, const TableState& table);
+// The slot, in the seat's hand, of the card the seat plays now. Among cards
+// of equal worth the choice follows the display order.
+int32_t ChooseCard(int32_t seat, const TableState& table, const DisplayOrder& display);
+int32_t ChooseMisereCard(int32_t seat, const TableState& table, const DisplayOrder& display);
 // Index, in a hand sorted by SortByRank, of the card to lead.
-int32_t ChooseLead(const Hand& sorted, const TableState& table);
+int32_t ChooseLead(const Hand& sorted, const TableState& table, const DisplayOrder& display);
 // Index of a random card of the top run of an ascending hand (draws once from
 // the program's generator).
 int32_t TopOfSequence(const Hand& sorted, const TableState& table);

@@ -38,10 +38,10 @@ void ResetBids(SeatBids& bids)
         bid = Bid{};
 }
 
-int32_t ResetForBidding(TableState& table, SeatBids& bids, int32_t& nextOpener)
+int32_t ResetForBidding(TableState& table, SeatBids& bids, int32_t& nextOpener, const DisplayOrder& display)
 {
     for (Hand& hand : table.Hands)
-        SortForDisplay(hand, NoSuit);
+        SortForDisplay(hand, NoSuit, display);
     ResetBids(bids);
     const int32_t opener = nextOpener & 3;
     nextOpener = NextSeat(opener);
@@ -110,10 +110,10 @@ bool TakesPart(int32_t seat, const TableState& table)
     return !(table.Misere && seat == Partner(table.Declarer));
 }
 
-void SortHandsForTrick(TableState& table)
+void SortHandsForTrick(TableState& table, const DisplayOrder& display)
 {
     for (Hand& hand : table.Hands)
-        SortForDisplay(hand, table.Trump);
+        SortForDisplay(hand, table.Trump, display);
 }
 
 int32_t PlayCardToTrick(TableState& table, int32_t seat, int32_t slot)

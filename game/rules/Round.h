@@ -9,6 +9,7 @@
 
 #include "game/rules/Cards.h"
 #include "game/rules/Contracts.h"
+#include "game/rules/Variations.h"
 
 namespace carrowby {
 
@@ -16,7 +17,7 @@ namespace carrowby {
 void ResetBids(SeatBids& bids);
 // The fresh hands sorted as if there were no trumps, the bids cleared; returns
 // the seat that opens and moves nextOpener on by one seat.
-int32_t ResetForBidding(TableState& table, SeatBids& bids, int32_t& nextOpener);
+int32_t ResetForBidding(TableState& table, SeatBids& bids, int32_t& nextOpener, const DisplayOrder& display);
 // Bidding passes round the table; a seat that has passed is skipped silently
 // when its turn comes.
 int32_t NextBidder(int32_t turn);
@@ -47,7 +48,7 @@ void ResetTrick(TableState& table);
 bool TakesPart(int32_t seat, const TableState& table);
 // Sorts every seat's hand for display under the contract's trump, as before
 // each trick; this also closes the holes left by played cards.
-void SortHandsForTrick(TableState& table);
+void SortHandsForTrick(TableState& table, const DisplayOrder& display);
 // Plays the card in the seat's hand slot: into the seat's trick slot, the hand
 // slot emptied (Count unchanged), the led suit set by the leader's card, the
 // trump-rank flag set for a trump, and the turn passed to the next seat that

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "game/settings/Settings.h"
-
 namespace carrowby {
 
 namespace {
@@ -15,9 +13,9 @@ constexpr int32_t JokerRank = 13;
 
 using SuitOrder = std::array<int32_t, 4>;
 
-SuitOrder UnsortedOrder(const Hand& hand, int32_t trump)
+SuitOrder UnsortedOrder(const Hand& hand, int32_t trump, const DisplayOrder& display)
 {
-    if (!AlternateColours)
+    if (!display.AlternateColours)
         return {Spades, Clubs, Diamonds, Hearts};
     // With one suit missing, the two colours still alternate whichever it is.
     if (CountSuitsHeld(hand, trump) == 3) {
@@ -28,18 +26,18 @@ SuitOrder UnsortedOrder(const Hand& hand, int32_t trump)
     return {Spades, Diamonds, Clubs, Hearts};
 }
 
-SuitOrder DisplayOrder(const Hand& hand, int32_t trump)
+SuitOrder SuitsLeftToRight(const Hand& hand, int32_t trump, const DisplayOrder& display)
 {
-    if (trump < 0 || trump > 3 || TrumpPosition == TrumpsUnsorted)
-        return UnsortedOrder(hand, trump);
+    if (trump < 0 || trump > 3 || display.TrumpPosition == TrumpsUnsorted)
+        return UnsortedOrder(hand, trump, display);
     const int32_t same = SameColourSuit(trump);
     const int32_t other = OtherColourSuit(trump);
     const int32_t otherSame = SameColourSuit(other);
-    if (TrumpPosition == TrumpsLeft)
-        return AlternateColours ? SuitOrder{trump, other, same, otherSame}
-                                : SuitOrder{trump, same, other, otherSame};
-    return AlternateColours ? SuitOrder{otherSame, same, other, trump}
-                            : SuitOrder{otherSame, other, same, trump};
+    if (display.TrumpPosition == TrumpsLeft)
+        return display.AlternateColours ? SuitOrder{trump, other, same, otherSame}
+                                        : SuitOrder{trump, same, other, otherSame};
+    return display.AlternateColours ? SuitOrder{otherSame, same, other, trump}
+                                    : SuitOrder{otherSame, other, same, trump};
 }
 
 // Stable insertion sort of the first n slots by a key per slot; thirteen slots
@@ -199,17 +197,17 @@ int32_t HighestUnplayedTrumpRank(const TableState& table)
     return 0;
 }
 
-Hand CardsOfSuit(const Hand& hand, int32_t suit, int32_t trump)
+Hand CardsOfSuit(const Hand& hand, int32_t suit, int32_t trump, const DisplayOrder& display)
 {
     Hand result = FilterHand(hand, [&](int32_t card) { return EffectiveSuit(card, trump) == suit; });
-    SortForDisplay(result, trump);
+    SortForDisplay(result, trump, display);
     return result;
 }
 
-Hand CardsNotOfSuit(const Hand& hand, int32_t suit, int32_t trump)
+Hand CardsNotOfSuit(const Hand& hand, int32_t suit, int32_t trump, const DisplayOrder& display)
 {
     Hand result = FilterHand(hand, [&](int32_t card) { return EffectiveSuit(card, trump) != suit; });
-    SortForDisplay(result, trump);
+    SortForDisplay(result, trump, display);
     return result;
 }
 
@@ -230,9 +228,9 @@ int32_t CountSuitsHeld(const Hand& hand, int32_t trump)
     return held[0] + held[1] + held[2] + held[3];
 }
 
-void SortForDisplay(Hand& hand, int32_t trump)
+void SortForDisplay(Hand& hand, int32_t trump, const DisplayOrder& display)
 {
-    const SuitOrder order = DisplayOrder(hand, trump);
+    const SuitOrder order = SuitsLeftToRight(hand, trump, display);
     std::array<int32_t, 5> position = {4, 4, 4, 4, 4};
     for (int32_t i = 0; i < 4; ++i)
         position[order[i]] = i;
@@ -284,17 +282,12 @@ bool IsLegalPlay(int32_t seat, int32_t card, const TableState& table)
     return EffectiveSuit(card, table.Trump) == led || CountSuit(hand, table.Trump, led) == 0;
 }
 
-Hand PlayableCards(int32_t seat, const TableState& table)
+Hand PlayableCards(int32_t seat, const TableState& table, const DisplayOrder& display)
 {
-    const Hand& hand = table.Hands[seat & 3];
-    if (seat != table.Trick.Leader) {
-        Hand follow = CardsOfSuit(hand, table.Trick.LedSuit, table.Trump);
-        if (follow.Count > 0)
-            return follow;
-    }
-    Hand all = CompactHand(hand);
-    SortForDisplay(all, table.Trump);
-    return all;
+    Hand playable =
+        FilterHand(table.Hands[seat & 3], [&](int32_t card) { return IsLegalPlay(seat, card, table); });
+    SortForDisplay(playable, table.Trump, display);
+    return playable;
 }
 
 } // namespace carrowby

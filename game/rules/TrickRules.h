@@ -2,12 +2,13 @@
 // What a card is worth once the trump is known: its effective suit and rank,
 // its strength in the trick, the legal plays and the trick's winner, and the
 // hand utilities built on them (filters, suit counts and the two sort orders).
-// Everything is a pure function of its arguments, except that SortForDisplay
-// reads the two display settings TrumpPosition and AlternateColours.
+// Everything is a pure function of its arguments; the on-screen order, and so
+// every list sorted for display, follows the DisplayOrder it is given.
 
 #include <cstdint>
 
 #include "game/rules/Cards.h"
+#include "game/rules/Variations.h"
 
 namespace carrowby {
 
@@ -69,14 +70,15 @@ bool HasPlayedToTrick(int32_t seat, const TableState& table);
 bool PartnerWinning(int32_t seat, const TableState& table);
 int32_t HighestUnplayedTrumpRank(const TableState& table);
 
-Hand CardsOfSuit(const Hand& hand, int32_t suit, int32_t trump);
-Hand CardsNotOfSuit(const Hand& hand, int32_t suit, int32_t trump);
+// The cards of (or not of) an effective suit, in display order.
+Hand CardsOfSuit(const Hand& hand, int32_t suit, int32_t trump, const DisplayOrder& display);
+Hand CardsNotOfSuit(const Hand& hand, int32_t suit, int32_t trump, const DisplayOrder& display);
 int32_t CountSuit(const Hand& hand, int32_t trump, int32_t suit);
 int32_t CountSuitsHeld(const Hand& hand, int32_t trump);
 
-// On-screen order: suits from left to right as the display settings ask,
+// On-screen order: suits from left to right as the display order asks,
 // lowest rank first within a suit, empty slots last; Count is recounted.
-void SortForDisplay(Hand& hand, int32_t trump);
+void SortForDisplay(Hand& hand, int32_t trump, const DisplayOrder& display);
 // Stable: non-trumps by ascending rank whatever their suit, then the trumps.
 void SortByRank(Hand& hand, int32_t trump);
 // The cards of slots 0 to Count - 1 without the empty slots, order kept.
@@ -86,6 +88,6 @@ Hand CompactHand(const Hand& hand);
 // of the led suit (by effective suit) when it holds one.
 bool IsLegalPlay(int32_t seat, int32_t card, const TableState& table);
 // The cards the seat may play now, in display order.
-Hand PlayableCards(int32_t seat, const TableState& table);
+Hand PlayableCards(int32_t seat, const TableState& table, const DisplayOrder& display);
 
 } // namespace carrowby

@@ -180,6 +180,16 @@ std::string FileText(const std::vector<std::string>& lines)
 
 } // namespace
 
+DisplayOrder CurrentDisplayOrder()
+{
+    return {TrumpPosition, AlternateColours};
+}
+
+RuleVariations CurrentVariations()
+{
+    return {MulliganRule, NonBidderLimit, MisereAllowed};
+}
+
 void DefaultNames()
 {
     PlayerNames = SettingDefaults.PlayerNames;

@@ -7,13 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "game/rules/Variations.h"
 #include "game/settings/GamePaths.h"
 
 namespace carrowby {
-
-inline constexpr int32_t TrumpsUnsorted = 0;
-inline constexpr int32_t TrumpsLeft = 1;
-inline constexpr int32_t TrumpsRight = 2;
 
 // Every stored setting's value as the program starts, written once: the
 // program-wide values below start from it and DefaultSettings puts them back.
@@ -52,6 +49,10 @@ inline bool MulliganRule = SettingDefaults.MulliganRule;
 inline int32_t NonBidderLimit = SettingDefaults.NonBidderLimit;
 inline bool MisereAllowed = SettingDefaults.MisereAllowed;
 inline bool ShowAllHands = SettingDefaults.ShowAllHands;
+
+// The display order and the rule variations as the settings hold them now.
+DisplayOrder CurrentDisplayOrder();
+RuleVariations CurrentVariations();
 
 // Sets PlayerNames to the four defaults.
 void DefaultNames();

@@ -123,7 +123,7 @@ int32_t TGRAPHICS::HumanDiscard(TableState& table, int32_t scoreUs, int32_t scor
     const int32_t rounds = hand.Count - HandSize;
     for (int32_t r = 0; r < rounds; ++r) {
         ShowMessage(DiscardPrompt(hand.Count, rounds - r));
-        SortForDisplay(hand, table.Trump);
+        SortForDisplay(hand, table.Trump, CurrentDisplayOrder());
         DrawHand(SeatPlayer, hand);
         const int32_t slot = PickCard(table, "");
         if (slot < 0)
@@ -133,7 +133,7 @@ int32_t TGRAPHICS::HumanDiscard(TableState& table, int32_t scoreUs, int32_t scor
         hand.Cards[slot] = NoCard;
         --hand.Count;
     }
-    SortForDisplay(hand, table.Trump);
+    SortForDisplay(hand, table.Trump, CurrentDisplayOrder());
     HideMessage();
     return PanelDone;
 }

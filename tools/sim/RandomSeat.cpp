@@ -5,7 +5,6 @@
 #include "game/flow/MainGame.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
-#include "game/settings/Settings.h"
 
 namespace carrowby::sim {
 
@@ -19,9 +18,9 @@ int32_t TRANDOMSEAT::Below(int32_t n)
 int32_t TRANDOMSEAT::MakeBid(TMAINGAME& game, int32_t seat)
 {
     SeatBids& bids = game.Bids;
-    if (MulliganAllowed(game.Table.Hands[seat], bids[seat], MulliganRule) && Below(3) == 0)
+    if (MulliganAllowed(game.Table.Hands[seat], bids[seat], game.Variations.MulliganRule) && Below(3) == 0)
         return BidMulligan;
-    if (CanBidMisere(bids, MisereAllowed) && Below(8) == 0) {
+    if (CanBidMisere(bids, game.Variations.MisereAllowed) && Below(8) == 0) {
         PlacePlayerMisere(bids);
         return BidDone;
     }
@@ -53,7 +52,7 @@ bool TRANDOMSEAT::Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& d
         hand.Cards[slot] = NoCard;
         --hand.Count;
     }
-    SortForDisplay(hand, game.Table.Trump);
+    SortForDisplay(hand, game.Table.Trump, game.Order);
     return true;
 }
 

@@ -14,7 +14,6 @@
 #include "game/flow/MainGame.h"
 #include "game/rules/Contracts.h"
 #include "game/rules/Random.h"
-#include "game/settings/Settings.h"
 #include "tools/sim/Checks.h"
 #include "tools/sim/RandomSeat.h"
 
@@ -135,6 +134,7 @@ void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* 
     if (options.RandomPlayer)
         seats[SeatPlayer] = std::make_unique<TRANDOMSEAT>(generator);
     TMAINGAME flow(std::move(seats), nullptr);
+    flow.Variations.NonBidderLimit = options.Limit;
     HandPlace place;
     place.Game = game;
     place.Limit = options.Limit;
@@ -214,7 +214,6 @@ void PrintSummary(std::ostream& out, const Options& options, const Tally& tally,
 int Run(const Options& options)
 {
     SeedProgramRandom(options.Seed);
-    NonBidderLimit = options.Limit;
     std::mt19937_64 generator(options.Seed);
     Tally tally;
     std::ostream* trace = options.Trace ? &std::cout : nullptr;

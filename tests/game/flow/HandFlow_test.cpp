@@ -82,7 +82,7 @@ bool DropFirstCards(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped
             hand.Cards[slot] = NoCard;
             --hand.Count;
         }
-    SortForDisplay(hand, game.Table.Trump);
+    SortForDisplay(hand, game.Table.Trump, game.Order);
     return true;
 }
 

@@ -147,13 +147,13 @@ public:
     {
         Hand& hand = game.Table.Hands[seat];
         while (hand.Count > HandSize) {
-            SortForDisplay(hand, game.Table.Trump);
+            SortForDisplay(hand, game.Table.Trump, game.Order);
             const int32_t card = Decide.Drop(game);
             dropped.push_back(card);
             hand.Cards[FindCard(card, hand)] = NoCard;
             --hand.Count;
         }
-        SortForDisplay(hand, game.Table.Trump);
+        SortForDisplay(hand, game.Table.Trump, game.Order);
         return true;
     }
     int32_t ChooseCard(TMAINGAME& game, int32_t seat, const Hand&) override

@@ -38,7 +38,7 @@ std::function<void(TableState&)> Deal(std::vector<int32_t> player, std::vector<i
             for (int32_t i = 0; i < HandSize; ++i)
                 hand.Cards[i] = seat == SeatPlayer ? player[i] : rest[(seat - 1) * HandSize + i];
             hand.Count = HandSize;
-            SortForDisplay(hand, NoSuit);
+            SortForDisplay(hand, NoSuit, CurrentDisplayOrder());
         }
         std::copy(kitty.begin(), kitty.end(), table.Kitty.begin());
     };

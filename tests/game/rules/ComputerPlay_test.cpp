@@ -6,7 +6,6 @@
 
 #include "game/rules/Random.h"
 #include "game/rules/TrickRules.h"
-#include "game/settings/Settings.h"
 #include "tests/game/rules/CardText.h"
 
 namespace carrowby {
@@ -20,12 +19,7 @@ using testing::HandOf;
 
 class ComputerPlay : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        DefaultSettings();
-        SeedProgramRandom(2026);
-    }
-    void TearDown() override { DefaultSettings(); }
+    void SetUp() override { SeedProgramRandom(2026); }
 
     // A table under the trump whose trick was led by leader with the cards
     // written in playing order; seat's hand is given.
@@ -49,7 +43,7 @@ protected:
 
     static int32_t Played(int32_t seat, const TableState& table)
     {
-        const int32_t slot = ChooseCard(seat, table);
+        const int32_t slot = ChooseCard(seat, table, DisplayOrder{});
         EXPECT_GE(slot, 0);
         EXPECT_LT(slot, table.Hands[seat].Count);
         const int32_t card = table.Hands[seat].Cards[slot];

@@ -7,7 +7,6 @@
 #include "game/rules/ComputerPlay.h"
 #include "game/rules/Random.h"
 #include "game/rules/TrickRules.h"
-#include "game/settings/Settings.h"
 #include "tests/game/rules/CardText.h"
 
 namespace carrowby {
@@ -48,13 +47,12 @@ TEST(Round, BiddingIsOverAfterThreePassesWithABidOrFour)
 
 TEST(Round, ResetForBiddingSortsClearsAndRotatesTheOpener)
 {
-    DefaultSettings();
     TableState table = testing::EmptyTable();
     table.Hands[0] = HandOf("AH 5S Jo 9D");
     SeatBids bids{};
     bids[2] = Contract(Clubs, 8, true);
     int32_t nextOpener = 3;
-    EXPECT_EQ(ResetForBidding(table, bids, nextOpener), 3);
+    EXPECT_EQ(ResetForBidding(table, bids, nextOpener, DisplayOrder{}), 3);
     EXPECT_EQ(nextOpener, 0);
     EXPECT_EQ(CardsIn(table.Hands[0]), CardList("5S 9D AH Jo"));
     for (const Bid& bid : bids) {
@@ -187,27 +185,26 @@ TEST(Round, MisereTricksPassOverThePartner)
 // player leading, and only trick points scored.
 TEST(Round, PassedOutHandPlaysOutAtNoTrumps)
 {
-    DefaultSettings();
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         SeedProgramRandom(seed);
         TableState table{};
         DealCards(table);
         SeatBids bids{};
         int32_t nextOpener = 1;
-        const int32_t opener = ResetForBidding(table, bids, nextOpener);
+        const int32_t opener = ResetForBidding(table, bids, nextOpener, DisplayOrder{});
         for (Bid& bid : bids)
             bid.Passed = true;
         ASSERT_TRUE(BiddingOver(bids));
         EXPECT_EQ(SettleContract(table, bids, nextOpener), NextSeat(opener));
         std::array<bool, CardCount> played{};
         for (int32_t trick = 0; trick < 10; ++trick) {
-            SortHandsForTrick(table);
+            SortHandsForTrick(table, DisplayOrder{});
             if (trick == 0) {
                 EXPECT_EQ(table.Trick.ToPlay, 0);
             }
             while (!TrickComplete(table)) {
                 const int32_t seat = table.Trick.ToPlay;
-                const int32_t card = table.Hands[seat].Cards[ChooseCard(seat, table)];
+                const int32_t card = table.Hands[seat].Cards[ChooseCard(seat, table, DisplayOrder{})];
                 ASSERT_TRUE(IsLegalPlay(seat, card, table)) << CardName(card);
                 ASSERT_FALSE(played[card]);
                 played[card] = true;

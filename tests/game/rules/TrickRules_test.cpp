@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/settings/Settings.h"
 #include "tests/game/rules/CardText.h"
 
 namespace carrowby {
@@ -138,17 +137,11 @@ TEST(TrickRules, LegalPlayFollowsTheEffectiveLedSuit)
             table.Trick.LedSuit = EffectiveSuit(CardCode(c.Led), c.Trump);
         }
         EXPECT_EQ(IsLegalPlay(2, CardCode(c.Card), table), c.Legal);
-        const Hand playable = PlayableCards(2, table);
+        const Hand playable = PlayableCards(2, table, DisplayOrder{});
         const bool offered = FindCard(CardCode(c.Card), playable) >= 0;
         EXPECT_EQ(offered, c.Legal);
     }
 }
-
-class DisplaySort : public ::testing::Test {
-protected:
-    void SetUp() override { DefaultSettings(); }
-    void TearDown() override { DefaultSettings(); }
-};
 
 struct OrderCase {
     int32_t Position;
@@ -157,7 +150,7 @@ struct OrderCase {
     const char* Order;
 };
 
-TEST_F(DisplaySort, SuitOrderForEverySetting)
+TEST(DisplaySort, SuitOrderForEverySetting)
 {
     const OrderCase cases[] = {
         {TrumpsUnsorted, false, Hearts, "9S 9C 9D 9H"},
@@ -185,15 +178,13 @@ TEST_F(DisplaySort, SuitOrderForEverySetting)
     for (const OrderCase& c : cases) {
         SCOPED_TRACE("position " + std::to_string(c.Position) + (c.Alternate ? " alternated" : "") +
                      " trump " + std::to_string(c.Trump));
-        TrumpPosition = c.Position;
-        AlternateColours = c.Alternate;
         Hand hand = HandOf("9H 9D 9C 9S");
-        SortForDisplay(hand, c.Trump);
+        SortForDisplay(hand, c.Trump, DisplayOrder{c.Position, c.Alternate});
         EXPECT_EQ(CardsIn(hand), CardList(c.Order));
     }
 }
 
-TEST_F(DisplaySort, ThreeSuitsStillAlternate)
+TEST(DisplaySort, ThreeSuitsStillAlternate)
 {
     const OrderCase cases[] = {
         {TrumpsUnsorted, true, NoSuit, "9D 9C 9H"},  {TrumpsUnsorted, true, NoSuit, "9S 9D 9C"},
@@ -202,34 +193,30 @@ TEST_F(DisplaySort, ThreeSuitsStillAlternate)
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.Order);
-        TrumpPosition = c.Position;
-        AlternateColours = c.Alternate;
         std::vector<int32_t> reversed = CardList(c.Order);
         Hand hand;
         ClearHand(hand);
         for (auto it = reversed.rbegin(); it != reversed.rend(); ++it)
             hand.Cards[hand.Count++] = *it;
-        SortForDisplay(hand, c.Trump);
+        SortForDisplay(hand, c.Trump, DisplayOrder{c.Position, c.Alternate});
         EXPECT_EQ(CardsIn(hand), CardList(c.Order));
     }
 }
 
-TEST_F(DisplaySort, RanksAscendWithinSuitsAndHolesGoLast)
+TEST(DisplaySort, RanksAscendWithinSuitsAndHolesGoLast)
 {
-    TrumpPosition = TrumpsLeft;
     Hand trumps = HandOf("AH Jo JC 5S JS AS");
-    SortForDisplay(trumps, Spades);
+    SortForDisplay(trumps, Spades, DisplayOrder{TrumpsLeft});
     EXPECT_EQ(CardsIn(trumps), CardList("5S AS JC JS Jo AH"));
 
     // Without trumps the joker belongs to no suit and goes right of them all.
-    TrumpPosition = TrumpsRight;
     Hand noTrumps = HandOf("Jo 9H 9S");
-    SortForDisplay(noTrumps, NoSuit);
+    SortForDisplay(noTrumps, NoSuit, DisplayOrder{TrumpsRight});
     EXPECT_EQ(CardsIn(noTrumps), CardList("9S 9H Jo"));
 
     Hand played = HandOf("5S 6S 7S 8S 9S 10S JS QS KS AS");
     played.Cards[3] = NoCard;
-    SortForDisplay(played, Hearts);
+    SortForDisplay(played, Hearts, DisplayOrder{});
     EXPECT_EQ(played.Count, 9);
     EXPECT_EQ(CardsIn(played), CardList("5S 6S 7S 9S 10S JS QS KS AS"));
     for (int32_t slot = 9; slot < HandSlots; ++slot)
@@ -254,10 +241,10 @@ TEST(TrickRules, SortByRankPutsTrumpsLastAndKeepsTies)
 TEST(TrickRules, FiltersAndCountsUseTheEffectiveSuit)
 {
     const Hand hand = HandOf("10D JD 5D JH 5S Jo");
-    EXPECT_EQ(CardsIn(CardsOfSuit(hand, Diamonds, Hearts)), CardList("5D 10D"));
+    EXPECT_EQ(CardsIn(CardsOfSuit(hand, Diamonds, Hearts, DisplayOrder{})), CardList("5D 10D"));
     EXPECT_EQ(CountSuit(hand, Hearts, Hearts), 3);
-    EXPECT_EQ(CardsOfSuit(hand, Hearts, Hearts).Count, 3);
-    EXPECT_EQ(CardsNotOfSuit(hand, Hearts, Hearts).Count, 3);
+    EXPECT_EQ(CardsOfSuit(hand, Hearts, Hearts, DisplayOrder{}).Count, 3);
+    EXPECT_EQ(CardsNotOfSuit(hand, Hearts, Hearts, DisplayOrder{}).Count, 3);
     EXPECT_EQ(CountSuitsHeld(hand, Hearts), 3);
     // The jack of diamonds is a heart under hearts: two suits, not three.
     EXPECT_EQ(CountSuitsHeld(HandOf("JD 5H 5S"), Hearts), 2);

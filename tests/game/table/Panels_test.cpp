@@ -159,7 +159,7 @@ TEST_F(PanelsTest, AnIllegalCardIsRefusedOncePerClick)
     Table.Trick.Leader = 1;
     Table.Trick.LedSuit = Clubs;
     Table.Trick.Cards[1] = 10;
-    SortForDisplay(Table.Hands[0], Table.Trump);
+    SortForDisplay(Table.Hands[0], Table.Trump, CurrentDisplayOrder());
     const int32_t spade = FindCard(1, Table.Hands[0]);
     const int32_t club = FindCard(13, Table.Hands[0]);
     ASSERT_FALSE(IsLegalPlay(0, 1, Table));

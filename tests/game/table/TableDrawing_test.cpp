@@ -5,6 +5,7 @@
 
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
+#include "game/settings/Settings.h"
 #include "tests/game/table/TableFixture.h"
 
 namespace carrowby::test {
@@ -390,7 +391,7 @@ TEST_F(DrawingTest, PlayingACardSlidesItToTheTrickAndPauses)
     ResetTrick(table);
     table.Trick.Leader = 1;
     table.Trick.ToPlay = 1;
-    SortForDisplay(table.Hands[1], table.Trump);
+    SortForDisplay(table.Hands[1], table.Trump, CurrentDisplayOrder());
     const int32_t card = table.Hands[1].Cards[4];
     G().DrawHand(1, table.Hands[1]);
     Pumps = 0;
