@@ -6,6 +6,7 @@
 #include "game/settings/Settings.h"
 #include "game/table/GameSounds.h"
 #include "game/table/Graphics.h"
+#include "game/table/PlayerNotices.h"
 #include "game/table/TableLayout.h"
 #include "lib/font/Font.h"
 #include "lib/gui/Gui.h"
@@ -51,6 +52,8 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
     TSEATS seats;
     seats[SeatPlayer] = std::make_unique<THUMANSEAT>(*Graphics);
     UseSeatsAndPresentation(std::move(seats), std::make_unique<TTABLEPRESENTATION>(*this, *Graphics));
+    // Files passed over at the start are told once the table is up.
+    TellPlayerNotes();
 }
 
 TMAINGAME::TMAINGAME(TSEATS seats, std::unique_ptr<TPRESENTATION> presentation)

@@ -1,11 +1,13 @@
 #include "game/settings/Settings.h"
 
-#include <memory>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "game/settings/Notices.h"
+#include "game/settings/SettingsSet.h"
 #include "lib/core/Helpers.h"
 #include "lib/core/ProgramDir.h"
 #include "lib/core/SafeFile.h"
@@ -21,20 +23,29 @@ constexpr int32_t MaxFileNameLength = 254;
 // and is refused rather than read.
 constexpr int64_t MaxSettingsFileSize = 64 * 1024;
 
+// The five files of the set, in the order they are written.
+constexpr const char* SettingsFileNames[] = {"players.txt", "graphics.txt", "miscpref.txt", "cusbacks.txt",
+                                             "variants.txt"};
+
 // The file's lines without their LF or CRLF ends; nothing when the file does
-// not exist. A file that exists but cannot be read, is not a regular file or
-// is larger than a settings file can be raises an I/O error.
+// not exist. A file that cannot be used as a settings file (unreadable, not a
+// regular file, a link that leads nowhere, larger than a settings file can
+// be) is taken as missing too, and the player is told once which it was.
 std::optional<std::vector<std::string>> ReadLines(const fs::path& path)
 {
-    // A missing file is skipped; one whose existence cannot even be checked
-    // (a folder without search permission) is an I/O error like an unreadable one.
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found)
+    std::string text;
+    try {
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (status.type() == fs::file_type::not_found)
+            return std::nullopt;
+        if (error)
+            throw qz7::EQZ7FILEERROR(path.string(), error);
+        text = qz7::ReadSmallFile(path.string(), MaxSettingsFileSize);
+    } catch (const fs::filesystem_error& e) {
+        NoteForPlayer(std::string(e.what()) + "; the settings of this file are the defaults.");
         return std::nullopt;
-    if (error)
-        throw fs::filesystem_error("cannot reach settings file", path, error);
-    const std::string text = qz7::ReadSmallFile(path.string(), MaxSettingsFileSize);
+    }
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
@@ -217,6 +228,8 @@ void DefaultSettings()
 void LoadSettings()
 {
     const fs::path dir = SettingsDirectory();
+    const std::vector<std::string> names(std::begin(SettingsFileNames), std::end(SettingsFileNames));
+    RecoverSettingsSet(dir, names);
     if (auto lines = ReadLines(dir / "players.txt"))
         LoadPlayers(*lines);
     if (auto lines = ReadLines(dir / "graphics.txt"))
@@ -234,30 +247,26 @@ void SaveSettings()
     const fs::path dir = SettingsDirectory();
     // The player's configuration folder is made by the first save; the
     // resource tree's own settings folder is part of the tree and never made.
-    if (dir != ResourceDirectory() / "settings")
-        fs::create_directories(dir);
-    const std::pair<const char*, std::vector<std::string>> files[] = {
-        {"players.txt", {PlayerNames.begin(), PlayerNames.end()}},
-        {"graphics.txt", {TableFile, BackFile}},
-        {"miscpref.txt",
-         {MiscPrefLine("view_trumps", TrumpWord(TrumpPosition)),
-          MiscPrefLine("alternate_colour", BoolWord(AlternateColours)),
-          MiscPrefLine("sound_enabled", BoolWord(SoundEnabled)),
-          MiscPrefLine("full_screen", BoolWord(!Windowed)), MiscPrefLine("gfx_shadows", BoolWord(Shadows))}},
-        {"cusbacks.txt", {BoolWord(UniqueBacks), SeatBackFiles[1], SeatBackFiles[2], SeatBackFiles[3]}},
-        {"variants.txt", {BoolWord(MulliganRule), qz7::IntToText(NonBidderLimit), BoolWord(MisereAllowed)}},
-    };
-    // All five are written and synced before any replaces its old file, so a
-    // failure on the way leaves the old five whole; the temporaries of files
-    // not committed are removed as they go out of scope.
-    std::vector<std::unique_ptr<qz7::TSAFEFILE>> outputs;
-    for (const auto& [name, lines] : files) {
-        outputs.push_back(std::make_unique<qz7::TSAFEFILE>((dir / name).string()));
-        outputs.back()->Write(FileText(lines));
-        outputs.back()->Finish();
+    if (dir != ResourceDirectory() / "settings") {
+        std::error_code error;
+        fs::create_directories(dir, error);
+        if (error)
+            throw qz7::EQZ7FILEERROR(dir.string(), "cannot be created: " + error.message(), error);
     }
-    for (const auto& output : outputs)
-        output->Commit();
+    const std::vector<std::string> lines[] = {
+        {PlayerNames.begin(), PlayerNames.end()},
+        {TableFile, BackFile},
+        {MiscPrefLine("view_trumps", TrumpWord(TrumpPosition)),
+         MiscPrefLine("alternate_colour", BoolWord(AlternateColours)),
+         MiscPrefLine("sound_enabled", BoolWord(SoundEnabled)),
+         MiscPrefLine("full_screen", BoolWord(!Windowed)), MiscPrefLine("gfx_shadows", BoolWord(Shadows))},
+        {BoolWord(UniqueBacks), SeatBackFiles[1], SeatBackFiles[2], SeatBackFiles[3]},
+        {BoolWord(MulliganRule), qz7::IntToText(NonBidderLimit), BoolWord(MisereAllowed)},
+    };
+    std::vector<TSETTINGSFILE> files;
+    for (size_t i = 0; i < std::size(SettingsFileNames); ++i)
+        files.emplace_back(SettingsFileNames[i], FileText(lines[i]));
+    WriteSettingsSet(dir, files);
 }
 
 } // namespace carrowby

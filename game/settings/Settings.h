@@ -58,14 +58,17 @@ RuleVariations CurrentVariations();
 void DefaultNames();
 // Puts every setting back to its value at program start.
 void DefaultSettings();
-// Reads the settings files that exist under resource/settings/ of the
-// program's directory. A file that exists but cannot be read, is not a
-// regular file or is larger than 64 KiB raises std::filesystem::filesystem_error.
+// Reads the settings files that exist in the settings folder, after
+// finishing or clearing what an interrupted save left there. A file that
+// cannot be used (unreadable, not a regular file, a link that leads nowhere,
+// larger than 64 KiB) is taken as missing, and the player is told once
+// (NoteForPlayer) which file it was.
 void LoadSettings();
-// Writes all five files through the safe writer: all five are written first
-// and replace the old ones only once every one is written. Raises
-// std::filesystem::filesystem_error when a file cannot be written (a
-// read-only file among them is left as it is), with the old five unchanged.
+// Writes all five files as one set (SettingsSet.h): after a failure or a
+// crash the folder holds the old five or the new five. Raises EQZ7FILEERROR
+// (a std::filesystem::filesystem_error) naming the file when one cannot be
+// written (a read-only file or one that is not a regular file is left as it
+// is), or the folder when it cannot be made; the old five are then unchanged.
 void SaveSettings();
 
 } // namespace carrowby

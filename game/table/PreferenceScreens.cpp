@@ -7,6 +7,7 @@
 #include "game/settings/Settings.h"
 #include "game/table/GameSounds.h"
 #include "game/table/Graphics.h"
+#include "game/table/PlayerNotices.h"
 #include "game/table/Waiting.h"
 #include "lib/core/Errors.h"
 #include "lib/core/Helpers.h"
@@ -476,7 +477,7 @@ void TPREFERENCESCREEN::Leave()
     FreePictures(BackThumbs);
     TableThumbs.Reload = BackThumbs.Reload = true;
     RemoveScreenZones();
-    SaveSettings();
+    SaveSettingsOrTell();
 }
 
 void PreferencesScreen(TGRAPHICS& graphics)

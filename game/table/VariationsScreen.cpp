@@ -6,6 +6,7 @@
 
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
+#include "game/table/PlayerNotices.h"
 #include "game/table/Waiting.h"
 #include "lib/gui/Gui.h"
 #include "lib/platform/Keyboard.h"
@@ -177,7 +178,7 @@ void VariationsScreen(TGRAPHICS& graphics, qz7::TGUI& gui)
     }
     qz7::FreeGui(panel);
     RemoveMarkerZones();
-    SaveSettings();
+    SaveSettingsOrTell();
 }
 
 } // namespace carrowby

@@ -60,6 +60,11 @@ public:
     void Commit();
 
     const std::string& FileName() const { return Target; }
+    // The temporary file beside the target that holds the bytes until Commit;
+    // empty for the standard output. A caller committing several files as one
+    // set records these names so that a crash between the renames can be
+    // finished later.
+    const std::string& TemporaryName() const { return Temporary; }
 
 private:
     void CheckTarget();

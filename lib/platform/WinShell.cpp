@@ -527,6 +527,11 @@ void ShowMessageBox(const std::string& caption, const std::string& text)
     MessageBox(caption, text, false);
 }
 
+void ShowNoticeBox(const std::string& caption, const std::string& text)
+{
+    MessageBox(caption, text, false);
+}
+
 bool AskOkCancel(const std::string& caption, const std::string& text)
 {
     if (!Window)

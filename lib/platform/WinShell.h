@@ -58,6 +58,10 @@ void OpenFullScreen();
 // the desktop cannot be asked.
 int32_t DesktopBitsPerPixel();
 void ShowMessageBox(const std::string& caption, const std::string& text);
+// A box that tells the player something and lets the program go on: unlike
+// ShowMessageBox it leaves the video open (OnBeforeMessageBox is not called),
+// so the game continues on the same display once it is dismissed.
+void ShowNoticeBox(const std::string& caption, const std::string& text);
 bool AskOkCancel(const std::string& caption, const std::string& text);
 void PumpMessages();
 void WaitMs(int32_t milliseconds);

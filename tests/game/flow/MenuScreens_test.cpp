@@ -3,7 +3,10 @@
 // left, in the five settings files, and on the next start of the game.
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
+#include "game/rules/Cards.h"
 #include "game/settings/Settings.h"
 #include "game/table/PreferenceScreens.h"
 #include "tests/game/flow/MenuFixture.h"
@@ -98,6 +101,64 @@ TEST_F(MenuScreensTest, PreferencesFromTheMenuChangeTheClothTheBackAndANameForGo
     EXPECT_EQ(PlayerNames[0], "Ada");
     const auto cloth = qz7::TIMAGE::CreateFromFile((Tables() / newTable).string());
     EXPECT_TRUE(SamePixels(*Game->Graphics->TableCloth, *cloth));
+}
+
+// A save that the settings folder refuses (a read-only file, a link in a
+// file's place) never ends the game: the player is told which file, the
+// settings changed on the screen stay in force, the files stay as they were,
+// and the hand in progress is there to be continued.
+TEST_F(MenuScreensTest, ASaveThatFailsIsToldAndTheHandInProgressGoesOn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+    };
+    const Case cases[] = {
+        {"read-only", [](const fs::path& file) { fs::permissions(file, fs::perms(0444)); }},
+        {"a link",
+         [](const fs::path& file) {
+             fs::rename(file, file.string() + ".real");
+             fs::create_symlink(file.filename().string() + ".real", file);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path players = SettingsFile("players.txt");
+        fs::remove(players);
+        std::ofstream(players) << "Old\n";
+        c.spoil(players);
+        DefaultSettings();
+        OpenGame();
+        DealCards(Game->Table);
+        Game->Phase = PhaseBidding;
+        Game->ScoreUs = 120;
+        const TableState hand = Game->Table;
+        BoxCalls.clear();
+
+        std::vector<TSTEP> steps;
+        Click(steps, 0.2, MenuButton(MenuPreferences));
+        Click(steps, 1.0, NameField(1));
+        for (char ch : std::string("Zed"))
+            Key(steps, 1.2, ch);
+        Key(steps, 1.6, KeyEnter);
+        Key(steps, 2.2, KeyEnter);
+        Click(steps, 3.0, MenuButton(MenuExit));
+        Driver.Play(steps);
+        ASSERT_NO_THROW(Game->RunMainMenu());
+
+        ASSERT_EQ(BoxCalls.size(), 1u);
+        EXPECT_EQ(BoxCalls[0].Caption, "Carrowby");
+        EXPECT_NE(BoxCalls[0].Text.find(players.string() + ": "), std::string::npos) << BoxCalls[0].Text;
+        EXPECT_NE(PlayerNames[1].find("Zed"), std::string::npos) << "the new name stays in force";
+        EXPECT_EQ(ReadText(players), "Old\n");
+        EXPECT_EQ(Game->Phase, PhaseBidding);
+        EXPECT_EQ(Game->ScoreUs, 120);
+        for (int32_t seat = 0; seat < 4; ++seat)
+            EXPECT_EQ(Game->Table.Hands[seat].Cards, hand.Hands[seat].Cards) << seat;
+        Game.reset();
+        if (!fs::is_symlink(players))
+            fs::permissions(players, fs::perms(0644));
+    }
 }
 
 } // namespace

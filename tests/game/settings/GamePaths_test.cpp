@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 
 #include "game/settings/Settings.h"
 #include "lib/core/ProgramDir.h"
+#include "lib/core/SafeFile.h"
 
 namespace carrowby {
 namespace {
@@ -114,6 +116,25 @@ TEST_F(GamePaths, TheFirstSaveCreatesTheConfigurationFolderAndLoadingReadsIt)
     DefaultSettings();
     LoadSettings();
     EXPECT_EQ(PlayerNames[0], "Wren");
+}
+
+// A configuration folder that cannot be made (its parent is a plain file) is
+// an error of the save that names the folder; nothing is left half made.
+TEST_F(GamePaths, AConfigurationFolderThatCannotBeMadeIsNamedByTheSave)
+{
+    fs::create_directories(Installed() / "settings");
+    std::ofstream(Root / "config") << "a file, not a folder";
+    TENVVAR xdg("XDG_CONFIG_HOME", (Root / "config").c_str());
+    try {
+        SaveSettings();
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const qz7::EQZ7FILEERROR& e) {
+        EXPECT_EQ(
+            std::string(e.what()).rfind((Root / "config" / "carrowby").string() + ": cannot be created", 0),
+            0u)
+            << e.what();
+    }
+    EXPECT_TRUE(fs::is_regular_file(Root / "config"));
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "game/settings/Notices.h"
 #include "lib/core/ProgramDir.h"
+#include "lib/core/SafeFile.h"
 
 namespace carrowby {
 namespace {
@@ -313,49 +315,78 @@ TEST_F(SettingsFiles, AFailedSaveLeavesTheOldFiveAndNoTemporary)
     EXPECT_TRUE(fs::is_directory(root / "resource" / "settings" / "cusbacks.txt"));
 }
 
-// What is not a settings file is an unreadable one: the load raises the I/O
-// error at once instead of hanging on a FIFO or reading a device without end.
-TEST_F(SettingsFiles, FilesThatAreNotSmallRegularFilesRaiseAnIoError)
+// What cannot be used as a settings file is taken as missing: the defaults
+// stay, the player is told once which file it was, and the load goes on with
+// the other files. Nothing hangs on a FIFO or reads a device without end. The
+// next save replaces only a regular file or a missing one; anything else is
+// refused with its name and left as it is.
+TEST_F(SettingsFiles, FilesThatCannotBeUsedAreTakenAsMissingAndNamedOnce)
 {
     const fs::path players = root / "resource" / "settings" / "players.txt";
     struct Case {
         const char* what;
         std::function<void()> make;
         bool loads;
+        bool replacedBySave;
     };
     const Case cases[] = {
-        {"exactly 64 KiB", [&] { Write("players.txt", "Ann\n" + std::string(65536 - 4, 'x')); }, true},
-        {"one byte over 64 KiB", [&] { Write("players.txt", "Ann\n" + std::string(65536 - 3, 'x')); }, false},
-        {"a FIFO", [&] { ASSERT_EQ(mkfifo(players.c_str(), 0600), 0); }, false},
-        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", players); }, false},
+        {"exactly 64 KiB", [&] { Write("players.txt", "Ann\n" + std::string(65536 - 4, 'x')); }, true, true},
+        {"one byte over 64 KiB", [&] { Write("players.txt", "Ann\n" + std::string(65536 - 3, 'x')); }, false,
+         true},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(players.c_str(), 0600), 0); }, false, false},
+        {"a folder", [&] { fs::create_directory(players); }, false, false},
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", players); }, false, false},
+        {"a link to itself", [&] { fs::create_symlink("players.txt", players); }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(players);
         c.make();
+        Write("variants.txt", "false\n490\nfalse\n");
         DefaultSettings();
+        (void)TakePlayerNotes();
+        ASSERT_NO_THROW(LoadSettings());
+        const std::vector<std::string> notes = TakePlayerNotes();
+        EXPECT_EQ(NonBidderLimit, 490) << "the other files are still read";
         if (c.loads) {
-            EXPECT_NO_THROW(LoadSettings());
             EXPECT_EQ(PlayerNames[0], "Ann");
+            EXPECT_TRUE(notes.empty()) << testing::PrintToString(notes);
         } else {
-            EXPECT_THROW(LoadSettings(), fs::filesystem_error);
+            EXPECT_EQ(PlayerNames[0], "Marten");
+            ASSERT_EQ(notes.size(), 1u) << testing::PrintToString(notes);
+            EXPECT_EQ(notes[0].rfind(players.string() + ": ", 0), 0u) << notes[0];
         }
+        LoadSettings();
+        EXPECT_EQ(TakePlayerNotes().size(), c.loads ? 0u : 1u) << "told once for each load";
+
+        PlayerNames[0] = "Saved";
+        if (c.replacedBySave) {
+            EXPECT_NO_THROW(SaveSettings());
+            EXPECT_EQ(Read("players.txt"), "Saved\n" + PlayerNames[1] + "\nRuna\nTobin\n");
+        } else {
+            const fs::file_type before = fs::symlink_status(players).type();
+            try {
+                SaveSettings();
+                ADD_FAILURE() << "the save replaced it";
+            } catch (const qz7::EQZ7FILEERROR& e) {
+                EXPECT_EQ(std::string(e.what()).rfind(players.string() + ": ", 0), 0u) << e.what();
+            }
+            EXPECT_EQ(fs::symlink_status(players).type(), before);
+            EXPECT_EQ(Read("variants.txt"), "false\n490\nfalse\n") << "none of the set is replaced";
+        }
+        fs::remove_all(players);
     }
 }
 
-TEST_F(SettingsFiles, UnreadableFileRaisesAnIoError)
+TEST_F(SettingsFiles, AFileWhoseExistenceCannotBeCheckedIsTakenAsMissing)
 {
-    // A directory where a file is expected exists but cannot be read as one.
-    fs::create_directory(root / "resource" / "settings" / "players.txt");
-    EXPECT_THROW(LoadSettings(), fs::filesystem_error);
-}
-
-TEST_F(SettingsFiles, FileWhoseExistenceCannotBeCheckedRaisesAnIoError)
-{
-    // A path beyond the system's limit cannot be looked up at all; that is
-    // not the same as a missing file, which would be skipped.
+    // A path beyond the system's limit cannot be looked up at all; it is
+    // named like any other file the game cannot use.
     qz7::SetProgramDirectory(root / std::string(5000, 'x'));
-    EXPECT_THROW(LoadSettings(), fs::filesystem_error);
+    (void)TakePlayerNotes();
+    EXPECT_NO_THROW(LoadSettings());
+    EXPECT_EQ(TakePlayerNotes().size(), 5u);
+    EXPECT_EQ(PlayerNames[0], "Marten");
 }
 
 TEST(SettingsDirectory, FollowsTheProgramNotTheCurrentDirectory)
