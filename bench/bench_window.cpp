@@ -264,9 +264,9 @@ int ChildSdlWindow()
     return 0;
 }
 
-// The timer's start alone: it measures the time-stamp counter against the
-// performance counter with a busy wait of three fiftieths of a second, which
-// every start of the game pays.
+// The timer's start alone: it only takes the first readings of the
+// time-stamp counter's measurement, which is finished when a timer on that
+// counter is first read, so it should cost no more than the exec.
 int ChildCalibrate()
 {
     qz7::StartTimerUnit();
@@ -682,7 +682,8 @@ void PrintAims()
     if (startSdl > 0) {
         line("start to first menu frame", ms(startUs), ms(startSdl) + " (SDL)", startUs / startSdl, "< 3",
              startUs / startSdl < StartAim);
-        // The same without the timer's calibration, which is a fixed wait.
+        // The same without what the timer's start adds to the exec (once a
+        // fixed wait of its calibration, now next to nothing).
         const double calibration = Median(Samples["start calibration"]) - Median(Samples["start exec"]);
         const double rest = startUs - std::max(calibration, 0.0);
         line("  less the timer calibration", ms(rest), ms(startSdl) + " (SDL)", rest / startSdl, "< 3",

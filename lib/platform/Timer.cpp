@@ -26,6 +26,14 @@ constexpr int TimeStampFeatureBit = 4;
 TCLOCKSOURCE Clock;
 TSINGLETON<TTIMER> ModuleTimer;
 
+// The first pair of readings of the time-stamp counter's measurement.
+struct TTSCMARK {
+    bool Taken = false;
+    int64_t TimeStamp = 0;
+    int64_t Counter = 0;
+};
+TTSCMARK TscMark;
+
 int64_t RealTimeStamp()
 {
 #ifdef QZ7_HAVE_RDTSC
@@ -105,8 +113,9 @@ void SetClockSource(const TCLOCKSOURCE& source)
 {
     Clock = source;
     ReadClockProperties();
-    if (!TscAvailable)
-        TscFrequency = 0;
+    // A rate measured on other clocks means nothing on these.
+    TscFrequency = 0;
+    TscMark = TTSCMARK{};
 }
 
 TTIMER::TTIMER()
@@ -124,11 +133,9 @@ TTIMER::~TTIMER()
 void TTIMER::SetTimerSource(int32_t source)
 {
     Source = (source == TimerSourceTsc && TscAvailable) ? TimerSourceTsc : TimerSourceCounter;
-    Ticks = Source == TimerSourceTsc ? TscFrequency : static_cast<int64_t>(CounterFrequency);
-    // A rate of 0 (an uncalibrated counter) would divide by zero; one tick a
-    // second keeps the arithmetic defined.
-    if (Ticks <= 0)
-        Ticks = 1;
+    // The time-stamp counter's rate is looked up when it is used, so that
+    // choosing the source costs no measurement.
+    Ticks = static_cast<int64_t>(CounterFrequency);
     Start = Stop = Now();
     IsRunning = false;
 }
@@ -161,15 +168,34 @@ void TTIMER::SetRunning(bool on)
         StopTimer();
 }
 
+int64_t TTIMER::Frequency() const
+{
+    const int64_t ticks = Source == TimerSourceTsc ? TimeStampFrequency() : Ticks;
+    // A rate of 0 (a counter that could not be measured) would divide by
+    // zero; one tick a second keeps the arithmetic defined.
+    return ticks > 0 ? ticks : 1;
+}
+
 float TTIMER::ElapsedSeconds() const
 {
     const int64_t ticks = (IsRunning ? Now() : Stop) - Start;
-    return static_cast<float>(static_cast<double>(ticks) / static_cast<double>(Ticks));
+    return static_cast<float>(static_cast<double>(ticks) / static_cast<double>(Frequency()));
 }
 
 int64_t TTIMER::Now() const
 {
     return Source == TimerSourceTsc ? ReadTimeStamp() : ReadPerformanceCounter();
+}
+
+void MarkTscStart()
+{
+    TscFrequency = 0;
+    TscMark = TTSCMARK{};
+    if (!TscAvailable)
+        return;
+    TscMark.TimeStamp = ReadTimeStamp();
+    TscMark.Counter = ReadPerformanceCounter();
+    TscMark.Taken = true;
 }
 
 void CalibrateTsc()
@@ -178,17 +204,30 @@ void CalibrateTsc()
         TscFrequency = 0;
         return;
     }
-    const int64_t step = static_cast<int64_t>(CounterFrequency) / 50;
-    int64_t total = 0;
-    for (int i = 0; i < 3; ++i) {
-        const int64_t t0 = ReadTimeStamp();
-        const int64_t q0 = ReadPerformanceCounter();
-        while (ReadPerformanceCounter() - q0 <= step) {
-        }
-        const int64_t t1 = ReadTimeStamp();
-        total += (t1 - t0) * 50;
+    if (!TscMark.Taken)
+        MarkTscStart();
+    const int64_t frequency = PerformanceFrequency();
+    const auto span = static_cast<int64_t>(std::llround(TscCalibrationSpan * static_cast<double>(frequency)));
+    SleepUntilCounter(TscMark.Counter + span);
+    const int64_t counter = ReadPerformanceCounter();
+    const int64_t timeStamp = ReadTimeStamp();
+    const int64_t counted = counter - TscMark.Counter;
+    if (counted <= 0) {
+        TscFrequency = 0;
+        return;
     }
-    TscFrequency = static_cast<int64_t>(std::llround(static_cast<double>(total) / 3.0));
+    // In floating point: minutes of a gigahertz counter times a gigahertz
+    // frequency overflow 64 bits.
+    TscFrequency =
+        static_cast<int64_t>(std::llround(static_cast<double>(timeStamp - TscMark.TimeStamp) *
+                                          static_cast<double>(frequency) / static_cast<double>(counted)));
+}
+
+int64_t TimeStampFrequency()
+{
+    if (TscFrequency == 0 && TscAvailable)
+        CalibrateTsc();
+    return TscFrequency;
 }
 
 void ReadTsc(int64_t& variable)
@@ -201,7 +240,7 @@ void ReadTsc(int64_t& variable)
 void StartTimerUnit()
 {
     ReadClockProperties();
-    CalibrateTsc();
+    MarkTscStart();
     TTIMER& timer = ModuleTimer.Get();
     timer.SetTimerSource(TimerSourceTsc);
     timer.StartTimer();

@@ -13,7 +13,8 @@ inline constexpr int32_t TimerSourceTsc = 1;
 
 // Ticks per second of the performance counter (its low 32 bits).
 extern uint32_t CounterFrequency;
-// Whether the processor has a time-stamp counter, and its measured rate (0 without).
+// Whether the processor has a time-stamp counter, and its measured rate: 0
+// without one, and 0 until something asks for it (TimeStampFrequency).
 extern bool TscAvailable;
 extern int64_t TscFrequency;
 
@@ -29,7 +30,9 @@ public:
     void SetRunning(bool on);
     bool Running() const { return IsRunning; }
     int32_t TimerSource() const { return Source; }
-    int64_t Frequency() const { return Ticks; }
+    // Ticks per second of the source; the time-stamp counter's rate is
+    // measured when a timer on it first needs it.
+    int64_t Frequency() const;
     float ElapsedSeconds() const;
 
 private:
@@ -42,9 +45,23 @@ private:
     int64_t Ticks = 1;
 };
 
-// Measures TscFrequency against the performance counter (about 60 ms of
-// busy waiting); 0 without a time-stamp counter.
+// The time-stamp counter's rate is measured from two pairs of readings of it
+// and of the performance counter: one taken when the timer unit starts (or
+// by the first measurement, where the unit has not started), and one when
+// the rate is first needed. Nothing waits at start-up; a measurement asked
+// for less than TscCalibrationSpan after the first readings sleeps (it does
+// not spin) until that span has passed, so the rate is never taken from a
+// shorter one.
+inline constexpr double TscCalibrationSpan = 0.06;
+// Takes the first pair of readings now (again when already taken) and forgets
+// any measured rate.
+void MarkTscStart();
+// Measures TscFrequency now from the first readings (taken here where there
+// are none) to now; 0 without a time-stamp counter.
 void CalibrateTsc();
+// TscFrequency, measured first where nothing has measured it yet (0 without a
+// time-stamp counter).
+int64_t TimeStampFrequency();
 // Stores the raw time-stamp counter; raises a library error without one.
 void ReadTsc(int64_t& variable);
 
@@ -73,8 +90,9 @@ int64_t PerformanceFrequency();
 // clock's own wait. Returns at once for a deadline already past.
 void SleepUntilCounter(int64_t deadline);
 
-// Start-up: the counter frequency, the calibration, the module timer on the
-// time-stamp counter. The stop frees the module timer.
+// Start-up: the counter frequency, the first readings of the time-stamp
+// counter's measurement, the module timer on the time-stamp counter (nothing
+// here waits). The stop frees the module timer.
 void StartTimerUnit();
 void StopTimerUnit();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "lib/core/Errors.h"
@@ -68,32 +69,76 @@ TEST_F(TimerTest, StopHoldsTheTimeAndStartContinuesFromIt)
     EXPECT_EQ(timer.ElapsedSeconds(), 0.0f);
 }
 
-TEST_F(TimerTest, CalibrationMeasuresTheTimeStampRate)
+TEST_F(TimerTest, TheTimeStampRateIsMeasuredFromTheStartToItsFirstUse)
 {
-    StepPerRead = 1;
-    CalibrateTsc();
-    // Each of the three rounds spans 22 counter ticks (a fiftieth of a second
-    // is 20; the loop reads once past it, and the first read precedes q0), so
-    // the rate is 7 x 22 x 50.
-    EXPECT_EQ(TscFrequency, 7 * 22 * 50);
-    StepPerRead = 0;
+    MarkTscStart();
+    FakeCounter += 500;
     TTIMER timer;
     timer.SetTimerSource(TimerSourceTsc);
     EXPECT_EQ(timer.TimerSource(), TimerSourceTsc);
-    EXPECT_EQ(timer.Frequency(), 7700);
+    // Choosing the source measures nothing; the first use does, over the
+    // half second since the mark.
+    EXPECT_EQ(TscFrequency, 0);
     timer.ResetTimer();
-    FakeCounter += 1100; // 7700 time-stamp ticks
+    EXPECT_EQ(timer.Frequency(), 7000);
+    EXPECT_EQ(TscFrequency, 7000);
+    FakeCounter += 1000; // 7000 time-stamp ticks
     EXPECT_FLOAT_EQ(timer.ElapsedSeconds(), 1.0f);
     int64_t raw = 0;
     ReadTsc(raw);
     EXPECT_EQ(raw, FakeCounter * 7);
 }
 
+// The start-up and an early first use: the unit's start reads the clocks a
+// few times and never waits; a measurement asked for before the span has
+// passed sleeps to its end once, instead of reading the counter until then.
+int32_t CounterReads = 0;
+std::vector<int64_t> Sleeps;
+int64_t CountedCounter()
+{
+    ++CounterReads;
+    return FakeCounter;
+}
+void SleepTo(int64_t deadline)
+{
+    Sleeps.push_back(deadline);
+    FakeCounter = std::max(FakeCounter, deadline);
+}
+
+TEST_F(TimerTest, NothingWaitsAtStartAndAnEarlyMeasurementSleepsToTheSpan)
+{
+    TCLOCKSOURCE clock;
+    clock.PerformanceCounter = CountedCounter;
+    clock.PerformanceFrequency = 1000;
+    clock.SleepUntil = SleepTo;
+    clock.TimeStampCounter = FakeTimeStamp;
+    clock.HasTimeStampCounter = true;
+    SetClockSource(clock);
+    CounterReads = 0;
+    Sleeps.clear();
+    StartTimerUnit();
+    EXPECT_LE(CounterReads, 4);
+    EXPECT_TRUE(Sleeps.empty());
+    EXPECT_EQ(TscFrequency, 0);
+    FakeCounter += 10; // 10 ms later, before the 60 ms span
+    CounterReads = 0;
+    EXPECT_EQ(TimeStampFrequency(), 7000);
+    EXPECT_EQ(Sleeps, std::vector<int64_t>{1000 + 60});
+    EXPECT_LE(CounterReads, 4);
+    // Measured once: asking again reads nothing.
+    CounterReads = 0;
+    EXPECT_EQ(TimeStampFrequency(), 7000);
+    EXPECT_EQ(CounterReads, 0);
+    StopTimerUnit();
+}
+
 TEST_F(TimerTest, WithoutATimeStampCounterTheTimerUsesThePerformanceCounter)
 {
     UseFakeClock(false);
+    MarkTscStart();
     CalibrateTsc();
     EXPECT_EQ(TscFrequency, 0);
+    EXPECT_EQ(TimeStampFrequency(), 0);
     TTIMER timer;
     timer.SetTimerSource(TimerSourceTsc);
     EXPECT_EQ(timer.TimerSource(), TimerSourceCounter);
