@@ -115,6 +115,11 @@ qz7::ColorValue CreditColour(CreditKind kind)
     return Gold;
 }
 
+// From x = 556 the date's last digit and its outline would run up to three
+// pixels past the screen's right edge in the small font we ship; the date
+// starts just far enough in for the outline to end on the last column.
+constexpr int32_t DateX = 553;
+
 // The line at y = 140 ends in the link to the maker's web address.
 constexpr int32_t LinkX = 201;
 constexpr int32_t LinkY = 140;
@@ -157,7 +162,7 @@ void DrawCredits(TGRAPHICS& graphics)
     graphics.LinkText(LinkX, LinkY, MakerWebAddress, Yellow, ZoneMakerLink);
     graphics.MakerLogo->Draw(Screen(), 367, 20);
     graphics.OutlinedText(596, 448, GameVersionText, White);
-    graphics.OutlinedText(556, 464, GameDateText, White);
+    graphics.OutlinedText(DateX, 464, GameDateText, White);
 }
 
 const char* const ReturnCaption = "Return to Menu";
