@@ -7,7 +7,8 @@
 // over the uncompressed size
 // ("ratio"); after the run a table gives both sizes of every data set and the
 // time of ours over the time of each zlib level (below 1.0 is faster), from
-// the medians when the run has repetitions.
+// the medians when the run has repetitions. Each compression is checked
+// against the plain encoder's bytes.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -151,6 +152,11 @@ void Qz7Compress(benchmark::State& state, const TBYTES* data)
         compressor.Compress(source, packed);
         benchmark::DoNotOptimize(packed.Address);
     }
+    // A faster search that wrote other bytes would be a broken one, not a win.
+    TMEMORY plain;
+    CompressReference(source, plain);
+    if (plain.Size != packed.Size || std::memcmp(plain.Address, packed.Address, size_t(plain.Size)) != 0)
+        state.SkipWithError("not the bytes of the plain search");
     Report(state, *data, size_t(packed.Size));
 }
 

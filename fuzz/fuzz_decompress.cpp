@@ -1,6 +1,7 @@
 // Decompression of arbitrary bytes: the fast decoder must agree with the plain
 // reference decoder on every input and never leave its blocks. Whatever comes
-// out (or the input itself) is then compressed and must decode back unchanged.
+// out (or the input itself) is then compressed, must decode back unchanged
+// and must be the plain encoder's bytes.
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,9 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ok && !SameBytes(fast, input))
         std::abort();
 
-    TMEMORY packed, back;
+    TMEMORY packed, back, plain;
     const bool shrank = compressor.Compress(fast, packed);
     if (shrank ? !compressor.Decompress(packed, back) : !SameBytes(packed, fast))
+        std::abort();
+    if (CompressReference(fast, plain) != shrank || !SameBytes(packed, plain))
         std::abort();
     if (shrank && !SameBytes(back, fast))
         std::abort();

@@ -158,6 +158,13 @@ bool DecodeInto(const TMEMORY& source, int32_t plainSize, TMEMORY& destination)
 // shorter chain. Walking a chain to its end (or to an 18-byte match) makes the found length the longest one
 // in the window, as greedy coding demands, while only the position that starts the next item needs a search
 // at all.
+//
+// Among equally long matches the search keeps the newest it meets, and the stream records the choice, so
+// packages written earlier decode to the same bytes only if every later search makes the same one. The
+// plain walk below visits every string of a chain and is the definition of that choice; the fast walk
+// skips strings only where it can prove that none of them is longer than the best match so far, and so
+// finds the same match at a fraction of the cost on pictures, whose flat areas fill a chain with thousands
+// of strings of one colour.
 
 constexpr int32_t ZeroPrefix = LzMaxMatch;      // the initial window's strings
 constexpr int32_t SearchSpan = LzFirstPosition; // 4078 strings before the current one
@@ -175,6 +182,16 @@ constexpr int32_t History = LzWindowSize;
 constexpr int32_t ReadMargin = 64;
 constexpr int32_t BufferSize = History + InputChunk + ReadMargin;
 constexpr int32_t MaxSourceMargin = ZeroPrefix + ReadMargin + CompressedHeaderSize;
+
+// The longest period the fast walk skips across. A skip over a stretch of
+// period d is sound for a chain of key length K when K >= d - 1 (see
+// PeriodJump); 4 suits the 3-byte chain and covers grey, 16-bit, 24-bit and
+// 32-bit pixels.
+constexpr int32_t MaxPeriod = 4;
+static_assert(MaxPeriod <= Threshold + 2, "every chain's key is long enough for the skip");
+// The fast walk looks for a periodic stretch after this many strings in a row
+// that could not beat the best match.
+constexpr int32_t MissesBeforeJump = 8;
 
 struct TLZCHAINS {
     int32_t Head[ChainCount][HashSize];
@@ -230,8 +247,8 @@ class TLZENCODER {
 public:
     using TSPACE = TLZCHAINS;
 
-    TLZENCODER(TSPACE& w, const uint8_t* in, int32_t inLength, uint8_t* out, int32_t outCapacity)
-        : W(w), In(in), InLength(inLength), Out(out), OutCapacity(outCapacity)
+    TLZENCODER(TSPACE& w, bool plain, const uint8_t* in, int32_t inLength, uint8_t* out, int32_t outCapacity)
+        : W(w), Plain(plain), In(in), InLength(inLength), Out(out), OutCapacity(outCapacity)
     {
     }
 
@@ -248,12 +265,16 @@ private:
     void Search(int32_t i, int32_t limit);
     bool AnyMatch(int32_t i) const;
     bool WalkChain(int chain, int32_t i, int32_t goal);
+    bool WalkChainFast(int chain, int32_t i, int32_t goal);
+    int32_t PeriodJump(int32_t key, int32_t q, int32_t n, int32_t oldest) const;
+    int32_t PeriodStart(int32_t y, int32_t d, int32_t oldest) const;
     void EmitLiteral(uint8_t value);
     void EmitMatch(int32_t position, int32_t length);
     void EndItem();
     void FlushGroup();
 
     TSPACE& W;
+    bool Plain; // walk every chain to its end, the reference for the fast walk
     const uint8_t* In;
     int32_t InLength;
     int32_t InPos = 0;    // source bytes copied into the buffer
@@ -318,7 +339,8 @@ void TLZENCODER::Insert(int32_t q)
 }
 
 // Walks one chain from its newest string, keeping the longest match; true
-// when the match reached goal, which no other string can beat.
+// when the match reached goal, which no other string can beat. This is the
+// plain walk, which the fast one must agree with.
 bool TLZENCODER::WalkChain(int chain, int32_t i, int32_t goal)
 {
     const int32_t oldest = std::max(i - SearchSpan, 0);
@@ -328,6 +350,82 @@ bool TLZENCODER::WalkChain(int chain, int32_t i, int32_t goal)
         const uint8_t* there = At(q);
         if (there[best] != here[best]) // cannot be longer than the best so far
             continue;
+        const int32_t n = CommonLength(there, here, goal);
+        if (n > best) {
+            best = n;
+            MatchPosition = q;
+            if (best >= goal)
+                break;
+        }
+    }
+    MatchLength = best;
+    return best >= goal;
+}
+
+// The first position y' <= y from which byte[x] == byte[x + d] holds for every
+// x in [y', y + something], given that it holds from y on: the start of the
+// stretch of period d that reaches back from y, or NoString when it reaches
+// past oldest. Eight bytes at a time, as a flat area may be thousands long.
+int32_t TLZENCODER::PeriodStart(int32_t y, int32_t d, int32_t oldest) const
+{
+    while (y - 8 >= oldest) {
+        if (const uint64_t diff = Load64(At(y - 8)) ^ Load64(At(y - 8 + d)))
+            return y - __builtin_clzll(diff) / 8; // the highest differing byte ends the stretch
+        y -= 8;
+    }
+    for (; y > oldest; --y)
+        if (*At(y - 1) != *At(y - 1 + d))
+            return y;
+    return NoString;
+}
+
+// The string at q shares exactly n bytes (key <= n < goal, and n no more than
+// the best match) with the string being coded, here. When the bytes from
+// q - d to q + n repeat with a period d, every string q - d, q - 2d, ... of
+// that stretch agrees with q on n + 1 bytes and so shares exactly n bytes
+// with here too: none is longer. Strings of the stretch at other phases
+// differ from q in their first key bytes when d is the shortest period that
+// holds there and key >= d - 1 (two equal key-byte strings at phases t apart
+// would give the stretch the period gcd(d, t) < d), so they are not in the
+// chain or, as hash collisions, shorter than key. The whole stretch back to
+// its start may thus be skipped. Returns the oldest string of q's phase in
+// the stretch, whose chain successor the walk goes on with; q itself when no
+// short period holds; NoString when the stretch reaches past the search.
+int32_t TLZENCODER::PeriodJump(int32_t key, int32_t q, int32_t n, int32_t oldest) const
+{
+    const uint8_t* there = At(q);
+    for (int32_t d = 1; d <= MaxPeriod && d <= key + 1; ++d) {
+        if (q - d < oldest || CommonLength(there - d, there, LzMaxMatch) <= n)
+            continue;
+        const int32_t start = PeriodStart(q - d, d, oldest);
+        return start == NoString ? NoString : q - (q - start) / d * d;
+    }
+    return q;
+}
+
+// The walk of the plain one, but a run of strings that cannot beat the best
+// match is checked for a periodic stretch, which PeriodJump passes over.
+bool TLZENCODER::WalkChainFast(int chain, int32_t i, int32_t goal)
+{
+    const int32_t key = KeyLengths[chain];
+    const int32_t oldest = std::max(i - SearchSpan, 0);
+    const uint8_t* here = At(i);
+    int32_t best = MatchLength;
+    int32_t misses = 0;
+    for (int32_t q = W.Head[chain][Hash[chain]]; q >= oldest; q = W.Next[chain][q & (LzWindowSize - 1)]) {
+        const uint8_t* there = At(q);
+        if (there[best] != here[best]) {
+            if (++misses < MissesBeforeJump)
+                continue;
+            misses = 0;
+            const int32_t n = CommonLength(there, here, goal);
+            if (n >= key) {
+                q = PeriodJump(key, q, n, oldest);
+                if (q < oldest)
+                    break;
+            }
+            continue;
+        }
         const int32_t n = CommonLength(there, here, goal);
         if (n > best) {
             best = n;
@@ -369,7 +467,8 @@ void TLZENCODER::Search(int32_t i, int32_t limit)
         const int32_t key = KeyLengths[chain];
         if (limit < key)
             continue;
-        if (MatchLength >= goal || WalkChain(chain, i, goal) || MatchLength >= key)
+        if (MatchLength >= goal || (Plain ? WalkChain(chain, i, goal) : WalkChainFast(chain, i, goal)) ||
+            MatchLength >= key)
             return;
         goal = key - 1; // the longest match is shorter than this chain's key
     }
@@ -440,6 +539,36 @@ bool TLZENCODER::Run()
     return !Overflow;
 }
 
+// Codes source into temp behind the header, then hands it to destination;
+// a plain copy of source when the coded stream would not be smaller. plain
+// chooses the plain chain walk.
+bool EncodeInto(TLZCHAINS& work, bool plain, TMEMORY& temp, const TMEMORY& source, TMEMORY& destination)
+{
+    // The encoder counts positions past the source's end in 32 bits: the
+    // zeros before it and the read margin behind it.
+    if (int64_t(source.Size) + MaxSourceMargin > INT32_MAX ||
+        !temp.SetSize(source.Size + CompressedHeaderSize)) {
+        CopyBlock(source, destination);
+        return false;
+    }
+    temp.WriteAt(0, sizeof Magic, Magic);
+    temp.PutDWord(8, 0);
+    temp.PutDWord(12, static_cast<uint32_t>(source.Size));
+    TLZENCODER encoder(work, plain, source.Address, source.Size, temp.Address + CompressedHeaderSize,
+                       source.Size);
+    // The block is shrunk to the coded length; a shrink that fails would hand
+    // out the uncoded tail, so it fails the compression as an overflow does.
+    const bool fits = encoder.Run() && temp.Resize(CompressedHeaderSize + encoder.CodedLength());
+    if (fits) {
+        destination.Swap(temp);
+        destination.Position = 0;
+    } else {
+        CopyBlock(source, destination);
+    }
+    temp.Release();
+    return fits;
+}
+
 } // namespace
 
 struct TCOMPRESSOR::TWORKSPACE : TLZCHAINS {};
@@ -467,30 +596,9 @@ bool TCOMPRESSOR::IsCompressedFile(const std::string& fileName)
 
 bool TCOMPRESSOR::Compress(const TMEMORY& source, TMEMORY& destination)
 {
-    // The encoder counts positions past the source's end in 32 bits: the
-    // zeros before it and the read margin behind it.
-    if (int64_t(source.Size) + MaxSourceMargin > INT32_MAX ||
-        !Temp.SetSize(source.Size + CompressedHeaderSize)) {
-        CopyBlock(source, destination);
-        return false;
-    }
-    Temp.WriteAt(0, sizeof Magic, Magic);
-    Temp.PutDWord(8, 0);
-    Temp.PutDWord(12, static_cast<uint32_t>(source.Size));
     if (!Work)
         Work = std::make_unique_for_overwrite<TWORKSPACE>(); // only encoding needs it; Reset prepares it
-    TLZENCODER encoder(*Work, source.Address, source.Size, Temp.Address + CompressedHeaderSize, source.Size);
-    // The block is shrunk to the coded length; a shrink that fails would hand
-    // out the uncoded tail, so it fails the compression as an overflow does.
-    const bool fits = encoder.Run() && Temp.Resize(CompressedHeaderSize + encoder.CodedLength());
-    if (fits) {
-        destination.Swap(Temp);
-        destination.Position = 0;
-    } else {
-        CopyBlock(source, destination);
-    }
-    Temp.Release();
-    return fits;
+    return EncodeInto(*Work, false, Temp, source, destination);
 }
 
 bool TCOMPRESSOR::Decompress(const TMEMORY& source, TMEMORY& destination)
@@ -501,6 +609,13 @@ bool TCOMPRESSOR::Decompress(const TMEMORY& source, TMEMORY& destination)
         return false;
     }
     return DecodeInto(source, header.PlainSize, destination);
+}
+
+bool CompressReference(const TMEMORY& source, TMEMORY& destination)
+{
+    const auto work = std::make_unique_for_overwrite<TLZCHAINS>();
+    TMEMORY temp;
+    return EncodeInto(*work, true, temp, source, destination);
 }
 
 bool DecompressReference(const TMEMORY& source, TMEMORY& destination)

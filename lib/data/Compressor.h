@@ -51,6 +51,13 @@ private:
     TMEMORY Temp;
 };
 
+// The plain encoder: the same greedy coder as Compress, but each search walks
+// its hash chains to the end. Compress skips strings that cannot give a
+// longer match and must write exactly the same bytes, down to the choice
+// among equally long matches; tests, the fuzz target and the benchmark
+// compare the two. Same results as Compress.
+bool CompressReference(const TMEMORY& source, TMEMORY& destination);
+
 // The plain decoder: one byte at a time through a 4096-byte window, exactly as
 // the format reads. The fast decoder of TCOMPRESSOR must agree with it on every
 // input; tests and the fuzz target compare the two. Same results as Decompress.

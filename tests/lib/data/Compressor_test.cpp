@@ -260,6 +260,147 @@ TEST(Compressor, FindsTheLongestMatchesAtTheEdgesOfTheSearch)
     }
 }
 
+// Compress skips strings that cannot give a longer match; the plain encoder
+// walks every chain to its end. Both must write the same bytes, down to which
+// of several equally long matches each item names.
+void ExpectSameAsPlainSearch(const std::string& what, const TBYTES& data)
+{
+    TMEMORY source, fast, plain;
+    SetBytes(source, data);
+    TCOMPRESSOR compressor;
+    const bool fastOk = compressor.Compress(source, fast);
+    EXPECT_EQ(CompressReference(source, plain), fastOk) << what;
+    const TBYTES fastBytes = BytesOf(fast), plainBytes = BytesOf(plain);
+    if (fastBytes == plainBytes)
+        return;
+    const auto differ =
+        std::mismatch(fastBytes.begin(), fastBytes.end(), plainBytes.begin(), plainBytes.end());
+    ADD_FAILURE() << what << ": " << fastBytes.size() << " bytes against " << plainBytes.size()
+                  << ", first difference at " << (differ.first - fastBytes.begin());
+}
+
+// Bytes repeating with period p (a p-byte pattern from seed) for n bytes.
+TBYTES Periodic(size_t n, size_t p, uint32_t seed)
+{
+    const TBYTES pattern = RandomBytes(p, seed);
+    TBYTES v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = pattern[i % p];
+    return v;
+}
+
+// A picture of flat areas: rows of bands in a few colours, bpp bytes a pixel,
+// the bands' edges moving from row to row, as in drawn pictures and tables.
+TBYTES FlatPicture(int width, int height, int bpp, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    const TBYTES palette = RandomBytes(size_t(bpp) * 4, seed + 1);
+    TBYTES v;
+    for (int y = 0; y < height; ++y) {
+        int x = 0;
+        while (x < width) {
+            const int colour = int(random() % 4);
+            const int band = 1 + int(random() % (y % 7 == 0 ? 8 : 120));
+            for (int k = 0; k < band && x < width; ++k, ++x)
+                v.insert(v.end(), palette.begin() + bpp * colour, palette.begin() + bpp * (colour + 1));
+        }
+    }
+    return v;
+}
+
+TEST(CompressorFastSearch, WritesTheBytesOfThePlainSearch)
+{
+    struct Case {
+        std::string what;
+        TBYTES data;
+    };
+    std::vector<Case> cases;
+    // Runs of every length around the key lengths and the longest match,
+    // each ended by another byte, then again with the runs far apart.
+    TBYTES runs, farRuns;
+    for (int n = 1; n <= 40; ++n) {
+        runs.insert(runs.end(), size_t(n), 'w');
+        runs.push_back(static_cast<uint8_t>('a' + n % 5));
+        farRuns = Concat(farRuns, Concat(TBYTES(size_t(n) * 97, 0xFF), RandomBytes(5, uint32_t(n))));
+    }
+    cases.push_back({"runs of 1 to 40 bytes", Concat(runs, runs)});
+    cases.push_back({"runs far apart", farRuns});
+    // A run whose start lies just inside and just outside the search's reach.
+    for (int back : {4075, 4077, 4078, 4079, 4080, 4090}) {
+        TBYTES edge = Concat(TBYTES(600, 'z'), RandomBytes(size_t(back) - 600, uint32_t(back)));
+        edge = Concat(edge, Concat(TBYTES(12, 'z'), RandomBytes(50, 7)));
+        cases.push_back({"run " + std::to_string(back) + " bytes back", edge});
+    }
+    // Periodic stretches, broken at several lengths and restarted at another phase.
+    for (size_t p = 1; p <= 9; ++p) {
+        TBYTES data;
+        for (size_t broken : {5, 17, 18, 19, 40, 300, 2000}) {
+            TBYTES stretch = Periodic(broken + 3 * p, p, uint32_t(p));
+            stretch.back() ^= 0x5A;
+            data = Concat(data, Concat(stretch, TBYTES(stretch.begin() + long(p / 2), stretch.end())));
+        }
+        cases.push_back({"period " + std::to_string(p), data});
+    }
+    // Strings repeated with lengths around the longest match, among runs.
+    TBYTES nearMax = TBYTES(300, 0);
+    const TBYTES motif = RandomBytes(24, 60);
+    for (int n = 14; n <= 22; ++n)
+        for (int copy = 0; copy < 3; ++copy)
+            nearMax =
+                Concat(Concat(nearMax, TBYTES(motif.begin(), motif.begin() + n)), TBYTES(size_t(20 + n), 0));
+    cases.push_back({"near the longest match", nearMax});
+    // Zeros at the start continue the initial window's zeros.
+    cases.push_back({"zeros then runs", Concat(TBYTES(5000, 0), Concat(runs, TBYTES(30, 0)))});
+    for (int bpp : {1, 2, 3, 4})
+        cases.push_back({"flat picture, " + std::to_string(bpp) + " bytes a pixel",
+                         FlatPicture(320, 40, bpp, uint32_t(bpp))});
+    // Past the encoder's 256 KiB input buffer, with runs across its refills.
+    cases.push_back({"large flat picture", FlatPicture(640, 150, 3, 9)});
+    cases.push_back({"text", TextBytes(20000, 61)});
+    for (const Case& c : cases)
+        ExpectSameAsPlainSearch(c.what, c.data);
+}
+
+// Random mixtures of runs, periodic stretches, copies of earlier bytes with a
+// few changes, text and noise.
+TEST(CompressorFastSearch, WritesTheBytesOfThePlainSearchOnRandomMixtures)
+{
+    std::mt19937 random(90);
+    for (int round = 0; round < 150; ++round) {
+        TBYTES data;
+        const size_t size = 500 + random() % 12000;
+        while (data.size() < size) {
+            const size_t n = 1 + random() % (random() % 4 == 0 ? 3000 : 60);
+            switch (random() % 5) {
+            case 0:
+                data = Concat(data, TBYTES(n, static_cast<uint8_t>(random() % 3 * 127)));
+                break;
+            case 1:
+                data = Concat(data, Periodic(n, 1 + random() % 12, random()));
+                break;
+            case 2:
+                if (!data.empty()) {
+                    const size_t from = random() % data.size();
+                    TBYTES copy(data.begin() + long(from),
+                                data.begin() + long(std::min(data.size(), from + n)));
+                    for (uint8_t& b : copy)
+                        b = random() % 50 == 0 ? static_cast<uint8_t>(random()) : b;
+                    data = Concat(data, copy);
+                }
+                break;
+            case 3:
+                data = Concat(data, TextBytes(n, random()));
+                break;
+            default:
+                data = Concat(data, RandomBytes(n % 40, random()));
+            }
+        }
+        ExpectSameAsPlainSearch("round " + std::to_string(round), data);
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(Compressor, SourceAndDestinationMayBeOneBlock)
 {
     const TBYTES data = TextBytes(4000, 12);
