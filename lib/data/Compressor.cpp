@@ -362,10 +362,10 @@ bool TLZENCODER::WalkChain(int chain, int32_t i, int32_t goal)
     return best >= goal;
 }
 
-// The first position y' <= y from which byte[x] == byte[x + d] holds for every
-// x in [y', y + something], given that it holds from y on: the start of the
-// stretch of period d that reaches back from y, or NoString when it reaches
-// past oldest. Eight bytes at a time, as a flat area may be thousands long.
+// Where a stretch of period d that is known to hold from y on begins: the
+// smallest y' <= y with byte[x] == byte[x + d] for every x from y' to y, or
+// NoString when the stretch reaches back to oldest. Eight bytes at a time, as
+// a flat area may be thousands of bytes long.
 int32_t TLZENCODER::PeriodStart(int32_t y, int32_t d, int32_t oldest) const
 {
     while (y - 8 >= oldest) {
