@@ -1,0 +1,654 @@
+#include "game/analysis/Solver.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "game/rules/TrickRules.h"
+
+namespace carrowby {
+
+namespace {
+
+constexpr int32_t SuitCount = 5; // the four suits and the joker's own under no trumps
+constexpr int32_t MaxMoves = HandSlots;
+
+uint64_t Bit(int32_t index)
+{
+    return uint64_t(1) << index;
+}
+
+int32_t TopBit(uint64_t mask)
+{
+    return 63 - std::countl_zero(mask);
+}
+
+// The cards renumbered so that each effective suit is a run of bits from
+// its lowest card up, with every value read from the rules under one trump.
+struct Layout {
+    int32_t Trump = -1;
+    bool Misere = false;
+    int32_t Declarer = -1;
+    int8_t BitOf[CardCount];
+    int8_t CodeOf[64];
+    int8_t SuitOf[64];
+    int8_t RankOf[64];
+    // Strength of a card in a trick by led suit (index 0-4); nothing led is 4.
+    int8_t Strength[SuitCount][64];
+    uint64_t SuitMask[SuitCount];
+    uint64_t TrumpMask = 0;
+    int32_t Next[4];
+    int32_t Players = 4;
+    int32_t CountedSide = SideUs;
+    uint64_t Context = 0;
+};
+
+void BuildLayout(Layout& layout, const PlayPosition& position)
+{
+    layout.Trump = position.Trump;
+    layout.Misere = position.Misere;
+    layout.Declarer = position.Declarer;
+    std::memset(layout.CodeOf, -1, sizeof layout.CodeOf);
+    std::memset(layout.SuitOf, SuitCount, sizeof layout.SuitOf);
+    std::memset(layout.RankOf, 0, sizeof layout.RankOf);
+    std::memset(layout.Strength, -2, sizeof layout.Strength);
+    int32_t order[CardCount];
+    for (int32_t card = 0; card < CardCount; ++card)
+        order[card] = card;
+    const int32_t trump = position.Trump;
+    std::sort(order, order + CardCount, [trump](int32_t a, int32_t b) {
+        const int32_t sa = EffectiveSuit(a, trump), sb = EffectiveSuit(b, trump);
+        return sa != sb ? sa < sb : CardRank(a, trump) < CardRank(b, trump);
+    });
+    std::fill(layout.SuitMask, layout.SuitMask + SuitCount, 0);
+    TableState scratch{};
+    scratch.Trump = trump;
+    for (int32_t bit = 0; bit < CardCount; ++bit) {
+        const int32_t card = order[bit];
+        layout.BitOf[card] = int8_t(bit);
+        layout.CodeOf[bit] = int8_t(card);
+        layout.SuitOf[bit] = int8_t(EffectiveSuit(card, trump));
+        layout.RankOf[bit] = int8_t(CardRank(card, trump));
+        layout.SuitMask[layout.SuitOf[bit]] |= Bit(bit);
+        for (int32_t led = 0; led < SuitCount; ++led) {
+            scratch.Trick.LedSuit = led;
+            layout.Strength[led][bit] = int8_t(TrickStrength(card, scratch));
+        }
+    }
+    // Under no trumps the joker's effective suit is the trump value 4, so it
+    // is the one "trump" of the hand.
+    layout.TrumpMask = layout.SuitMask[trump];
+    layout.Players = 0;
+    for (int32_t seat = 0; seat < 4; ++seat) {
+        layout.Players += PlaysIn(position, seat);
+        int32_t next = NextSeat(seat);
+        if (!PlaysIn(position, next))
+            next = NextSeat(next);
+        layout.Next[seat] = next;
+    }
+    layout.CountedSide = position.Misere ? SideThem : SideUs;
+    const uint64_t sitter = position.Misere ? uint64_t(Partner(position.Declarer)) + 1 : 0;
+    layout.Context = uint64_t(trump) | uint64_t(position.Misere) << 3 | sitter << 4;
+}
+
+// Everything about the trick in progress, saved and restored whole around a move.
+struct TrickState {
+    uint64_t InPlay = 0;
+    int8_t Cards[4] = {-1, -1, -1, -1};
+    int32_t Leader = 0;
+    int32_t ToMove = 0;
+    int32_t Played = 0;
+    int32_t Led = NoSuit;
+    int32_t WinSeat = 0;
+    int32_t WinStrength = -2;
+    int32_t Left = 0;
+};
+
+// Generation 0 marks an empty entry, so that zeroed memory is an empty table.
+struct Entry {
+    uint64_t KeyLo;
+    uint64_t KeyHi;
+    int8_t Lower;
+    int8_t Upper;
+    int8_t Best;
+    int8_t Left;
+    uint8_t Generation;
+};
+
+// The table comes zeroed from calloc, whose large blocks the system maps
+// lazily: a solver costs nothing for the part of its table it never touches.
+struct FreeMemory {
+    void operator()(Entry* entries) const { std::free(entries); }
+};
+
+struct Key {
+    uint64_t Lo = 0;
+    uint64_t Hi = 0;
+    int32_t Used = 0;
+    void Push(uint64_t value, int32_t bits)
+    {
+        if (Used < 64) {
+            Lo |= value << Used;
+            if (Used + bits > 64)
+                Hi |= value >> (64 - Used);
+        } else {
+            Hi |= value << (Used - 64);
+        }
+        Used += bits;
+    }
+};
+
+} // namespace
+
+struct TSOLVER::Search {
+    explicit Search(size_t bytes, SolverStats& counters);
+
+    void Setup(const PlayPosition& position);
+    int32_t Node(int32_t alpha, int32_t beta);
+    int32_t Mtd(int32_t guess, int32_t lower, int32_t upper);
+    // The exact count for side 0's goal from the position set up.
+    int32_t Value(int32_t guess);
+
+    bool Play(int32_t bit, int32_t& credit);
+    void Bounds(int32_t& lower, int32_t& upper) const;
+    int32_t QuickTricks() const;
+    Key MakeKey() const;
+    Entry* Find(const Key& key);
+    void Store(const Key& key, int32_t lower, int32_t upper, int32_t best);
+    int32_t Moves(int8_t* moves, int32_t bestLead) const;
+    int32_t Score(int32_t bit) const;
+    // The representative of the card's run of equivalent cards in its hand.
+    int32_t Representative(int32_t bit) const;
+
+    Layout Cards;
+    uint64_t Hands[4] = {};
+    int8_t Owner[64] = {};
+    TrickState Trick;
+    std::unique_ptr<Entry[], FreeMemory> Table;
+    size_t Entries = 0;
+    uint64_t IndexMask = 0;
+    uint8_t Generation = 1;
+    int32_t History[4][64] = {};
+    SolverStats& Counters;
+};
+
+TSOLVER::Search::Search(size_t bytes, SolverStats& counters) : Counters(counters)
+{
+    size_t entries = 4;
+    while (entries * 2 * sizeof(Entry) <= bytes)
+        entries *= 2;
+    Table.reset(static_cast<Entry*>(std::calloc(entries, sizeof(Entry))));
+    if (!Table)
+        throw std::bad_alloc();
+    Entries = entries;
+    IndexMask = entries - 1;
+}
+
+void TSOLVER::Search::Setup(const PlayPosition& position)
+{
+    if (Cards.Trump != position.Trump || Cards.Misere != position.Misere ||
+        Cards.Declarer != position.Declarer)
+        BuildLayout(Cards, position);
+    Trick = TrickState{};
+    std::memset(Owner, 0, sizeof Owner);
+    for (int32_t seat = 0; seat < 4; ++seat) {
+        Hands[seat] = 0;
+        for (uint64_t rest = position.Hands[seat]; rest; rest &= rest - 1) {
+            const int32_t bit = Cards.BitOf[std::countr_zero(rest)];
+            Hands[seat] |= Bit(bit);
+            Owner[bit] = int8_t(seat);
+        }
+        Trick.InPlay |= Hands[seat];
+    }
+    Trick.Leader = position.Leader;
+    Trick.ToMove = position.ToPlay;
+    Trick.Left = TricksLeft(position);
+    for (int32_t step = 0, seat = position.Leader; step < 4; ++step, seat = NextSeat(seat)) {
+        const int32_t card = position.TrickCards[seat];
+        if (!IsCard(card))
+            continue;
+        const int32_t bit = Cards.BitOf[card];
+        Trick.Cards[seat] = int8_t(bit);
+        Trick.InPlay |= Bit(bit);
+        if (Trick.Played++ == 0)
+            Trick.Led = Cards.SuitOf[bit];
+        const int32_t strength = Cards.Strength[Trick.Led][bit];
+        if (strength > Trick.WinStrength) {
+            Trick.WinStrength = strength;
+            Trick.WinSeat = seat;
+        }
+    }
+    std::memset(History, 0, sizeof History);
+}
+
+// Plays the card of the seat to move; true when it completes the trick, with
+// credit 1 when the trick counts for side 0's goal.
+bool TSOLVER::Search::Play(int32_t bit, int32_t& credit)
+{
+    const int32_t seat = Trick.ToMove;
+    Hands[seat] &= ~Bit(bit);
+    Trick.Cards[seat] = int8_t(bit);
+    if (Trick.Played == 0)
+        Trick.Led = Cards.SuitOf[bit];
+    const int32_t strength = Cards.Strength[Trick.Led][bit];
+    if (Trick.Played == 0 || strength > Trick.WinStrength) {
+        Trick.WinStrength = strength;
+        Trick.WinSeat = seat;
+    }
+    if (++Trick.Played < Cards.Players) {
+        Trick.ToMove = Cards.Next[seat];
+        return false;
+    }
+    for (int32_t s = 0; s < 4; ++s)
+        if (Trick.Cards[s] >= 0) {
+            Trick.InPlay &= ~Bit(Trick.Cards[s]);
+            Trick.Cards[s] = -1;
+        }
+    credit = SideOf(Trick.WinSeat) == Cards.CountedSide;
+    Trick.Leader = Trick.ToMove = Trick.WinSeat;
+    Trick.Played = 0;
+    Trick.Led = NoSuit;
+    Trick.WinStrength = -2;
+    --Trick.Left;
+    return true;
+}
+
+// Side 0's count cannot leave these bounds, whoever plays what: every trump
+// in the run that the holder of the highest trump holds wins its own trick
+// when played, whatever the goal; and in a contract the leader takes its top
+// cards of each plain suit while both opponents follow it or hold no trump.
+void TSOLVER::Search::Bounds(int32_t& lower, int32_t& upper) const
+{
+    int32_t run = 0;
+    int32_t holder = -1;
+    for (uint64_t trumps = Trick.InPlay & Cards.TrumpMask; trumps;) {
+        const int32_t bit = TopBit(trumps);
+        if (holder >= 0 && Owner[bit] != holder)
+            break;
+        holder = Owner[bit];
+        ++run;
+        trumps &= ~Bit(bit);
+    }
+    const int32_t quick = Cards.Misere ? 0 : QuickTricks();
+    const bool leaderCounted = SideOf(Trick.Leader) == Cards.CountedSide;
+    int32_t counted = leaderCounted ? quick : 0;
+    int32_t against = leaderCounted ? 0 : quick;
+    if (holder >= 0) {
+        // Tricks of one side's trump run and its quick tricks may be the
+        // same tricks; the two sides' never are.
+        if (SideOf(holder) == Cards.CountedSide)
+            counted = std::max(counted, run);
+        else
+            against = std::max(against, run);
+    }
+    lower = counted;
+    upper = Trick.Left - against;
+}
+
+int32_t TSOLVER::Search::QuickTricks() const
+{
+    const int32_t leader = Trick.Leader;
+    const int32_t left = (leader + 1) & 3;
+    const int32_t right = (leader + 3) & 3;
+    const bool leftRuffs = (Hands[left] & Cards.TrumpMask) != 0;
+    const bool rightRuffs = (Hands[right] & Cards.TrumpMask) != 0;
+    int32_t total = 0;
+    for (int32_t suit = 0; suit < 4; ++suit) {
+        if (suit == Cards.Trump)
+            continue;
+        uint64_t rest = Trick.InPlay & Cards.SuitMask[suit];
+        if (!(Hands[leader] & rest))
+            continue;
+        int32_t run = 0;
+        while (rest && Owner[TopBit(rest)] == leader) {
+            ++run;
+            rest &= ~Bit(TopBit(rest));
+        }
+        if (leftRuffs)
+            run = std::min(run, std::popcount(Hands[left] & Cards.SuitMask[suit]));
+        if (rightRuffs)
+            run = std::min(run, std::popcount(Hands[right] & Cards.SuitMask[suit]));
+        total += run;
+    }
+    return total;
+}
+
+// The cards in play by relative rank: for each effective suit how many are
+// left and who holds each from the lowest up; then the leader and the contract.
+Key TSOLVER::Search::MakeKey() const
+{
+    Key key;
+    for (int32_t suit = 0; suit < SuitCount; ++suit) {
+        const uint64_t rest = Trick.InPlay & Cards.SuitMask[suit];
+        key.Push(uint64_t(std::popcount(rest)), 4);
+        for (uint64_t bits = rest; bits; bits &= bits - 1)
+            key.Push(uint64_t(Owner[std::countr_zero(bits)]), 2);
+    }
+    key.Push(uint64_t(Trick.Leader), 2);
+    key.Push(Cards.Context, 8);
+    return key;
+}
+
+namespace {
+
+size_t KeyHash(const Key& key)
+{
+    uint64_t h = (key.Lo ^ (key.Hi * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    return size_t(h * 0x94D049BB133111EBull >> 20);
+}
+
+constexpr size_t Ways = 4;
+
+} // namespace
+
+Entry* TSOLVER::Search::Find(const Key& key)
+{
+    Entry* bucket = &Table[(KeyHash(key) & IndexMask) & ~(Ways - 1)];
+    for (size_t i = 0; i < Ways; ++i)
+        if (bucket[i].Generation == Generation && bucket[i].KeyLo == key.Lo && bucket[i].KeyHi == key.Hi)
+            return &bucket[i];
+    return nullptr;
+}
+
+void TSOLVER::Search::Store(const Key& key, int32_t lower, int32_t upper, int32_t best)
+{
+    Entry* slot = Find(key);
+    if (slot) {
+        lower = std::max<int32_t>(lower, slot->Lower);
+        upper = std::min<int32_t>(upper, slot->Upper);
+    } else {
+        // An entry of an older generation goes first, then the one nearest
+        // the end of the hand, which is the cheapest to find again.
+        Entry* bucket = &Table[(KeyHash(key) & IndexMask) & ~(Ways - 1)];
+        slot = bucket;
+        for (size_t i = 0; i < Ways; ++i) {
+            if (bucket[i].Generation != Generation) {
+                slot = &bucket[i];
+                break;
+            }
+            if (bucket[i].Left < slot->Left)
+                slot = &bucket[i];
+        }
+    }
+    *slot = Entry{key.Lo, key.Hi, int8_t(lower), int8_t(upper), int8_t(best), int8_t(Trick.Left), Generation};
+}
+
+int32_t TSOLVER::Search::Representative(int32_t bit) const
+{
+    const uint64_t suit = Cards.SuitMask[Cards.SuitOf[bit]];
+    const uint64_t mine = Hands[Trick.ToMove];
+    for (;;) {
+        const uint64_t below = Trick.InPlay & suit & (Bit(bit) - 1);
+        if (!below || !(mine & Bit(TopBit(below))))
+            return bit;
+        bit = TopBit(below);
+    }
+}
+
+// How promising a card is, from what it does to the trick: when the side
+// wants tricks, win cheaply or leave the partner's winner alone and discard
+// low; when it wants to lose them, duck with the highest card it can.
+int32_t TSOLVER::Search::Score(int32_t bit) const
+{
+    const int32_t seat = Trick.ToMove;
+    const int32_t rank = Cards.RankOf[bit];
+    const bool wants = !Cards.Misere;
+    int32_t score = 0;
+    if (Trick.Played == 0) {
+        const uint64_t rest = Trick.InPlay & Cards.SuitMask[Cards.SuitOf[bit]];
+        const int32_t top = TopBit(rest);
+        if (!wants)
+            score = 2000 - rank * 10;
+        else if (top == bit)
+            score = 3000 + rank;
+        else if (Owner[top] == Partner(seat))
+            score = 2500 - rank;
+        else
+            score = 1000 - rank;
+    } else {
+        const int32_t strength = Cards.Strength[Trick.Led][bit];
+        const bool takes = strength > Trick.WinStrength;
+        const bool ours = takes || SideOf(Trick.WinSeat) == SideOf(seat);
+        if (wants)
+            score = !ours                                            ? 1000 - rank
+                    : takes && SideOf(Trick.WinSeat) != SideOf(seat) ? 3000 - strength
+                                                                     : 2800 - rank;
+        else
+            score = ours ? 1000 + rank : 3000 + rank;
+    }
+    return score * 64 + std::min(History[seat][bit], 63);
+}
+
+// The cards worth trying, one of each run of equivalent cards, best first;
+// the lead stored in the table (as a suit and a place from the bottom) leads.
+int32_t TSOLVER::Search::Moves(int8_t* moves, int32_t bestLead) const
+{
+    const uint64_t hand = Hands[Trick.ToMove];
+    uint64_t legal = hand;
+    if (Trick.Played > 0 && (hand & Cards.SuitMask[Trick.Led]))
+        legal = hand & Cards.SuitMask[Trick.Led];
+    int32_t scores[MaxMoves];
+    int32_t count = 0;
+    int32_t first = -1;
+    if (bestLead >= 0) {
+        uint64_t rest = Trick.InPlay & Cards.SuitMask[bestLead / 16];
+        for (int32_t k = bestLead % 16; k > 0 && rest; --k)
+            rest &= rest - 1;
+        if (rest && (legal & (rest & -rest)))
+            first = Representative(std::countr_zero(rest));
+    }
+    for (uint64_t bits = legal; bits; bits &= bits - 1) {
+        const int32_t bit = std::countr_zero(bits);
+        const uint64_t below = Trick.InPlay & Cards.SuitMask[Cards.SuitOf[bit]] & (Bit(bit) - 1);
+        if (below && (hand & Bit(TopBit(below))))
+            continue;
+        moves[count] = int8_t(bit);
+        scores[count++] = bit == first ? 1 << 30 : Score(bit);
+    }
+    for (int32_t i = 1; i < count; ++i)
+        for (int32_t j = i; j > 0 && scores[j] > scores[j - 1]; --j) {
+            std::swap(scores[j], scores[j - 1]);
+            std::swap(moves[j], moves[j - 1]);
+        }
+    return count;
+}
+
+int32_t TSOLVER::Search::Node(int32_t alpha, int32_t beta)
+{
+    ++Counters.Nodes;
+    const bool boundary = Trick.Played == 0;
+    Key key;
+    int32_t bestLead = -1;
+    int32_t lower = 0;
+    int32_t upper = Trick.Left;
+    if (boundary) {
+        if (Trick.Left == 0)
+            return 0;
+        Bounds(lower, upper);
+        if (lower >= beta || lower == upper)
+            return lower;
+        if (upper <= alpha)
+            return upper;
+        key = MakeKey();
+        ++Counters.TableProbes;
+        if (const Entry* entry = Find(key)) {
+            ++Counters.TableHits;
+            lower = std::max<int32_t>(lower, entry->Lower);
+            upper = std::min<int32_t>(upper, entry->Upper);
+            bestLead = entry->Best;
+            if (lower >= beta || lower == upper)
+                return lower;
+            if (upper <= alpha)
+                return upper;
+        }
+    }
+    int8_t moves[MaxMoves];
+    const int32_t count = Moves(moves, bestLead);
+    const int32_t seat = Trick.ToMove;
+    const bool maximise = SideOf(seat) == SideUs;
+    const int32_t windowLow = alpha;
+    const int32_t windowHigh = beta;
+    const TrickState saved = Trick;
+    int32_t best = maximise ? -1 : Trick.Left + 1;
+    int32_t bestMove = moves[0];
+    bool cut = false;
+    for (int32_t i = 0; i < count && !cut; ++i) {
+        int32_t credit = 0;
+        const int32_t value =
+            Play(moves[i], credit) ? credit + Node(alpha - credit, beta - credit) : Node(alpha, beta);
+        Trick = saved;
+        Hands[seat] |= Bit(moves[i]);
+        if (maximise ? value > best : value < best) {
+            best = value;
+            bestMove = moves[i];
+        }
+        if (maximise) {
+            cut = best >= beta;
+            alpha = std::max(alpha, best);
+        } else {
+            cut = best <= alpha;
+            beta = std::min(beta, best);
+        }
+    }
+    if (cut)
+        History[seat][bestMove] += Trick.Left;
+    if (boundary) {
+        if (best <= windowLow)
+            upper = std::min(upper, best);
+        else if (best >= windowHigh)
+            lower = std::max(lower, best);
+        else
+            lower = upper = best;
+        const int32_t suit = Cards.SuitOf[bestMove];
+        const int32_t place = std::popcount(Trick.InPlay & Cards.SuitMask[suit] & (Bit(bestMove) - 1));
+        Store(key, lower, upper, suit * 16 + place);
+    }
+    return best;
+}
+
+// Null-window tests close in on the count from a guess: each one either
+// proves a lower bound or an upper bound.
+int32_t TSOLVER::Search::Mtd(int32_t guess, int32_t lower, int32_t upper)
+{
+    ++Counters.Searches;
+    int32_t value = std::clamp(guess, lower, upper);
+    while (lower < upper) {
+        const int32_t beta = value == lower ? value + 1 : value;
+        value = Node(beta - 1, beta);
+        if (value < beta)
+            upper = value;
+        else
+            lower = value;
+    }
+    return value;
+}
+
+int32_t TSOLVER::Search::Value(int32_t guess)
+{
+    return Mtd(guess, 0, Trick.Left);
+}
+
+namespace {
+
+// The mover's own tricks from side 0's count, and the count from the mover's tricks.
+int32_t MoverTricks(const PlayPosition& position, int32_t counted)
+{
+    const int32_t countedSide = position.Misere ? SideThem : SideUs;
+    return SideOf(position.ToPlay) == countedSide ? counted : TricksLeft(position) - counted;
+}
+
+} // namespace
+
+TSOLVER::TSOLVER(size_t tableBytes) : Engine(std::make_unique<Search>(tableBytes, Counters)) {}
+
+TSOLVER::~TSOLVER() = default;
+
+int32_t TSOLVER::Solve(const PlayPosition& position)
+{
+    Engine->Setup(position);
+    return MoverTricks(position, Engine->Value(TricksLeft(position) / 2));
+}
+
+bool TSOLVER::CanTake(const PlayPosition& position, int32_t target)
+{
+    const int32_t left = TricksLeft(position);
+    if (target <= 0)
+        return true;
+    if (target > left)
+        return false;
+    Engine->Setup(position);
+    ++Counters.Searches;
+    // The mover's tricks and side 0's count rise together or one falls as
+    // the other rises; the test is on side 0's count either way.
+    if (MoverTricks(position, 0) == 0)
+        return Engine->Node(target - 1, target) >= target;
+    const int32_t counted = left - target;
+    return Engine->Node(counted, counted + 1) <= counted;
+}
+
+int32_t TSOLVER::SolveWithin(const PlayPosition& position, int32_t low, int32_t high)
+{
+    const int32_t left = TricksLeft(position);
+    low = std::clamp(low, 0, left);
+    high = std::clamp(high, low, left);
+    Engine->Setup(position);
+    const bool rising = MoverTricks(position, 0) == 0;
+    const int32_t countedLow = rising ? low : left - high;
+    const int32_t countedHigh = rising ? high : left - low;
+    const int32_t counted = Engine->Mtd((countedLow + countedHigh) / 2, countedLow, countedHigh);
+    return std::clamp(MoverTricks(position, std::clamp(counted, countedLow, countedHigh)), low, high);
+}
+
+std::vector<CardValue> TSOLVER::CardValues(const PlayPosition& position, const DisplayOrder& display)
+{
+    const Hand legal = LegalCards(position, display);
+    const int32_t countedSide = position.Misere ? SideThem : SideUs;
+    Engine->Setup(position);
+    const int32_t rootValue = Engine->Value(TricksLeft(position) / 2);
+    // Cards of one run of equivalents are worth the same: one search each run.
+    int32_t known[64];
+    std::fill(known, known + 64, -1);
+    std::vector<CardValue> values;
+    for (int32_t i = 0; i < legal.Count; ++i) {
+        const int32_t card = legal.Cards[i];
+        Engine->Setup(position);
+        const int32_t run = Engine->Representative(Engine->Cards.BitOf[card]);
+        if (known[run] < 0) {
+            const PlayPosition next = AfterPlay(position, card);
+            const int32_t credit = next.TricksWon[countedSide] - position.TricksWon[countedSide];
+            Engine->Setup(next);
+            known[run] = credit + Engine->Value(rootValue - credit);
+        }
+        values.push_back(CardValue{card, MoverTricks(position, known[run])});
+    }
+    return values;
+}
+
+void TSOLVER::ClearTable()
+{
+    if (++Engine->Generation == 0) {
+        std::memset(static_cast<void*>(Engine->Table.get()), 0, Engine->Entries * sizeof(Entry));
+        Engine->Generation = 1;
+    }
+}
+
+size_t TSOLVER::TableBytes() const
+{
+    return Engine->Entries * sizeof(Entry);
+}
+
+bool WantsTricks(const PlayPosition& position)
+{
+    return !position.Misere;
+}
+
+int32_t Solve(const PlayPosition& position)
+{
+    TSOLVER solver(size_t(1) << 20);
+    return solver.Solve(position);
+}
+
+} // namespace carrowby
