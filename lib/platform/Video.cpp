@@ -15,6 +15,9 @@
 #include "lib/platform/WinShell.h"
 
 namespace qz7 {
+
+TFRAMESCALING FrameScaling = TFRAMESCALING::FrameFit;
+
 namespace {
 
 TVIDEO* CurrentVideo = nullptr;
@@ -39,11 +42,16 @@ std::string Hex8(uintptr_t value)
     return text;
 }
 
-// The frame's rectangle inside an area, scaled with its aspect kept and centred.
+// The frame's rectangle inside an area, scaled with its aspect kept and
+// centred, as the scaling asks.
 SDL_Rect FitFrame(int32_t frameW, int32_t frameH, int32_t areaW, int32_t areaH)
 {
     if (frameW <= 0 || frameH <= 0 || areaW <= 0 || areaH <= 0)
         return SDL_Rect{0, 0, frameW, frameH};
+    if (const int32_t scale = std::min(areaW / frameW, areaH / frameH);
+        FrameScaling == TFRAMESCALING::FrameSharp && scale >= 1)
+        return SDL_Rect{(areaW - scale * frameW) / 2, (areaH - scale * frameH) / 2, scale * frameW,
+                        scale * frameH};
     int64_t w = areaW, h = areaH;
     if (int64_t(areaW) * frameH > int64_t(areaH) * frameW)
         w = int64_t(frameW) * areaH / frameH;
@@ -440,12 +448,30 @@ void TDIRECTDRAW::WaitForPace()
     NextFrameDue = std::max(NextFrameDue, now) + period;
 }
 
+// The frame is placed in the renderer's pixels, which on a high-density
+// display are more than the window's points; the mouse reports points, so
+// the shell is given the same rectangle in points.
 void TDIRECTDRAW::PlaceFrame()
 {
-    int winW = 0, winH = 0;
-    if (SDL_Window* window = ShellWindow())
-        SDL_GetWindowSize(window, &winW, &winH);
-    SetFramePlacement(DisplayWidth, DisplayHeight, FitFrame(DisplayWidth, DisplayHeight, winW, winH));
+    SDL_Window* window = ShellWindow();
+    if (!window)
+        return;
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(window, &winW, &winH);
+    if (!Sdl->Renderer || SDL_GetRendererOutputSize(Sdl->Renderer.get(), &outW, &outH) != 0 || outW <= 0 ||
+        outH <= 0)
+        outW = winW, outH = winH;
+    const SDL_Rect pixels = FitFrame(DisplayWidth, DisplayHeight, outW, outH);
+    if (outW == winW && outH == winH) {
+        SetFramePlacement(DisplayWidth, DisplayHeight, pixels);
+        return;
+    }
+    const auto toPoints = [](int v, int points, int total) {
+        return static_cast<int>(int64_t(v) * points / std::max(total, 1));
+    };
+    SetFramePlacement(DisplayWidth, DisplayHeight,
+                      SDL_Rect{toPoints(pixels.x, winW, outW), toPoints(pixels.y, winH, outH),
+                               toPoints(pixels.w, winW, outW), toPoints(pixels.h, winH, outH)});
 }
 
 void TDIRECTDRAW::ShowFront()
@@ -457,6 +483,14 @@ void TDIRECTDRAW::ShowFront()
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
     const SDL_Rect target = FitFrame(DisplayWidth, DisplayHeight, outW, outH);
     PlaceFrame();
+    // Whole multiples and the frame's own size copy pixels as they are; the
+    // smooth scaling filters, and so does any other size in sharp scaling,
+    // where only a window smaller than the frame leads.
+    const bool whole = target.w % DisplayWidth == 0 && target.h % DisplayHeight == 0 &&
+                       target.w / DisplayWidth == target.h / DisplayHeight;
+    const bool filtered =
+        FrameScaling == TFRAMESCALING::FrameSmooth || (FrameScaling == TFRAMESCALING::FrameSharp && !whole);
+    SDL_SetTextureScaleMode(Sdl->Texture.get(), filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, Sdl->Texture.get(), nullptr, &target);

@@ -42,6 +42,17 @@ inline constexpr uint32_t vmAnyDepth = 0x10000000;
 inline constexpr uint32_t vmRaiseErrors = 0x20000000;
 inline constexpr uint32_t vmWindowed = 0x40000000;
 
+// How the frame is shown in a window or a screen larger (or smaller) than
+// itself, always centred with its aspect kept and black around it:
+// FrameFit fills the area's width or height, each window pixel showing the
+// nearest frame pixel (the library's way, also for a frame-sized window);
+// FrameSharp shows it at the largest whole multiple that fits, so that every
+// frame pixel is a square of equal window pixels (scaled down to fit only
+// in an area smaller than the frame); FrameSmooth fills the area like
+// FrameFit, filtered.
+enum class TFRAMESCALING { FrameFit, FrameSharp, FrameSmooth };
+extern TFRAMESCALING FrameScaling;
+
 // The game's two words.
 inline constexpr uint32_t GameWindowedMode = 0x6000100A;
 inline constexpr uint32_t GameFullScreenMode = 0x3800300A;

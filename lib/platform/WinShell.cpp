@@ -1,5 +1,6 @@
 #include "lib/platform/WinShell.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "lib/platform/Keyboard.h"
 #include "lib/platform/Mouse.h"
 #include "lib/platform/ShellInternal.h"
+#include "lib/platform/VideoCursor.h"
 
 namespace qz7 {
 
@@ -17,6 +19,7 @@ bool AppActive = false;
 bool FullScreenMode = false;
 bool ShowSystemCursor = false;
 bool ConfirmQuit = false;
+bool ScalableWindow = false;
 
 TSHELLHOOK OnBeforeMessageBox = nullptr;
 TSHELLHOOK OnActivate = nullptr;
@@ -73,6 +76,66 @@ SDL_Rect FrameRect{};
 bool Confined = false;
 SDL_Rect ConfinedRect{};
 
+// The scalable window's place: where it is (or was, before full screen), and
+// where the shell last put it.
+TWINDOWRECT Placement;
+TWINDOWRECT PlacedByShell;
+
+// The platform pointer drawn at the frame's scale, while the frame is shown
+// at twice its size or more; at 1x the window system's own arrow is kept.
+struct TSDLCURSORDELETER {
+    void operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
+};
+std::unique_ptr<SDL_Cursor, TSDLCURSORDELETER> ScaledArrow;
+int32_t PointerScale = 1;
+
+// Floor division for coordinates that may lie left of or above the frame.
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The library's arrow, each of its pixels a square of scale x scale.
+std::unique_ptr<SDL_Cursor, TSDLCURSORDELETER> MakeScaledArrow(int32_t scale)
+{
+    const TSDLSURFACE surface(SDL_CreateRGBSurfaceWithFormat(0, ArrowWidth * scale, ArrowHeight * scale, 32,
+                                                             SDL_PIXELFORMAT_ARGB8888));
+    if (!surface)
+        return nullptr;
+    for (int32_t y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int32_t x = 0; x < surface->w; ++x) {
+            const char c = ArrowRows[y / scale][x / scale];
+            row[x] = c == 'B' ? 0xFF000000u : c == 'W' ? 0xFFFFFFFFu : 0u;
+        }
+    }
+    return std::unique_ptr<SDL_Cursor, TSDLCURSORDELETER>(SDL_CreateColorCursor(surface.get(), 0, 0));
+}
+
+// The whole multiple of the frame's pixels closest to how large the window
+// shows them; 1 without a placement or in full screen, where the library's
+// own cursor is drawn into the frame and scales with it.
+int32_t WantedPointerScale()
+{
+    if (!Placed || FullScreenMode || FrameW <= 0)
+        return 1;
+    return std::max<int32_t>(1, (FrameRect.w + FrameW / 2) / FrameW);
+}
+
+void ApplyPointerScale()
+{
+    const int32_t scale = WantedPointerScale();
+    if (scale == PointerScale)
+        return;
+    auto arrow = scale > 1 ? MakeScaledArrow(scale) : nullptr;
+    if (scale > 1 && !arrow)
+        return;
+    SDL_SetCursor(arrow ? arrow.get() : SDL_GetDefaultCursor());
+    ScaledArrow = std::move(arrow);
+    PointerScale = scale;
+}
+
 void ApplySystemCursor()
 {
     const int wanted = ShowSystemCursor ? SDL_ENABLE : SDL_DISABLE;
@@ -80,6 +143,20 @@ void ApplySystemCursor()
         SDL_ShowCursor(wanted);
         CursorShown = wanted;
     }
+    if (Window)
+        ApplyPointerScale();
+}
+
+// Notes where the scalable window now is, while it is a window.
+void NotePlacement()
+{
+    if (!Window || FullScreenMode || !ScalableWindow || (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN))
+        return;
+    TWINDOWRECT now;
+    SDL_GetWindowPosition(Window, &now.X, &now.Y);
+    SDL_GetWindowSize(Window, &now.Width, &now.Height);
+    if (now.Width > 0 && now.Height > 0)
+        Placement = now;
 }
 
 bool EventIsForWindow(uint32_t windowId)
@@ -163,6 +240,16 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
         } else if (FullScreenMode && FullScreenExposed) {
             FullScreenExposed();
         }
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // The frame is placed again and shown whole in the new size, before
+        // any mouse position of the new size is read.
+        NotePlacement();
+        if (!FullScreenMode && RepaintFromFrame)
+            RepaintFromFrame();
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        NotePlacement();
         break;
     case SDL_WINDOWEVENT_CLOSE:
         QuitPath();
@@ -320,20 +407,26 @@ void ClearFramePlacement()
     Placed = false;
 }
 
+// A window position belongs to the frame pixel whose shown area holds its
+// centre, which is the pixel the scaled picture shows there: at a whole
+// multiple every window pixel of a frame pixel's square maps back to it,
+// and one left of or above the frame maps outside it.
 void WindowToFrame(int32_t& x, int32_t& y)
 {
     if (!Placed)
         return;
-    x = static_cast<int32_t>((static_cast<int64_t>(x) - FrameRect.x) * FrameW / FrameRect.w);
-    y = static_cast<int32_t>((static_cast<int64_t>(y) - FrameRect.y) * FrameH / FrameRect.h);
+    x = static_cast<int32_t>(
+        FloorDiv((2 * (static_cast<int64_t>(x) - FrameRect.x) + 1) * FrameW, 2 * int64_t(FrameRect.w)));
+    y = static_cast<int32_t>(
+        FloorDiv((2 * (static_cast<int64_t>(y) - FrameRect.y) + 1) * FrameH, 2 * int64_t(FrameRect.h)));
 }
 
 void FrameToWindow(int32_t& x, int32_t& y)
 {
     if (!Placed)
         return;
-    x = FrameRect.x + static_cast<int32_t>(static_cast<int64_t>(x) * FrameRect.w / FrameW);
-    y = FrameRect.y + static_cast<int32_t>(static_cast<int64_t>(y) * FrameRect.h / FrameH);
+    x = FrameRect.x + static_cast<int32_t>(FloorDiv(static_cast<int64_t>(x) * FrameRect.w, FrameW));
+    y = FrameRect.y + static_cast<int32_t>(FloorDiv(static_cast<int64_t>(y) * FrameRect.h, FrameH));
 }
 
 void WarpPointerToFrame(int32_t x, int32_t y)
@@ -425,10 +518,89 @@ void SetWindowTitle(const std::string& text)
     WindowTitle = text;
 }
 
+namespace {
+
+// True when at least a corner of the rectangle, 64 x 32 points of it, lies
+// on one of the displays: a window there can be seen and taken hold of.
+bool OnSomeDisplay(const TWINDOWRECT& r)
+{
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0)
+            continue;
+        const int32_t w = std::min(r.X + r.Width, bounds.x + bounds.w) - std::max(r.X, bounds.x);
+        const int32_t h = std::min(r.Y + r.Height, bounds.y + bounds.h) - std::max(r.Y, bounds.y);
+        if (w >= 64 && h >= 32)
+            return true;
+    }
+    return false;
+}
+
+// Where a scalable window for a frame of that size opens: the remembered
+// place when it is usable, else the largest whole multiple of the frame
+// within four fifths of the desktop, centred.
+TWINDOWRECT ScalableOpening(int32_t frameW, int32_t frameH)
+{
+    if (Placement.Width >= frameW / 4 && Placement.Height >= frameH / 4 && OnSomeDisplay(Placement))
+        return Placement;
+    int32_t scale = 1;
+    SDL_DisplayMode desktop;
+    if (frameW > 0 && frameH > 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        scale = std::max(1, std::min(desktop.w * 4 / 5 / frameW, desktop.h * 4 / 5 / frameH));
+    return TWINDOWRECT{int32_t(SDL_WINDOWPOS_CENTERED), int32_t(SDL_WINDOWPOS_CENTERED), scale * frameW,
+                       scale * frameH};
+}
+
+void OpenScalable(int32_t frameW, int32_t frameH)
+{
+    if (!EnsureSdlVideo())
+        return;
+    const TWINDOWRECT r = ScalableOpening(frameW, frameH);
+    constexpr uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!CreateShellWindow(r.X, r.Y, r.Width, r.Height, flags) && Window) {
+        SDL_Window* w = Window;
+        SDL_SetWindowFullscreen(w, 0);
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        SDL_SetWindowAlwaysOnTop(w, SDL_FALSE);
+        SDL_SetWindowResizable(w, SDL_TRUE);
+        SDL_SetWindowSize(w, r.Width, r.Height);
+        SDL_SetWindowPosition(w, r.X, r.Y);
+        SDL_ShowWindow(w);
+        SDL_RaiseWindow(w);
+    }
+    if (!Window)
+        return;
+    // Smaller than half the frame nothing can be read any more.
+    SDL_SetWindowMinimumSize(Window, std::max(1, frameW / 2), std::max(1, frameH / 2));
+    FullScreenMode = false;
+    NotePlacement();
+    PlacedByShell = Placement;
+}
+
+} // namespace
+
+void SetWindowPlacement(const TWINDOWRECT& rect)
+{
+    Placement = rect;
+}
+
+TWINDOWRECT WindowPlacement()
+{
+    return Placement;
+}
+
+bool WindowPlacementMoved()
+{
+    return Placement.Width > 0 && !(Placement == PlacedByShell);
+}
+
 void OpenWindowed(int32_t clientWidth, int32_t clientHeight)
 {
-    if (!CreateShellWindow(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth, clientHeight, 0) &&
-        Window) {
+    if (ScalableWindow) {
+        OpenScalable(clientWidth, clientHeight);
+    } else if (!CreateShellWindow(SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth, clientHeight,
+                                  0) &&
+               Window) {
         SDL_Window* w = Window;
         SDL_SetWindowFullscreen(w, 0);
         SDL_SetWindowBordered(w, SDL_TRUE);
@@ -640,6 +812,10 @@ void StopWindowShellUnit()
     OnUserMessage = nullptr;
     ClearFramePlacement();
     Confined = false;
+    ScaledArrow.reset();
+    PointerScale = 1;
+    PlacedByShell = Placement = TWINDOWRECT{};
+    ScalableWindow = false;
     ButtonsHeld = 0;
     PressedThisPump = 0;
     ReleaseAtNextPump = 0;

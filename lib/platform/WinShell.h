@@ -44,6 +44,30 @@ extern TUSERMESSAGEHOOK OnUserMessage;
 inline constexpr uint32_t FirstUserMessage = 0x464;
 inline constexpr uint32_t LastUserMessage = 0x469;
 
+// A window the player may size, move and take to a high-density display:
+// the frame is shown inside it at the scale the video layer chooses
+// (FrameScaling), and mouse positions are mapped back to the frame. Off by
+// default, when the client area is exactly the frame's size and fixed.
+extern bool ScalableWindow;
+
+// A window's client area in the window system's coordinates (points on a
+// high-density display). Width 0 means none.
+struct TWINDOWRECT {
+    int32_t X = 0, Y = 0, Width = 0, Height = 0;
+    bool operator==(const TWINDOWRECT&) const = default;
+};
+// Where the next scalable window opens, kept when the program remembered it
+// from an earlier run; a place on no display or a size below a quarter of
+// the frame is not used. Without one the window opens at the largest whole
+// multiple of the frame that fits in four fifths of the desktop, centred.
+void SetWindowPlacement(const TWINDOWRECT& rect);
+// Where the scalable window is, or last was before it went full screen;
+// Width 0 before one has been opened.
+TWINDOWRECT WindowPlacement();
+// True once the player (or the window manager) has moved or sized the
+// scalable window away from where the shell opened it.
+bool WindowPlacementMoved();
+
 bool WindowExists();
 void SetWindowTitle(const std::string& text);
 // The window's icon: the image's pixels, transparent where its colour key is.
