@@ -112,13 +112,67 @@ bool ParseBoolWord(const std::string& word, bool& value)
     return false;
 }
 
+// The words of the settings that take one of a few; index = value.
+constexpr const char* ScalingWords[] = {"sharp", "smooth"};
+constexpr const char* DeckWords[] = {"classic", "four_colour", "large_index"};
+constexpr const char* DeckPackages[] = {"cardface.qz7", "cardface-fourcolour.qz7", "cardface-largeindex.qz7"};
+
+template <size_t N> bool ParseWord(const std::string& word, const char* const (&words)[N], int32_t& value)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (word == words[i]) {
+            value = static_cast<int32_t>(i);
+            return true;
+        }
+    return false;
+}
+
+// A window coordinate or size: plain decimal digits with an optional minus
+// sign, within what a desktop can hold; anything else leaves the value.
+bool ParseWindowNumber(const std::string& text, int32_t& value)
+{
+    constexpr int32_t Limit = 1 << 20;
+    const size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() <= digits || text.size() > digits + 7 ||
+        text.find_first_not_of("0123456789", digits) != std::string::npos)
+        return false;
+    const int32_t number = qz7::TextToInt(text);
+    if (number <= -Limit || number >= Limit)
+        return false;
+    value = number;
+    return true;
+}
+
+// The keys that came after the five of miscpref.txt; false for a key that
+// is none of them.
+bool LoadWindowAndDeck(const std::string& key, const std::string& value)
+{
+    if (key == "frame_scaling")
+        ParseWord(value, ScalingWords, FrameScalingMode);
+    else if (key == "card_deck")
+        ParseWord(value, DeckWords, CardDeck);
+    else if (key == "window_x")
+        ParseWindowNumber(value, WindowX);
+    else if (key == "window_y")
+        ParseWindowNumber(value, WindowY);
+    else if (key == "window_width")
+        ParseWindowNumber(value, WindowWidth);
+    else if (key == "window_height")
+        ParseWindowNumber(value, WindowHeight);
+    else
+        return false;
+    return true;
+}
+
 void LoadMiscPref(const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines) {
         const std::string key = qz7::TextUntilAny(line, "=");
         const std::string value = qz7::TextBetween(line, '"');
         bool flag = false;
-        if (key == "view_trumps") {
+        if (LoadWindowAndDeck(key, value)) {
+            continue;
+        } else if (key == "view_trumps") {
             if (value == "right")
                 TrumpPosition = TrumpsRight;
             else if (value == "left")
@@ -180,6 +234,31 @@ std::string MiscPrefLine(const char* key, const char* value)
     return std::string(key) + "=\"" + value + "\"";
 }
 
+// The five keys of miscpref.txt, then those added after them that differ
+// from their defaults.
+std::vector<std::string> MiscPrefLines()
+{
+    std::vector<std::string> lines = {
+        MiscPrefLine("view_trumps", TrumpWord(TrumpPosition)),
+        MiscPrefLine("alternate_colour", BoolWord(AlternateColours)),
+        MiscPrefLine("sound_enabled", BoolWord(SoundEnabled)),
+        MiscPrefLine("full_screen", BoolWord(!Windowed)),
+        MiscPrefLine("gfx_shadows", BoolWord(Shadows)),
+    };
+    const TSETTINGDEFAULTS& d = SettingDefaults;
+    if (FrameScalingMode != d.FrameScalingMode && FrameScalingMode >= 0 && FrameScalingMode < 2)
+        lines.push_back(MiscPrefLine("frame_scaling", ScalingWords[FrameScalingMode]));
+    if (CardDeck != d.CardDeck && CardDeck >= 0 && CardDeck < 3)
+        lines.push_back(MiscPrefLine("card_deck", DeckWords[CardDeck]));
+    if (WindowWidth > 0 && WindowHeight > 0) {
+        lines.push_back(MiscPrefLine("window_x", qz7::IntToText(WindowX).c_str()));
+        lines.push_back(MiscPrefLine("window_y", qz7::IntToText(WindowY).c_str()));
+        lines.push_back(MiscPrefLine("window_width", qz7::IntToText(WindowWidth).c_str()));
+        lines.push_back(MiscPrefLine("window_height", qz7::IntToText(WindowHeight).c_str()));
+    }
+    return lines;
+}
+
 // One settings file's content: its lines, each ended by LF.
 std::string FileText(const std::vector<std::string>& lines)
 {
@@ -199,6 +278,11 @@ DisplayOrder CurrentDisplayOrder()
 RuleVariations CurrentVariations()
 {
     return {MulliganRule, NonBidderLimit, MisereAllowed};
+}
+
+const char* DeckPackageName(int32_t deck)
+{
+    return deck > 0 && deck < 3 ? DeckPackages[deck] : DeckPackages[0];
 }
 
 void DefaultNames()
@@ -222,6 +306,12 @@ void DefaultSettings()
     MulliganRule = d.MulliganRule;
     NonBidderLimit = d.NonBidderLimit;
     MisereAllowed = d.MisereAllowed;
+    FrameScalingMode = d.FrameScalingMode;
+    CardDeck = d.CardDeck;
+    WindowX = d.WindowX;
+    WindowY = d.WindowY;
+    WindowWidth = d.WindowWidth;
+    WindowHeight = d.WindowHeight;
     ShowAllHands = d.ShowAllHands;
 }
 
@@ -256,10 +346,7 @@ void SaveSettings()
     const std::vector<std::string> lines[] = {
         {PlayerNames.begin(), PlayerNames.end()},
         {TableFile, BackFile},
-        {MiscPrefLine("view_trumps", TrumpWord(TrumpPosition)),
-         MiscPrefLine("alternate_colour", BoolWord(AlternateColours)),
-         MiscPrefLine("sound_enabled", BoolWord(SoundEnabled)),
-         MiscPrefLine("full_screen", BoolWord(!Windowed)), MiscPrefLine("gfx_shadows", BoolWord(Shadows))},
+        MiscPrefLines(),
         {BoolWord(UniqueBacks), SeatBackFiles[1], SeatBackFiles[2], SeatBackFiles[3]},
         {BoolWord(MulliganRule), qz7::IntToText(NonBidderLimit), BoolWord(MisereAllowed)},
     };

@@ -12,6 +12,16 @@
 
 namespace carrowby {
 
+// How the 640 x 480 frame is shown in a larger window or screen.
+inline constexpr int32_t ScalingSharp = 0;  // at the largest whole multiple that fits
+inline constexpr int32_t ScalingSmooth = 1; // filling the window, filtered
+
+// The card faces: the classic deck, the four-colour deck (spades black,
+// hearts red, diamonds blue, clubs green) and the large-index deck.
+inline constexpr int32_t DeckClassic = 0;
+inline constexpr int32_t DeckFourColour = 1;
+inline constexpr int32_t DeckLargeIndex = 2;
+
 // Every stored setting's value as the program starts, written once: the
 // program-wide values below start from it and DefaultSettings puts them back.
 struct TSETTINGDEFAULTS {
@@ -29,6 +39,16 @@ struct TSETTINGDEFAULTS {
     bool MulliganRule = true;
     int32_t NonBidderLimit = 460;
     bool MisereAllowed = true;
+    // Stored in miscpref.txt after the first five keys, each only when it
+    // differs from its default, so that an untouched file keeps its five
+    // lines and a folder from before them reads as the defaults.
+    int32_t FrameScalingMode = ScalingSharp; // key frame_scaling: "sharp" or "smooth"
+    int32_t CardDeck = DeckClassic;          // key card_deck: "classic", "four_colour", "large_index"
+    // The window's client area as the player left it (keys window_x,
+    // window_y, window_width, window_height, in decimal); a width of 0 means
+    // that the window has never been moved or sized, and it opens at the
+    // largest whole multiple of the frame within most of the desktop.
+    int32_t WindowX = 0, WindowY = 0, WindowWidth = 0, WindowHeight = 0;
     // Never stored; toggled with F11.
     bool ShowAllHands = false;
 };
@@ -48,7 +68,17 @@ inline std::array<std::string, 4> SeatBackFiles = SettingDefaults.SeatBackFiles;
 inline bool MulliganRule = SettingDefaults.MulliganRule;
 inline int32_t NonBidderLimit = SettingDefaults.NonBidderLimit;
 inline bool MisereAllowed = SettingDefaults.MisereAllowed;
+inline int32_t FrameScalingMode = SettingDefaults.FrameScalingMode;
+inline int32_t CardDeck = SettingDefaults.CardDeck;
+inline int32_t WindowX = SettingDefaults.WindowX;
+inline int32_t WindowY = SettingDefaults.WindowY;
+inline int32_t WindowWidth = SettingDefaults.WindowWidth;
+inline int32_t WindowHeight = SettingDefaults.WindowHeight;
 inline bool ShowAllHands = SettingDefaults.ShowAllHands;
+
+// The package of card faces of a deck, within resource/misc/; the classic
+// one for a deck it does not know.
+const char* DeckPackageName(int32_t deck);
 
 // The display order and the rule variations as the settings hold them now.
 DisplayOrder CurrentDisplayOrder();

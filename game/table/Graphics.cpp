@@ -75,6 +75,35 @@ std::string FaceEntryName(int32_t card)
     return "joker4";
 }
 
+// The player may size the window: the frame is shown at the scaling the
+// settings ask for, and the window opens where the player left it.
+void UseScalableWindow()
+{
+    qz7::ScalableWindow = true;
+    qz7::FrameScaling =
+        FrameScalingMode == ScalingSmooth ? qz7::TFRAMESCALING::FrameSmooth : qz7::TFRAMESCALING::FrameSharp;
+    qz7::SetWindowPlacement(WindowWidth > 0 && WindowHeight > 0
+                                ? qz7::TWINDOWRECT{WindowX, WindowY, WindowWidth, WindowHeight}
+                                : qz7::TWINDOWRECT{});
+}
+
+// A window the player moved or sized is saved for the next start. Losing
+// it is no reason to end in an error, so a failed save is let go.
+void RememberWindowPlacement()
+{
+    if (!qz7::WindowPlacementMoved())
+        return;
+    const qz7::TWINDOWRECT placed = qz7::WindowPlacement();
+    WindowX = placed.X;
+    WindowY = placed.Y;
+    WindowWidth = placed.Width;
+    WindowHeight = placed.Height;
+    try {
+        SaveSettings();
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace
 
 qz7::TIMAGE& Screen()
@@ -91,6 +120,7 @@ TGRAPHICS::TGRAPHICS(const std::vector<std::string>& arguments)
             Windowed = false;
     }
     qz7::SetWindowTitle("Carrowby");
+    UseScalableWindow();
     try {
         qz7::StartVideo(ScreenWidth, ScreenHeight, 0,
                         Windowed ? qz7::GameWindowedMode : qz7::GameFullScreenMode);
@@ -108,6 +138,7 @@ TGRAPHICS::TGRAPHICS(const std::vector<std::string>& arguments)
 
 TGRAPHICS::~TGRAPHICS()
 {
+    RememberWindowPlacement();
     // The order of the original release: pictures and fonts, the faces and
     // seat backs, and the display last.
     TableCloth.reset();
@@ -195,8 +226,12 @@ void TGRAPHICS::LoadFonts()
 
 void TGRAPHICS::LoadCardFaces()
 {
+    // A deck whose package is missing from the tree falls back to the
+    // classic faces.
     qz7::TFILEPACKAGE package;
-    package.LoadFromFile("resource/misc/cardface.qz7");
+    const std::string deck = std::string("resource/misc/") + DeckPackageName(CardDeck);
+    package.LoadFromFile(FileExists(deck) ? deck
+                                          : std::string("resource/misc/") + DeckPackageName(DeckClassic));
     for (int32_t card = 0; card < CardCount; ++card) {
         const int32_t index = package.IndexOf(FaceEntryName(card) + ".gif");
         if (index > 0) {

@@ -152,6 +152,69 @@ TEST_F(SettingsFiles, MiscPrefLines)
     }
 }
 
+// The keys added after the five: the frame's scaling, the deck and the
+// window's place. A file from before them (the five keys alone) leaves all
+// at their defaults; each takes only its own words or plain numbers.
+TEST_F(SettingsFiles, MiscPrefWindowAndDeckKeys)
+{
+    struct Case {
+        const char* text;
+        int32_t scaling, deck, x, y, width, height;
+    };
+    const TSETTINGDEFAULTS d;
+    const Case cases[] = {
+        {"view_trumps=\"left\"\nalternate_colour=\"true\"\nsound_enabled=\"true\"\nfull_screen=\"false\"\n"
+         "gfx_shadows=\"true\"\n",
+         d.FrameScalingMode, d.CardDeck, 0, 0, 0, 0},
+        {"frame_scaling=\"smooth\"\ncard_deck=\"four_colour\"\n", ScalingSmooth, DeckFourColour, 0, 0, 0, 0},
+        {"frame_scaling=\"Smooth\"\ncard_deck=\"large_index\"\n", ScalingSharp, DeckLargeIndex, 0, 0, 0, 0},
+        {"frame_scaling=\"blurred\"\ncard_deck=\"tarot\"\n", ScalingSharp, DeckClassic, 0, 0, 0, 0},
+        {"window_x=\"-40\"\nwindow_y=\"25\"\nwindow_width=\"1280\"\nwindow_height=\"960\"\n",
+         d.FrameScalingMode, d.CardDeck, -40, 25, 1280, 960},
+        // Not plain decimal numbers, or beyond any desktop: the value stays.
+        {"window_x=\"12a\"\nwindow_y=\"--5\"\nwindow_width=\"\"\nwindow_height=\"99999999\"\n",
+         d.FrameScalingMode, d.CardDeck, 0, 0, 0, 0},
+        {"window_x=\"+3\"\nwindow_y=\"-\"\nwindow_width=\" 800\"\nwindow_height=\"2000000\"\n",
+         d.FrameScalingMode, d.CardDeck, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DefaultSettings();
+        Write("miscpref.txt", c.text);
+        LoadSettings();
+        EXPECT_EQ(FrameScalingMode, c.scaling) << c.text;
+        EXPECT_EQ(CardDeck, c.deck) << c.text;
+        EXPECT_EQ(WindowX, c.x) << c.text;
+        EXPECT_EQ(WindowY, c.y) << c.text;
+        EXPECT_EQ(WindowWidth, c.width) << c.text;
+        EXPECT_EQ(WindowHeight, c.height) << c.text;
+    }
+}
+
+// At their defaults the added keys are not written, so that the file keeps
+// its five lines; otherwise they follow the five and read back.
+TEST_F(SettingsFiles, WindowAndDeckKeysAreSavedWhenSetAndReadBack)
+{
+    const std::string five = "view_trumps=\"right\"\nalternate_colour=\"false\"\nsound_enabled=\"false\"\n"
+                             "full_screen=\"false\"\ngfx_shadows=\"true\"\n";
+    SaveSettings();
+    EXPECT_EQ(Read("miscpref.txt"), five);
+    FrameScalingMode = ScalingSmooth;
+    CardDeck = DeckLargeIndex;
+    WindowX = -8, WindowY = 30, WindowWidth = 1500, WindowHeight = 1000;
+    SaveSettings();
+    EXPECT_EQ(Read("miscpref.txt"),
+              five + "frame_scaling=\"smooth\"\ncard_deck=\"large_index\"\nwindow_x=\"-8\"\n"
+                     "window_y=\"30\"\nwindow_width=\"1500\"\nwindow_height=\"1000\"\n");
+    DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(FrameScalingMode, ScalingSmooth);
+    EXPECT_EQ(CardDeck, DeckLargeIndex);
+    EXPECT_EQ(WindowX, -8);
+    EXPECT_EQ(WindowY, 30);
+    EXPECT_EQ(WindowWidth, 1500);
+    EXPECT_EQ(WindowHeight, 1000);
+}
+
 TEST_F(SettingsFiles, GraphicsNamesMustExistInTheirFolders)
 {
     Touch("tables", "green.jpg");
