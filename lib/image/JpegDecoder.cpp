@@ -1,6 +1,7 @@
 #include "lib/image/JpegDecoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,6 +25,17 @@ constexpr uint8_t ZigZag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 
                                 12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
                                 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
                                 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// ZigZag for the positions a sequential block's decoding can reach: up to 63
+// further on for the end of the block and 15 for the run of 16 zeros, which
+// write nothing that counts; those all go to a spare place after the 64.
+constexpr int32_t SparePlace = 64;
+constexpr auto ZigZagReach = [] {
+    std::array<uint8_t, 128> places{};
+    for (int32_t k = 0; k < 128; k++)
+        places[size_t(k)] = k < 64 ? ZigZag[k] : uint8_t(SparePlace);
+    return places;
+}();
 
 constexpr int32_t MarkerSOF2 = 0xFFC2, MarkerDHT = 0xFFC4;
 constexpr int32_t MarkerRST0 = 0xFFD0, MarkerRST7 = 0xFFD7, MarkerSOI = 0xFFD8, MarkerEOI = 0xFFD9;
@@ -221,7 +233,7 @@ private:
             R.Read(symbols, size_t(total));
             int32_t tableClass = classNumber >> 4, number = classNumber & 15;
             if (tableClass <= 1 && number <= 3)
-                BuildJpegHuffman(Huffman[tableClass][number], counts, symbols, total);
+                BuildJpegHuffman(Huffman[tableClass][number], tableClass, counts, symbols, total);
         }
     }
     void ReadQuantisationTables()
@@ -235,6 +247,7 @@ private:
             int32_t number = precisionNumber & 15;
             if (number <= 3) {
                 std::copy(table, table + 64, Quant[number]);
+                std::copy(table, table + 64, QuantReach[number]);
                 QuantDefined[number] = true;
             }
         }
@@ -463,13 +476,14 @@ private:
 
     void DecodeBaselineMcu()
     {
-        for (int32_t i = 0; i < Scan.Count; i++) {
-            int32_t ci = Scan.Component[i];
-            const TJPEGCOMPONENT& c = Components[ci];
-            for (int32_t by = 0; by < c.V; by++)
-                for (int32_t bx = 0; bx < c.H; bx++)
-                    DecodeBaselineBlock(ci, BandBlock(ci, UnitX, bx, by), c.BandStride);
-        }
+        if (Options.Reference || !DecodeBaselineMcuFast())
+            for (int32_t i = 0; i < Scan.Count; i++) {
+                int32_t ci = Scan.Component[i];
+                const TJPEGCOMPONENT& c = Components[ci];
+                for (int32_t by = 0; by < c.V; by++)
+                    for (int32_t bx = 0; bx < c.H; bx++)
+                        DecodeBaselineBlock(ci, BandBlock(ci, UnitX, bx, by), c.BandStride);
+            }
         // A scan of all the components fills whole rows of MCUs, which are
         // converted a row at a time; a scan of some of them writes its MCUs
         // one by one, over whatever the others hold.
@@ -477,6 +491,115 @@ private:
             OutputBand(UnitY, UnitX, UnitX + 1);
         else if (UnitX + 1 == McusX)
             OutputBand(UnitY, 0, McusX);
+    }
+    // The MCU through the fast bit reader (TJPEGFASTBITS). False when its
+    // bits ran past a marker or the end, or a code was damaged: the reader
+    // and the predictors are then as they were, for the careful decode.
+    // The coefficients of all the MCU's blocks are decoded before any is
+    // transformed, so that the transform's wide loads do not wait for the
+    // narrow stores of the coefficients just written.
+    bool DecodeBaselineMcuFast()
+    {
+        const TJPEGBITS::TSAVED saved = Bits.Save();
+        int32_t predictors[MaxComponents];
+        for (int32_t i = 0; i < MaxComponents; i++)
+            predictors[i] = Components[i].Predictor;
+        TJPEGFASTBITS fast(Bits);
+        uint64_t acc = fast.StartAcc();
+        int32_t count = fast.StartCount();
+        int32_t block = 0;
+        for (int32_t i = 0; i < Scan.Count; i++) {
+            const int32_t ci = Scan.Component[i];
+            for (int32_t b = 0; b < Components[ci].V * Components[ci].H; b++, block++)
+                McuHasAc[block] = DecodeCoefficientsFast(fast, acc, count, ci, McuCoefficients[block]);
+        }
+        const bool done = fast.Finish(acc, count);
+        block = 0;
+        for (int32_t i = 0; i < Scan.Count; i++) {
+            const int32_t ci = Scan.Component[i];
+            const TJPEGCOMPONENT& c = Components[ci];
+            for (int32_t by = 0; by < c.V; by++)
+                for (int32_t bx = 0; bx < c.H; bx++, block++) {
+                    int32_t* coefficients = McuCoefficients[block];
+                    if (done)
+                        TransformDecoded(coefficients, McuHasAc[block], BandBlock(ci, UnitX, bx, by),
+                                         c.BandStride);
+                    std::memset(coefficients, 0, sizeof McuCoefficients[0]);
+                }
+        }
+        if (done)
+            return true;
+        Bits.Restore(saved);
+        for (int32_t i = 0; i < MaxComponents; i++)
+            Components[i].Predictor = predictors[i];
+        return false;
+    }
+    // The transform of a decoded block; one with only its DC coefficient is
+    // flat, the DC times the first basis value twice (what the transform
+    // itself gives), and is filled in directly.
+    void TransformDecoded(const int32_t* coefficients, bool hasAc, int32_t* samples, int32_t stride)
+    {
+        if (hasAc) {
+            Transform(coefficients, samples, stride);
+            return;
+        }
+        const int32_t value = WrapMul(WrapMul(coefficients[0], Basis.Value[0][0]), Basis.Value[0][0]);
+        for (int32_t y = 0; y < 8; y++)
+            for (int32_t x = 0; x < 8; x++)
+                samples[y * stride + x] = value;
+    }
+    // The coefficients of DecodeBaselineBlock through the fast reader into
+    // an all-zero block, where the code and its extra bits are mostly one
+    // look-up. Positions past the 64 go to the spare place, so that no test
+    // is needed before a coefficient is stored. True when an AC coefficient
+    // is not zero.
+    bool DecodeCoefficientsFast(TJPEGFASTBITS& fast, uint64_t& acc, int32_t& count, int32_t ci,
+                                int32_t* coefficients)
+    {
+        TJPEGCOMPONENT& c = Components[ci];
+        const int32_t* q = QuantReach[c.Tq];
+        const TJPEGHUFFMAN &dc = Huffman[0][c.Td], &ac = Huffman[1][c.Ta];
+        fast.Need(acc, count);
+        int32_t difference;
+        if (const int32_t entry = dc.Sequential[acc >> (64 - JpegSequentialBits)]) {
+            acc <<= entry & 0xFF;
+            count -= entry & 0xFF;
+            difference = entry >> 16;
+        } else {
+            const int32_t s = fast.Decode(dc, acc, count);
+            if (s > 16)
+                fast.Damage();
+            difference = TJPEGFASTBITS::Extend(s > 16 ? 0 : s, acc, count);
+        }
+        c.Predictor = WrapAdd(c.Predictor, difference);
+        coefficients[0] = WrapMul(c.Predictor, q[0]);
+        int32_t any = 0;
+        for (int32_t k = 1; k < 64;) {
+            fast.Need(acc, count);
+            int32_t value;
+            if (const int32_t entry = ac.Sequential[acc >> (64 - JpegSequentialBits)]) {
+                acc <<= entry & 0xFF;
+                count -= entry & 0xFF;
+                k += (entry >> 8) & 0xFF;
+                value = entry >> 16;
+            } else {
+                const int32_t rs = fast.Decode(ac, acc, count);
+                const int32_t r = rs >> 4, s = rs & 15;
+                if (s == 0) {
+                    if (r != 15)
+                        break;
+                    k += 16;
+                    continue;
+                }
+                k += r;
+                value = TJPEGFASTBITS::Extend(s, acc, count);
+            }
+            const int32_t product = WrapMul(value, q[k]);
+            coefficients[ZigZagReach[size_t(k)]] = product;
+            any |= product;
+            k++;
+        }
+        return any != 0;
     }
     int32_t DecodeDcDifference(const TJPEGHUFFMAN& table)
     {
@@ -536,7 +659,7 @@ private:
         if (Options.Reference)
             JpegInverseDctReference(Basis, coefficients, samples, stride);
         else
-            JpegInverseDct(Basis, coefficients, samples, stride);
+            InverseDct(Basis, coefficients, samples, stride);
     }
 
     // ---- progressive (T.81 Annex G) ----
@@ -885,12 +1008,15 @@ private:
     TJPEGDECODE& Out;
     TJPEGOPTIONS Options;
     TJPEGBASIS Basis;
+    TJPEGINVERSEDCT InverseDct = JpegChosenInverseDct();
     TJPEGBITS Bits;
     bool End = false;
     int32_t FrameType = 0;
     int32_t ComponentCount = 0;
     TJPEGCOMPONENT Components[MaxComponents];
     int32_t Quant[4][64] = {};
+    // The same, with zeros for the positions of ZigZagReach beyond the 64.
+    int32_t QuantReach[4][128] = {};
     bool QuantDefined[4] = {};
     TJPEGHUFFMAN Huffman[2][4];
     TJPEGSCAN Scan;
@@ -911,6 +1037,10 @@ private:
     int32_t UnitX = 0, UnitY = 0, UnitsPerRow = 1;
     // Dequantised coefficients of the block being decoded, in natural order.
     int32_t BlockBuffer[64] = {};
+    // The same for every block of an MCU (up to 2 x 2 for each component),
+    // each with its spare place, and whether it has AC coefficients.
+    alignas(32) int32_t McuCoefficients[MaxComponents * 4][72] = {};
+    bool McuHasAc[MaxComponents * 4] = {};
 };
 
 } // namespace

@@ -70,9 +70,59 @@ void BuildFastAc(TJPEGHUFFMAN& t)
     }
 }
 
+// Whether every code of the table fits in its length (as the codes of a
+// good file do): the codes are then a prefix code, and a pattern of bits
+// that begins with one of them decodes to it and to nothing else.
+bool CodesFitLengths(const TJPEGHUFFMAN& t)
+{
+    for (int32_t l = 1; l <= 16; l++)
+        if (t.MaxCode[l] >= (1 << l))
+            return false;
+    return true;
+}
+
+// The Sequential entries, code by code: each code with each value of its
+// extra bits where those fit in the look-up too, and for AC tables the end
+// of block and the run of 16 zeros, which have none. Every pattern that
+// begins with the code and those bits takes the entry. A table whose codes
+// do not fit their lengths (damaged data) gets no entries, so that its codes
+// are all decoded the long way, by the code ranges.
+void BuildSequential(TJPEGHUFFMAN& t, int32_t tableClass)
+{
+    constexpr int32_t bits = JpegSequentialBits;
+    if (!CodesFitLengths(t))
+        return;
+    auto fill = [&t](int32_t from, int32_t n, int32_t entry) {
+        for (int32_t i = 0; i < n; i++)
+            t.Sequential[from + i] = entry;
+    };
+    for (int32_t l = 1; l <= bits; l++) {
+        for (int32_t code = t.MinCode[l]; t.MaxCode[l] >= 0 && code <= t.MaxCode[l]; code++) {
+            const int32_t symbol = t.Values[t.ValPtr[l] + code - t.MinCode[l]];
+            const int32_t run = tableClass == 0 ? 0 : symbol >> 4, s = tableClass == 0 ? symbol : symbol & 15;
+            const int32_t prefix = code << (bits - l);
+            if (tableClass == 1 && s == 0) {
+                // A size of 0 is the end of the block, except for the run of 16.
+                fill(prefix, 1 << (bits - l), (run == 15 ? 15 : 63) << 8 | l);
+                continue;
+            }
+            if (s > 16 || l + s > bits)
+                continue;
+            for (int32_t extra = 0; extra < (1 << s); extra++) {
+                int32_t v = extra;
+                if (s > 0 && v < (1 << (s - 1)))
+                    v -= (1 << s) - 1;
+                const int32_t rest = bits - l - s;
+                fill(prefix | extra << rest, 1 << rest, int32_t(uint32_t(v) << 16) | run << 8 | (l + s));
+            }
+        }
+    }
+}
+
 } // namespace
 
-void BuildJpegHuffman(TJPEGHUFFMAN& table, const uint8_t* counts, const uint8_t* symbols, int32_t total)
+void BuildJpegHuffman(TJPEGHUFFMAN& table, int32_t tableClass, const uint8_t* counts, const uint8_t* symbols,
+                      int32_t total)
 {
     table = TJPEGHUFFMAN();
     if (total > 256)
@@ -82,6 +132,7 @@ void BuildJpegHuffman(TJPEGHUFFMAN& table, const uint8_t* counts, const uint8_t*
     BuildRanges(table, counts);
     BuildLook(table);
     BuildFastAc(table);
+    BuildSequential(table, tableClass);
     table.Valid = true;
 }
 
@@ -173,6 +224,45 @@ int32_t TJPEGBITS::DecodeLong(const TJPEGHUFFMAN& t)
     }
     Damage();
     return 0;
+}
+
+TJPEGFASTBITS::TBUFFER TJPEGFASTBITS::Refill(uint64_t acc, int32_t count)
+{
+    Bits.Acc = acc;
+    Bits.Count = count;
+    Bits.Fill();
+    if (Bits.Count < 32) {
+        // At a marker or the end: zero bits, counted, up to a whole buffer.
+        const int32_t zeros = (64 - Bits.Count) & ~7;
+        Padding += zeros;
+        Bits.Count += zeros;
+    }
+    return {Bits.Acc, Bits.Count};
+}
+
+TJPEGFASTBITS::TCODE TJPEGFASTBITS::DecodeLong(const TJPEGHUFFMAN& t, uint64_t acc)
+{
+    const uint32_t bits = uint32_t(acc >> 48);
+    for (int32_t l = JpegLookBits + 1; l <= 16; l++) {
+        const int32_t code = int32_t(bits >> (16 - l));
+        if (code <= t.MaxCode[l]) {
+            const int32_t index = t.ValPtr[l] + code - t.MinCode[l];
+            if (index < 0 || index >= t.Count)
+                break;
+            return {t.Values[index], l};
+        }
+    }
+    Damaged = true;
+    return {0, 0};
+}
+
+bool TJPEGFASTBITS::Finish(uint64_t acc, int32_t count)
+{
+    if (Damaged || count < Padding)
+        return false;
+    Bits.Acc = acc;
+    Bits.Count = count - Padding;
+    return true;
 }
 
 } // namespace qz7

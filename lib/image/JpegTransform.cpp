@@ -179,12 +179,10 @@ __attribute__((target("avx2"))) void InverseDctAvx2(const TJPEGBASIS& b, const i
 }
 #endif
 
-using TINVERSEDCT = void (*)(const TJPEGBASIS&, const int32_t*, int32_t*, int);
-
 // The AVX2 transform where the processor has it, chosen once.
-TINVERSEDCT ChosenInverseDct()
+TJPEGINVERSEDCT ChosenInverseDct()
 {
-    static const TINVERSEDCT chosen = [] {
+    static const TJPEGINVERSEDCT chosen = [] {
 #ifdef QZ7_HAVE_AVX2_TRANSFORM
         if (__builtin_cpu_supports("avx2"))
             return &InverseDctAvx2;
@@ -204,6 +202,11 @@ void BuildJpegBasis(TJPEGBASIS& basis)
         for (int x = 0; x < 8; x++)
             basis.Value[u][x] = int32_t(std::lround(std::cos((2 * x + 1) * u * pi / 16) * s * 0.5 * 256));
     }
+}
+
+TJPEGINVERSEDCT JpegChosenInverseDct()
+{
+    return ChosenInverseDct();
 }
 
 void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples, int stride)

@@ -29,6 +29,10 @@ void BuildJpegBasis(TJPEGBASIS& basis);
 // u); samples: 8 rows of 8 outputs (row y, column x), row y at samples +
 // y * stride, so that a block can go straight into a row of blocks.
 void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples, int stride = 8);
+// The transform JpegInverseDct runs on this processor, for callers that
+// keep it instead of choosing again for every block.
+using TJPEGINVERSEDCT = void (*)(const TJPEGBASIS&, const int32_t*, int32_t*, int);
+TJPEGINVERSEDCT JpegChosenInverseDct();
 // The fast version without processor-specific code (what processors without
 // AVX2 run), for the tests.
 void JpegInverseDctPortable(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples,

@@ -580,6 +580,100 @@ TEST(JpegReader, DamagedProgressiveDecodesLikeReference)
     }
 }
 
+// Sequential scans read whole MCUs through the fast bit reader and go back
+// to the careful one for an MCU that runs into a marker or the end or meets
+// a damaged code; on damaged bytes (codes no table has, markers mid-scan,
+// restart markers out of place, tables changed) the two must decode the
+// same coefficients and stop at the same place.
+TEST(JpegReader, DamagedSequentialDecodesLikeReference)
+{
+    struct DamageCase {
+        const char* Name;
+        int Width, Height;
+        JpegOptions Options;
+    };
+    JpegOptions q30 = Sampled(2, 2);
+    q30.Quality = 30;
+    JpegOptions q100 = Sampled(1, 1);
+    q100.Quality = 100;
+    const DamageCase cases[] = {{"420", 64, 48, Sampled(2, 2)}, {"444q100", 40, 24, q100},
+                                {"422", 45, 19, Sampled(2, 1)}, {"grey", 37, 21, Grey()},
+                                {"420q30", 48, 32, q30},        {"restarts", 70, 50, Restarts(2, 2, 2)}};
+    for (const DamageCase& c : cases) {
+        const Bytes jpeg = EncodeJpeg(PhotoPixels(c.Width, c.Height), c.Width, c.Height, c.Options);
+        ASSERT_EQ(DecodePlane(jpeg, false), DecodePlane(jpeg, true)) << c.Name;
+        std::mt19937 random(7);
+        const size_t scan = FindMarker(jpeg, 0xDA);
+        for (int i = 0; i < 150; i++) {
+            Bytes bad = jpeg;
+            // Mostly in the scan's data; sometimes in the tables before it.
+            for (int k = 0; k < 2; k++) {
+                const size_t from = i % 5 == 0 ? 2 : scan + 14;
+                bad[from + random() % (bad.size() - from)] = uint8_t(i % 7 == 0 ? 0xFF : random());
+            }
+            ASSERT_EQ(DecodePlane(bad, false), DecodePlane(bad, true)) << c.Name << " case " << i;
+        }
+    }
+}
+
+// The sequential look-up is built code by code. For every pattern of its bits
+// it must give what DECODE, RECEIVE and EXTEND (T.81 F.2.2) give on those
+// bits where the code and its extra bits fit in them, and nothing elsewhere;
+// a table whose codes do not fit their lengths gets no entries at all, so
+// that its codes are decoded the long way.
+TEST(JpegHuffman, SequentialLookUpEqualsDecodeAndExtend)
+{
+    struct TableCase {
+        const char* Name;
+        std::vector<uint8_t> Counts;
+        bool Proper;
+    };
+    const TableCase tables[] = {
+        {"dc", {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, true},
+        {"ac", {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 125}, true},
+        {"short", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+        {"long", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200}, true},
+        {"overfull", {3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+    };
+    constexpr int bits = JpegSequentialBits;
+    std::mt19937 random(13);
+    for (const TableCase& c : tables)
+        for (int tableClass : {0, 1}) {
+            int total = 0;
+            for (uint8_t n : c.Counts)
+                total += n;
+            std::vector<uint8_t> symbols(static_cast<size_t>(total));
+            for (uint8_t& v : symbols)
+                v = uint8_t(tableClass == 0     ? random() % 18
+                            : random() % 6 == 0 ? (random() % 2) * 0xF0
+                                                : random());
+            auto table = std::make_unique<TJPEGHUFFMAN>();
+            BuildJpegHuffman(*table, tableClass, c.Counts.data(), symbols.data(), total);
+            for (int p = 0; p < (1 << bits); p++) {
+                int32_t want = 0;
+                int l = 1, code = p >> (bits - 1);
+                while (l <= bits && code > table->MaxCode[l])
+                    if (++l <= bits)
+                        code = code << 1 | (p >> (bits - l) & 1);
+                const int index = l <= bits ? table->ValPtr[l] + code - table->MinCode[l] : -1;
+                if (c.Proper && index >= 0 && index < total) {
+                    const int symbol = symbols[size_t(index)];
+                    const int run = tableClass ? symbol >> 4 : 0, size = tableClass ? symbol & 15 : symbol;
+                    if (tableClass && size == 0) {
+                        want = (run == 15 ? 15 : 63) << 8 | l;
+                    } else if (size <= 16 && l + size <= bits) {
+                        int v = size ? p >> (bits - l - size) & ((1 << size) - 1) : 0;
+                        if (size && v < (1 << (size - 1)))
+                            v -= (1 << size) - 1;
+                        want = int32_t(uint32_t(v) << 16) | run << 8 | (l + size);
+                    }
+                }
+                ASSERT_EQ(table->Sequential[p], want)
+                    << c.Name << " class " << tableClass << " pattern " << p;
+            }
+        }
+}
+
 // The bit reader fills its buffer eight bytes at a time where none of them is
 // 0xFF and byte by byte elsewhere; read in chunks of every size, streams dense
 // with stuffed 0xFF bytes, ending in a marker or in a bare 0xFF, give the
