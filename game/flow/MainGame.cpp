@@ -151,6 +151,7 @@ void TMAINGAME::ShuffleAndDeal()
     Show->DealAnimation();
     Show->HideMessage();
     ResetForBidding();
+    Discarded.clear();
     Phase = PhaseBidding;
     TricksPlayed = 0;
     if (Watcher)
@@ -187,10 +188,15 @@ void TMAINGAME::BiddingRound()
 bool TMAINGAME::BidTurn(int32_t seat)
 {
     const SeatBids before = Bids;
-    const int32_t result = Seats[seat]->MakeBid(*this, seat);
-    if (result == BidEscape) {
+    const BidDecision decision = Seats[seat]->DecideBid(*this, seat);
+    const bool playerRules = Seats[seat]->PlayerBidRules();
+    const std::string refusal = BidRefusal(Bids, seat, Table.Hands[seat], decision, Variations, playerRules);
+    if (!refusal.empty())
+        throw EREFUSEDDECISION(seat, DescribeBid(decision), refusal);
+    ApplyBid(Bids, seat, decision, playerRules);
+    if (decision.Kind == BidKind::LeftForMenu) {
         QuitRequested = true;
-    } else if (result == BidMulligan) {
+    } else if (decision.Kind == BidKind::Mulligan) {
         Show->ShowMessage("Player Calls Mulligan");
         Show->WaitOrClick(1.5);
         Phase = PhaseDeal;
@@ -253,13 +259,18 @@ void TMAINGAME::KittyPhase()
 {
     Show->DrawScorePanel();
     const int32_t declarer = Table.Declarer;
-    std::vector<int32_t> dropped;
-    if (!Seats[declarer]->Discard(*this, declarer, dropped)) {
+    const DiscardDecision discard = Seats[declarer]->DecideDiscard(*this, declarer);
+    const std::string refusal = DiscardRefusal(Table.Hands[declarer], discard);
+    if (!refusal.empty())
+        throw EREFUSEDDECISION(declarer, "a discard", refusal);
+    ApplyDiscard(Table.Hands[declarer], discard.Cards, Table.Trump, Order);
+    Discarded.insert(Discarded.end(), discard.Cards.begin(), discard.Cards.end());
+    if (discard.LeftForMenu) {
         QuitRequested = true;
         return;
     }
-    if (Watcher && dropped.size() == KittySize)
-        Watcher->Discarded(declarer, {dropped[0], dropped[1], dropped[2]}, Table);
+    if (Watcher && Discarded.size() == KittySize)
+        Watcher->Discarded(declarer, {Discarded[0], Discarded[1], Discarded[2]}, Table);
     Phase = PhasePlay;
 }
 
@@ -289,12 +300,18 @@ void TMAINGAME::PlayTrick()
     }
     while (!TrickComplete(Table)) {
         const int32_t seat = Table.Trick.ToPlay;
-        const int32_t slot =
-            Seats[seat]->ChooseCard(*this, seat, carrowby::PlayableCards(seat, Table, Order));
-        if (slot < 0) {
+        const CardDecision decision =
+            Seats[seat]->DecideCard(*this, seat, carrowby::PlayableCards(seat, Table, Order));
+        if (decision.LeftForMenu) {
             QuitRequested = true;
             return;
         }
+        if (!IsLegalPlay(seat, decision.Card, Table))
+            throw EREFUSEDDECISION(seat, "to play " + CardName(decision.Card),
+                                   FindCard(decision.Card, Table.Hands[seat]) < 0
+                                       ? "the seat does not hold it"
+                                       : "the seat must follow suit");
+        const int32_t slot = FindCard(decision.Card, Table.Hands[seat]);
         if (Watcher)
             Watcher->CardChosen(seat, slot, Table);
         PlayCardToTrick(seat, slot);

@@ -83,6 +83,8 @@ public:
     int32_t Turn = 0;
     int32_t TricksPlayed = 0;
     SeatBids Bids{};
+    // The declarer's discards of this hand so far, in the order dropped.
+    std::vector<int32_t> Discarded;
     // The optional rules this game is played by, and the display order that
     // the hands are sorted in (the computers' tie-breaks follow it). The game
     // on the screen takes both from the settings whenever play resumes.

@@ -6,23 +6,35 @@
 
 namespace carrowby {
 
-int32_t TCOMPUTERSEAT::MakeBid(TMAINGAME& game, int32_t seat)
+EREFUSEDDECISION::EREFUSEDDECISION(int32_t seat, const std::string& decision, const std::string& why)
+    : std::logic_error("seat " + std::to_string(seat) + " decided " + decision +
+                       ", which the rules refuse: " + why),
+      Seat(seat)
 {
-    ChooseBid(seat, game.Bids, game.Table.Hands[seat]);
-    return BidDone;
 }
 
-bool TCOMPUTERSEAT::Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped)
+// The computer rules work on a copy of the bids: what they write into the
+// seat's record is the decision.
+BidDecision TCOMPUTERSEAT::DecideBid(const TMAINGAME& game, int32_t seat)
 {
-    const auto cards = ComputerDiscard(seat, game.Table);
-    dropped.insert(dropped.end(), cards.begin(), cards.end());
-    return true;
+    SeatBids bids = game.Bids;
+    ChooseBid(seat, bids, game.Table.Hands[seat]);
+    const Bid& own = bids[seat];
+    return own.Passed ? BidDecision::Of(BidKind::Pass) : BidDecision::Contract(own.Suit, own.Tricks);
 }
 
-int32_t TCOMPUTERSEAT::ChooseCard(TMAINGAME& game, int32_t seat, const Hand& /*playable*/)
+DiscardDecision TCOMPUTERSEAT::DecideDiscard(const TMAINGAME& game, int32_t seat)
+{
+    TableState table = game.Table;
+    const auto cards = ComputerDiscard(seat, table);
+    return {{cards.begin(), cards.end()}, false};
+}
+
+CardDecision TCOMPUTERSEAT::DecideCard(const TMAINGAME& game, int32_t seat, const Hand& /*playable*/)
 {
     // The computer rules keep to the legal-play rule themselves.
-    return carrowby::ChooseCard(seat, game.Table, game.Order);
+    const int32_t slot = ChooseCard(seat, game.Table, game.Order);
+    return CardDecision::Play(game.Table.Hands[seat].Cards[slot]);
 }
 
 } // namespace carrowby

@@ -25,30 +25,48 @@ std::vector<int32_t> CardsOf(const Hand& hand)
 
 } // namespace
 
-int32_t THUMANSEAT::MakeBid(TMAINGAME& game, int32_t /*seat*/)
+// The panels work on copies of the bids and the table: what they chose is
+// the decision, which the game then checks and applies.
+BidDecision THUMANSEAT::DecideBid(const TMAINGAME& game, int32_t /*seat*/)
 {
-    const int32_t result = Table.BidPanel(game.Bids, game.Table);
-    return result == PanelEscape ? BidEscape : result == PanelMulligan ? BidMulligan : BidDone;
+    SeatBids bids = game.Bids;
+    Shown = game.Table;
+    const int32_t result = Table.BidPanel(bids, Shown, game.Variations);
+    if (result == PanelEscape)
+        return BidDecision::Of(BidKind::LeftForMenu);
+    if (result == PanelMulligan)
+        return BidDecision::Of(BidKind::Mulligan);
+    const Bid& own = bids[SeatPlayer];
+    if (own.Passed)
+        return BidDecision::Of(BidKind::Pass);
+    if (own.Misere)
+        return BidDecision::Of(BidKind::Misere);
+    return BidDecision::Contract(own.Suit, own.Tricks);
 }
 
-bool THUMANSEAT::Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped)
+DiscardDecision THUMANSEAT::DecideDiscard(const TMAINGAME& game, int32_t seat)
 {
-    const std::vector<int32_t> before = CardsOf(game.Table.Hands[seat]);
-    const int32_t result = Table.HumanDiscard(game.Table, game.ScoreUs, game.ScoreThem);
-    const std::vector<int32_t> after = CardsOf(game.Table.Hands[seat]);
+    Shown = game.Table;
+    const std::vector<int32_t> before = CardsOf(Shown.Hands[seat]);
+    const int32_t result = Table.HumanDiscard(Shown, game.ScoreUs, game.ScoreThem);
+    const std::vector<int32_t> after = CardsOf(Shown.Hands[seat]);
+    DiscardDecision discard;
     for (int32_t card : before)
         if (std::find(after.begin(), after.end(), card) == after.end())
-            dropped.push_back(card);
-    return result != PanelEscape;
+            discard.Cards.push_back(card);
+    discard.LeftForMenu = result == PanelEscape;
+    return discard;
 }
 
-int32_t THUMANSEAT::ChooseCard(TMAINGAME& game, int32_t /*seat*/, const Hand& /*playable*/)
+CardDecision THUMANSEAT::DecideCard(const TMAINGAME& game, int32_t /*seat*/, const Hand& /*playable*/)
 {
     // The prompt dims and refuses what the legal-play rule does not allow.
-    const int32_t slot = Table.PickCard(game.Table, "Play A Card");
-    if (slot >= 0)
-        Table.HideMessage();
-    return slot;
+    Shown = game.Table;
+    const int32_t slot = Table.PickCard(Shown, "Play A Card");
+    if (slot < 0)
+        return CardDecision::Leave();
+    Table.HideMessage();
+    return CardDecision::Play(game.Table.Hands[SeatPlayer].Cards[slot]);
 }
 
 void TTABLEPRESENTATION::ShowMessage(const std::string& text)

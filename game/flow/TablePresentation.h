@@ -15,12 +15,19 @@ class TMAINGAME;
 class THUMANSEAT : public TSEAT {
 public:
     explicit THUMANSEAT(TGRAPHICS& table) : Table(table) {}
-    int32_t MakeBid(TMAINGAME& game, int32_t seat) override;
-    bool Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) override;
-    int32_t ChooseCard(TMAINGAME& game, int32_t seat, const Hand& playable) override;
+    BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override;
+    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override;
+    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable) override;
+    bool PlayerBidRules() const override { return true; }
+
+    // The table as the player's prompts show it: the game's own as it stood
+    // when the last prompt opened, and during a discard the hand with the
+    // cards dropped so far gone.
+    const TableState& TableShown() const { return Shown; }
 
 private:
     TGRAPHICS& Table;
+    TableState Shown{};
 };
 
 class TTABLEPRESENTATION : public TPRESENTATION {

@@ -83,6 +83,107 @@ bool MulliganAllowed(const Hand& hand, const Bid& bid, bool mulliganRule)
     return mulliganRule && bid.Tricks == 0 && !bid.Misere && CountHonours(hand) == 0;
 }
 
+namespace {
+
+bool ValidContract(int32_t suit, int32_t tricks)
+{
+    return suit >= Spades && suit <= NoSuit && tricks >= 6 && tricks <= 10;
+}
+
+// The slot of the card among all thirteen: a hand that a discard left with
+// holes keeps cards beyond its count.
+int32_t SlotOf(int32_t card, const Hand& hand)
+{
+    for (int32_t slot = 0; slot < HandSlots; ++slot)
+        if (IsCard(card) && hand.Cards[slot] == card)
+            return slot;
+    return -1;
+}
+
+} // namespace
+
+std::string BidRefusal(const SeatBids& bids, int32_t seat, const Hand& hand, const BidDecision& bid,
+                       const RuleVariations& variations, bool playerRules)
+{
+    if (seat < 0 || seat > 3)
+        return "there is no such seat";
+    if (bids[seat].Passed)
+        return "the seat has passed";
+    const bool player = playerRules && seat == SeatPlayer;
+    switch (bid.Kind) {
+    case BidKind::Pass:
+    case BidKind::LeftForMenu:
+        return "";
+    case BidKind::Contract:
+        if (!ValidContract(bid.Suit, bid.Tricks))
+            return "there is no such contract";
+        if (!CanBidContract(bids, bid.Suit, bid.Tricks))
+            return "it is not above the highest bid";
+        return "";
+    case BidKind::Misere:
+        if (!player)
+            return "only the player may bid misère";
+        if (!CanBidMisere(bids, variations.MisereAllowed))
+            return variations.MisereAllowed ? "the highest bid is 250 or more" : "misère is not played";
+        return "";
+    case BidKind::Mulligan:
+        if (!player)
+            return "only the player may call a mulligan";
+        if (!MulliganAllowed(hand, bids[seat], variations.MulliganRule))
+            return !variations.MulliganRule ? "the mulligan is not played"
+                   : CountHonours(hand) > 0 ? "the hand holds an honour"
+                                            : "the player has bid already";
+        return "";
+    }
+    return "there is no such decision";
+}
+
+void ApplyBid(SeatBids& bids, int32_t seat, const BidDecision& bid, bool playerRules)
+{
+    Bid& own = bids[seat & 3];
+    const bool player = playerRules && seat == SeatPlayer;
+    if (bid.Kind == BidKind::Pass) {
+        own.Passed = true;
+    } else if (bid.Kind == BidKind::Misere) {
+        PlacePlayerMisere(bids);
+    } else if (bid.Kind == BidKind::Contract && player) {
+        PlacePlayerBid(bids, bid.Suit, bid.Tricks);
+    } else if (bid.Kind == BidKind::Contract) {
+        own.Suit = bid.Suit;
+        own.Tricks = bid.Tricks;
+        own.Misere = false;
+    }
+}
+
+std::string DiscardRefusal(const Hand& hand, const DiscardDecision& discard)
+{
+    const int32_t needed = hand.Count - HandSize;
+    const int32_t given = static_cast<int32_t>(discard.Cards.size());
+    if (given > needed || (given < needed && !discard.LeftForMenu))
+        return std::to_string(given) + " cards where " + std::to_string(needed) + " must go";
+    for (int32_t i = 0; i < given; ++i) {
+        const int32_t card = discard.Cards[i];
+        if (SlotOf(card, hand) < 0)
+            return "card " + std::to_string(card) + " is not in the hand";
+        for (int32_t j = 0; j < i; ++j)
+            if (discard.Cards[j] == card)
+                return "card " + std::to_string(card) + " is named twice";
+    }
+    return "";
+}
+
+void ApplyDiscard(Hand& hand, const std::vector<int32_t>& cards, int32_t trump, const DisplayOrder& display)
+{
+    for (int32_t card : cards) {
+        hand.Cards[SlotOf(card, hand)] = NoCard;
+        --hand.Count;
+    }
+    // A discard cut short keeps its holes until it is finished, as the
+    // player left it.
+    if (hand.Count == HandSize)
+        SortForDisplay(hand, trump, display);
+}
+
 int32_t SettleContract(TableState& table, const SeatBids& bids, int32_t nextOpener)
 {
     const int32_t winner = HighestBid(bids);

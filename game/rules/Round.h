@@ -6,9 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/rules/Cards.h"
 #include "game/rules/Contracts.h"
+#include "game/rules/Decisions.h"
 #include "game/rules/Variations.h"
 
 namespace carrowby {
@@ -32,6 +35,24 @@ bool BiddingOver(const SeatBids& bids);
 void PlacePlayerBid(SeatBids& bids, int32_t suit, int32_t tricks);
 void PlacePlayerMisere(SeatBids& bids);
 bool MulliganAllowed(const Hand& hand, const Bid& bid, bool mulliganRule);
+
+// A seat's bid decision against the rules. playerRules: the seat is the
+// player's and bids by the player's rules (no trumps, misère, the mulligan, a
+// change of suit reopening the bidding); other seats bid by the computers'
+// rules, which know neither misère nor the mulligan. The reason the rules
+// refuse the decision, or empty when they allow it.
+std::string BidRefusal(const SeatBids& bids, int32_t seat, const Hand& hand, const BidDecision& bid,
+                       const RuleVariations& variations, bool playerRules);
+// Writes an allowed contract, misère or pass into the bids; the player's
+// through PlacePlayerBid and PlacePlayerMisere. A mulligan writes nothing.
+void ApplyBid(SeatBids& bids, int32_t seat, const BidDecision& bid, bool playerRules);
+
+// The declarer's discards against its hand: cards it holds, each once, and
+// exactly as many as leave ten (fewer only when the player left part way).
+// The reason they are refused, or empty.
+std::string DiscardRefusal(const Hand& hand, const DiscardDecision& discard);
+// Takes the cards out of the hand; once ten are left, sorts it for display.
+void ApplyDiscard(Hand& hand, const std::vector<int32_t>& cards, int32_t trump, const DisplayOrder& display);
 
 // Writes the contract into the table once the bidding is over and returns the
 // declarer. A bid contract: trump, tricks, declarer, misère (no trumps, ten

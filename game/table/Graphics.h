@@ -19,6 +19,7 @@
 
 #include "game/rules/Cards.h"
 #include "game/rules/Contracts.h"
+#include "game/rules/Variations.h"
 #include "game/table/TableLayout.h"
 #include "lib/image/AlphaMap.h"
 #include "lib/image/Image.h"
@@ -129,9 +130,10 @@ public:
     // The player, holding 11 to 13 cards, discards down to 10. 0, or -1 for
     // Escape (the cards discarded so far are gone).
     int32_t HumanDiscard(TableState& table, int32_t scoreUs, int32_t scoreThem);
-    // The player's turn to bid: PanelDone with the bid, pass or misère
-    // written into bids[0]; PanelMulligan; or PanelEscape.
-    int32_t BidPanel(SeatBids& bids, const TableState& table);
+    // The player's turn to bid under the variations: PanelDone with the bid
+    // (placed by the rules' PlacePlayerBid), pass or misère written into
+    // bids; PanelMulligan; or PanelEscape.
+    int32_t BidPanel(SeatBids& bids, const TableState& table, const RuleVariations& variations);
 
     // ---- fields ----
     std::unique_ptr<qz7::TIMAGE> TableCloth;
@@ -159,7 +161,8 @@ private:
     void ReopenDisplay(bool windowed);
     qz7::TIMAGE& BackFor(int32_t seat);
     void ShadowBelow(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    void DrawBidButtons(const SeatBids& bids, const Hand& hand, int32_t suit, int32_t tricks);
+    void DrawBidButtons(const SeatBids& bids, const Hand& hand, const RuleVariations& variations,
+                        int32_t suit, int32_t tricks);
     void RefuseBriefly(const std::string& text);
 };
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
@@ -56,15 +57,19 @@ struct TBIDCHOICE {
     bool MulliganShown;
     bool MulliganAllowed;
     bool MisereOpen;
+    bool MisereShown;
 };
 
-TBIDCHOICE BidChoice(const SeatBids& bids, const Hand& hand)
+// The button is shown for every hand without honours under the rule, and
+// open only while the rules allow the mulligan (not once the player has bid).
+TBIDCHOICE BidChoice(const SeatBids& bids, const Hand& hand, const RuleVariations& variations)
 {
     TBIDCHOICE choice{};
     choice.BidBefore = bids[SeatPlayer].Tricks > 0;
-    choice.MulliganShown = MulliganRule && CountHonours(hand) == 0;
-    choice.MulliganAllowed = choice.MulliganShown && !choice.BidBefore;
-    choice.MisereOpen = CanBidMisere(bids, MisereAllowed);
+    choice.MulliganShown = variations.MulliganRule && CountHonours(hand) == 0;
+    choice.MulliganAllowed = MulliganAllowed(hand, bids[SeatPlayer], variations.MulliganRule);
+    choice.MisereOpen = CanBidMisere(bids, variations.MisereAllowed);
+    choice.MisereShown = variations.MisereAllowed;
     return choice;
 }
 
@@ -138,10 +143,11 @@ int32_t TGRAPHICS::HumanDiscard(TableState& table, int32_t scoreUs, int32_t scor
     return PanelDone;
 }
 
-void TGRAPHICS::DrawBidButtons(const SeatBids& bids, const Hand& hand, int32_t suit, int32_t tricks)
+void TGRAPHICS::DrawBidButtons(const SeatBids& bids, const Hand& hand, const RuleVariations& variations,
+                               int32_t suit, int32_t tricks)
 {
     const TablePoint p = BidPanelOrigin;
-    const TBIDCHOICE choice = BidChoice(bids, hand);
+    const TBIDCHOICE choice = BidChoice(bids, hand, variations);
     for (int32_t i = 0; i < 5; ++i) {
         const int32_t y = p.Y + 25 * i;
         StoneButton(p.X, y, p.X + 100, y + 20, ContractName(i), suit != i, ZoneBidSuit + i);
@@ -154,22 +160,22 @@ void TGRAPHICS::DrawBidButtons(const SeatBids& bids, const Hand& hand, int32_t s
     if (choice.MulliganShown)
         StoneButton(p.X + 200, p.Y + 130, p.X + 290, p.Y + 155, "Mulligan", !choice.MulliganAllowed,
                     ZoneMulligan);
-    if (MisereAllowed)
+    if (choice.MisereShown)
         StoneButton(p.X + 230, p.Y + 80, p.X + 310, p.Y + 105, "Misere", !choice.MisereOpen, ZoneMisere);
 }
 
-int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table)
+int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleVariations& variations)
 {
     Bid& own = bids[SeatPlayer];
     if (own.Passed)
         return PanelDone;
     const Hand& hand = table.Hands[SeatPlayer];
-    const TBIDCHOICE choice = BidChoice(bids, hand);
+    const TBIDCHOICE choice = BidChoice(bids, hand, variations);
     int32_t suit = choice.BidBefore ? own.Suit : NoSuitSelected;
     int32_t tricks = choice.BidBefore ? own.Tricks : 0;
     TFRESHPRESS press;
     ShowMessage("Place a bid");
-    DrawBidButtons(bids, hand, suit, tricks);
+    DrawBidButtons(bids, hand, variations, suit, tricks);
     for (;;) {
         PresentAndPump();
         while (qz7::KeyPressed()) {
@@ -184,7 +190,7 @@ int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table)
                 ShowAllHands = !ShowAllHands;
                 for (int32_t seat = 0; seat < 4; ++seat)
                     DrawHand(seat, table.Hands[seat]);
-                DrawBidButtons(bids, hand, suit, tricks);
+                DrawBidButtons(bids, hand, variations, suit, tricks);
             }
         }
         if (!press.Take())
@@ -192,32 +198,24 @@ int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table)
         const int32_t zone = PanelZoneUnderPointer();
         if (zone >= ZoneBidSuit && zone < ZoneBidSuit + 5) {
             suit = zone - ZoneBidSuit;
-            DrawBidButtons(bids, hand, suit, tricks);
+            DrawBidButtons(bids, hand, variations, suit, tricks);
         } else if (zone >= ZoneBidTricks && zone < ZoneBidTricks + 5) {
             tricks = 6 + zone - ZoneBidTricks;
-            DrawBidButtons(bids, hand, suit, tricks);
+            DrawBidButtons(bids, hand, variations, suit, tricks);
         } else if (zone == ZonePlaceBid) {
             if (CanBidContract(bids, suit, tricks)) {
-                // A change of suit reopens the bidding of the seats that passed.
-                if (choice.BidBefore && suit != own.Suit)
-                    for (int32_t seat = 1; seat <= 3; ++seat)
-                        bids[seat].Passed = false;
-                own.Suit = suit;
-                own.Tricks = tricks;
-                own.Misere = false;
+                PlacePlayerBid(bids, suit, tricks);
                 return PanelDone;
             }
             RefuseBriefly("Cannot place bid");
-            DrawBidButtons(bids, hand, suit, tricks);
+            DrawBidButtons(bids, hand, variations, suit, tricks);
         } else if (zone == ZonePass) {
             own.Passed = true;
             return PanelDone;
         } else if (zone == ZoneMulligan && choice.MulliganAllowed) {
             return PanelMulligan;
         } else if (zone == ZoneMisere && choice.MisereOpen) {
-            own.Suit = NoSuit;
-            own.Tricks = 0;
-            own.Misere = true;
+            PlacePlayerMisere(bids);
             return PanelDone;
         }
     }

@@ -15,54 +15,49 @@ int32_t TRANDOMSEAT::Below(int32_t n)
 
 // The player's seat only: computers keep their own rules. A pass is as likely
 // as a bid, so that passed-out hands and reopened bidding both come up.
-int32_t TRANDOMSEAT::MakeBid(TMAINGAME& game, int32_t seat)
+BidDecision TRANDOMSEAT::DecideBid(const TMAINGAME& game, int32_t seat)
 {
-    SeatBids& bids = game.Bids;
+    const SeatBids& bids = game.Bids;
     if (MulliganAllowed(game.Table.Hands[seat], bids[seat], game.Variations.MulliganRule) && Below(3) == 0)
-        return BidMulligan;
-    if (CanBidMisere(bids, game.Variations.MisereAllowed) && Below(8) == 0) {
-        PlacePlayerMisere(bids);
-        return BidDone;
-    }
+        return BidDecision::Of(BidKind::Mulligan);
+    if (CanBidMisere(bids, game.Variations.MisereAllowed) && Below(8) == 0)
+        return BidDecision::Of(BidKind::Misere);
     std::vector<std::pair<int32_t, int32_t>> contracts;
     for (int32_t tricks = 6; tricks <= 10; ++tricks)
         for (int32_t suit = Spades; suit <= NoSuit; ++suit)
             if (CanBidContract(bids, suit, tricks))
                 contracts.emplace_back(suit, tricks);
-    if (contracts.empty() || Below(2) == 0) {
-        bids[seat].Passed = true;
-        return BidDone;
-    }
+    if (contracts.empty() || Below(2) == 0)
+        return BidDecision::Of(BidKind::Pass);
     // Low bids are likelier, as at a real table.
     const auto [suit, tricks] = contracts[Below(std::min<int32_t>(int32_t(contracts.size()), 1 + Below(6)))];
-    PlacePlayerBid(bids, suit, tricks);
-    return BidDone;
+    return BidDecision::Contract(suit, tricks);
 }
 
-bool TRANDOMSEAT::Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped)
+DiscardDecision TRANDOMSEAT::DecideDiscard(const TMAINGAME& game, int32_t seat)
 {
-    Hand& hand = game.Table.Hands[seat];
+    Hand hand = game.Table.Hands[seat];
+    DiscardDecision discard;
     while (hand.Count > HandSize) {
         std::vector<int32_t> slots;
         for (int32_t slot = 0; slot < HandSlots; ++slot)
             if (IsCard(hand.Cards[slot]))
                 slots.push_back(slot);
         const int32_t slot = slots[Below(int32_t(slots.size()))];
-        dropped.push_back(hand.Cards[slot]);
+        discard.Cards.push_back(hand.Cards[slot]);
         hand.Cards[slot] = NoCard;
         --hand.Count;
     }
-    SortForDisplay(hand, game.Table.Trump, game.Order);
-    return true;
+    return discard;
 }
 
-int32_t TRANDOMSEAT::ChooseCard(TMAINGAME& game, int32_t seat, const Hand& playable)
+CardDecision TRANDOMSEAT::DecideCard(const TMAINGAME& /*game*/, int32_t /*seat*/, const Hand& playable)
 {
     std::vector<int32_t> cards;
     for (int32_t card : playable.Cards)
         if (IsCard(card))
             cards.push_back(card);
-    return FindCard(cards[Below(int32_t(cards.size()))], game.Table.Hands[seat]);
+    return CardDecision::Play(cards[Below(int32_t(cards.size()))]);
 }
 
 } // namespace carrowby::sim

@@ -17,9 +17,10 @@ class TRANDOMSEAT : public TSEAT {
 public:
     explicit TRANDOMSEAT(std::mt19937_64& generator) : Generator(generator) {}
 
-    int32_t MakeBid(TMAINGAME& game, int32_t seat) override;
-    bool Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) override;
-    int32_t ChooseCard(TMAINGAME& game, int32_t seat, const Hand& playable) override;
+    BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override;
+    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override;
+    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable) override;
+    bool PlayerBidRules() const override { return true; }
 
 private:
     int32_t Below(int32_t n);

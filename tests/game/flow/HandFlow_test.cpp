@@ -39,51 +39,50 @@ struct TRECORDER : TPRESENTATION {
     }
 };
 
-// Follows the computer rules unless a step of the script says otherwise.
+// Follows the computer rules unless a step of the script says otherwise; bids
+// by the player's rules in seat 0.
 struct TSCRIPTEDSEAT : TCOMPUTERSEAT {
-    std::function<int32_t(TMAINGAME&, int32_t)> Bid;
-    std::function<bool(TMAINGAME&, int32_t, std::vector<int32_t>&)> Drop;
-    std::function<int32_t(TMAINGAME&, int32_t, const Hand&)> Card;
-    int32_t MakeBid(TMAINGAME& game, int32_t seat) override
+    std::function<BidDecision(const TMAINGAME&, int32_t)> Bid;
+    std::function<DiscardDecision(const TMAINGAME&, int32_t)> Drop;
+    std::function<CardDecision(const TMAINGAME&, int32_t, const Hand&)> Card;
+    BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override
     {
-        return Bid ? Bid(game, seat) : TCOMPUTERSEAT::MakeBid(game, seat);
+        return Bid ? Bid(game, seat) : TCOMPUTERSEAT::DecideBid(game, seat);
     }
-    bool Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) override
+    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override
     {
-        return Drop ? Drop(game, seat, dropped) : TCOMPUTERSEAT::Discard(game, seat, dropped);
+        return Drop ? Drop(game, seat) : TCOMPUTERSEAT::DecideDiscard(game, seat);
     }
-    int32_t ChooseCard(TMAINGAME& game, int32_t seat, const Hand& playable) override
+    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable) override
     {
-        return Card ? Card(game, seat, playable) : TCOMPUTERSEAT::ChooseCard(game, seat, playable);
+        return Card ? Card(game, seat, playable) : TCOMPUTERSEAT::DecideCard(game, seat, playable);
     }
+    bool PlayerBidRules() const override { return true; }
 };
 
-int32_t PassAlways(TMAINGAME& game, int32_t seat)
+BidDecision PassAlways(const TMAINGAME&, int32_t)
 {
-    game.Bids[seat].Passed = true;
-    return BidDone;
+    return BidDecision::Of(BidKind::Pass);
 }
 
-// The first playable card, by its slot in the real hand.
-int32_t FirstPlayable(TMAINGAME& game, int32_t seat, const Hand& playable)
+// The first playable card.
+CardDecision FirstPlayable(const TMAINGAME&, int32_t, const Hand& playable)
 {
     for (int32_t card : playable.Cards)
         if (IsCard(card))
-            return FindCard(card, game.Table.Hands[seat]);
-    return -1;
+            return CardDecision::Play(card);
+    return CardDecision::Leave();
 }
 
-bool DropFirstCards(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped)
+// The cards of the first slots, as many as must go.
+DiscardDecision DropFirstCards(const TMAINGAME& game, int32_t seat)
 {
-    Hand& hand = game.Table.Hands[seat];
-    for (int32_t slot = 0; hand.Count > HandSize; ++slot)
-        if (IsCard(hand.Cards[slot])) {
-            dropped.push_back(hand.Cards[slot]);
-            hand.Cards[slot] = NoCard;
-            --hand.Count;
-        }
-    SortForDisplay(hand, game.Table.Trump, game.Order);
-    return true;
+    const Hand& hand = game.Table.Hands[seat];
+    DiscardDecision discard;
+    for (int32_t slot = 0; hand.Count - static_cast<int32_t>(discard.Cards.size()) > HandSize; ++slot)
+        if (IsCard(hand.Cards[slot]))
+            discard.Cards.push_back(hand.Cards[slot]);
+    return discard;
 }
 
 class HandFlow : public ::testing::Test {
@@ -130,17 +129,15 @@ protected:
 TEST_F(HandFlow, PlayerContractTakesTheKittyDiscardsThreeAndScoresByTheRules)
 {
     Make();
-    Seat(0).Bid = [](TMAINGAME& game, int32_t) {
+    Seat(0).Bid = [](const TMAINGAME& game, int32_t) {
         if (game.Bids[0].Tricks == 0 && CanBidContract(game.Bids, NoSuit, 10))
-            PlacePlayerBid(game.Bids, NoSuit, 10);
-        else
-            game.Bids[0].Passed = true;
-        return BidDone;
+            return BidDecision::Contract(NoSuit, 10);
+        return BidDecision::Of(BidKind::Pass);
     };
     int32_t heldAtDiscard = 0;
-    Seat(0).Drop = [&](TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) {
+    Seat(0).Drop = [&](const TMAINGAME& game, int32_t seat) {
         heldAtDiscard = game.Table.Hands[seat].Count;
-        return DropFirstCards(game, seat, dropped);
+        return DropFirstCards(game, seat);
     };
     Seat(0).Card = FirstPlayable;
     Game->ShuffleAndDeal();
@@ -171,7 +168,7 @@ TEST_F(HandFlow, FourPassesPlayTheHandAtNoTrumpsWithThePlayerLeading)
     Game->ShuffleAndDeal();
     const int32_t opener = Game->Turn;
     std::vector<int32_t> leaders;
-    Seat(0).Card = [&](TMAINGAME& game, int32_t seat, const Hand& playable) {
+    Seat(0).Card = [&](const TMAINGAME& game, int32_t seat, const Hand& playable) {
         if (game.TricksPlayed == 0 && game.Table.Trick.Leader == 0 && leaders.empty())
             leaders.push_back(0);
         return FirstPlayable(game, seat, playable);
@@ -197,18 +194,16 @@ TEST_F(HandFlow, FourPassesPlayTheHandAtNoTrumpsWithThePlayerLeading)
 TEST_F(HandFlow, MisereLeavesThePartnerOutWithThreeCardsATrick)
 {
     Make();
-    Seat(0).Bid = [](TMAINGAME& game, int32_t) {
+    Seat(0).Bid = [](const TMAINGAME& game, int32_t) {
         if (!game.Bids[0].Misere && CanBidMisere(game.Bids, true))
-            PlacePlayerMisere(game.Bids);
-        else
-            game.Bids[0].Passed = true;
-        return BidDone;
+            return BidDecision::Of(BidKind::Misere);
+        return BidDecision::Of(BidKind::Pass);
     };
     for (int32_t seat = 1; seat < 4; ++seat)
         Seat(seat).Bid = PassAlways;
     Seat(0).Drop = DropFirstCards;
     int32_t partnerTurns = 0;
-    Seat(2).Card = [&](TMAINGAME& game, int32_t seat, const Hand& playable) {
+    Seat(2).Card = [&](const TMAINGAME& game, int32_t seat, const Hand& playable) {
         ++partnerTurns;
         return FirstPlayable(game, seat, playable);
     };
@@ -226,9 +221,11 @@ TEST_F(HandFlow, MisereLeavesThePartnerOutWithThreeCardsATrick)
 TEST_F(HandFlow, MulliganDealsAgainWithTheNextOpenerAndNoScore)
 {
     Make();
-    Seat(0).Bid = [](TMAINGAME&, int32_t) { return BidMulligan; };
+    Seat(0).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Of(BidKind::Mulligan); };
     Game->ShuffleAndDeal();
     Game->Bids[0] = Bid{};
+    // A hand without a jack, queen, king, ace or the joker may be thrown in.
+    Game->Table.Hands[0] = Hand{{0, 1, 2, 3, 4, 10, 11, 12, 20, 21, NoCard, NoCard, NoCard}, 10};
     const int32_t opener = Game->Turn;
     Game->Turn = 0; // the player's turn comes first
     Game->RunPhase();
@@ -249,11 +246,10 @@ TEST_F(HandFlow, EscapeAtEachPromptResumesWhereThePlayerLeft)
     for (int32_t seat = 1; seat < 4; ++seat)
         Seat(seat).Bid = PassAlways;
     bool leave = true;
-    Seat(0).Bid = [&](TMAINGAME& game, int32_t) {
+    Seat(0).Bid = [&](const TMAINGAME&, int32_t) {
         if (std::exchange(leave, false))
-            return BidEscape;
-        PlacePlayerBid(game.Bids, Spades, 6);
-        return BidDone;
+            return BidDecision::Of(BidKind::LeftForMenu);
+        return BidDecision::Contract(Spades, 6);
     };
     Game->ShuffleAndDeal();
     Game->Turn = 0;
@@ -265,28 +261,23 @@ TEST_F(HandFlow, EscapeAtEachPromptResumesWhereThePlayerLeft)
 
     // The discard asks only for what is missing after the player left it.
     int32_t discardCalls = 0;
-    Seat(0).Drop = [&](TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) {
-        Hand& hand = game.Table.Hands[seat];
-        if (++discardCalls == 1) {
-            const int32_t slot = FindCard(hand.Cards[0], hand);
-            dropped.push_back(hand.Cards[slot]);
-            hand.Cards[slot] = NoCard;
-            --hand.Count;
-            return false;
-        }
+    Seat(0).Drop = [&](const TMAINGAME& game, int32_t seat) {
+        const Hand& hand = game.Table.Hands[seat];
+        if (++discardCalls == 1)
+            return DiscardDecision{{hand.Cards[0]}, true};
         if (discardCalls == 2) {
             EXPECT_EQ(hand.Count, 12);
         }
-        return DropFirstCards(game, seat, dropped);
+        return DropFirstCards(game, seat);
     };
     // Mid-trick: the player leaves at the first turn to follow a computer lead.
     bool leftMidTrick = false;
     Trick stopped{};
-    Seat(0).Card = [&](TMAINGAME& game, int32_t seat, const Hand& playable) {
+    Seat(0).Card = [&](const TMAINGAME& game, int32_t seat, const Hand& playable) {
         if (!leftMidTrick && game.Table.Trick.Leader != 0) {
             leftMidTrick = true;
             stopped = game.Table.Trick;
-            return -1;
+            return CardDecision::Leave();
         }
         return FirstPlayable(game, seat, playable);
     };
@@ -330,6 +321,109 @@ TEST_F(HandFlow, ComputerLeaderIsAnnouncedAndThePlayerIsNot)
     EXPECT_GT(toLead, 0);
     EXPECT_FALSE(Shown->Said("Marten to lead"));
     EXPECT_EQ(Game->Table.TricksWon[0] + Game->Table.TricksWon[1], 10);
+}
+
+// A decision the rules refuse stops the game with an error that names the
+// seat and what it decided; nothing of it reaches the table.
+TEST_F(HandFlow, RefusedDecisionsNameTheSeatAndTheDecision)
+{
+    const Hand noHonours{{0, 1, 2, 3, 4, 10, 11, 12, 20, 21, NoCard, NoCard, NoCard}, 10};
+    struct TREFUSAL {
+        const char* Name;
+        std::function<void()> Script;
+        std::vector<std::string> Says;
+    };
+    const TREFUSAL cases[] = {
+        {"a bid below the highest",
+         [this] {
+             Seat(0).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Contract(Hearts, 8); };
+             Seat(1).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Contract(Spades, 6); };
+         },
+         {"seat 1", "6 Spades", "not above the highest bid"}},
+        {"a mulligan with an honour",
+         [this] {
+             Seat(0).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Of(BidKind::Mulligan); };
+             Game->Table.Hands[0].Cards[0] = Joker;
+         },
+         {"seat 0", "a mulligan", "holds an honour"}},
+        {"a mulligan after the player's own bid",
+         [this, &noHonours] {
+             bool first = true;
+             Seat(0).Bid = [first](const TMAINGAME&, int32_t) mutable {
+                 return std::exchange(first, false) ? BidDecision::Of(BidKind::Misere)
+                                                    : BidDecision::Of(BidKind::Mulligan);
+             };
+             Seat(1).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Contract(Clubs, 8); };
+             Game->Table.Hands[0] = noHonours;
+         },
+         {"seat 0", "a mulligan", "has bid already"}},
+        {"misère from a computer's seat",
+         [this] {
+             Seat(0).Bid = PassAlways;
+             Seat(1).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Of(BidKind::Misere); };
+         },
+         {"seat 1", "misère", "only the player"}},
+        {"no such contract",
+         [this] { Seat(0).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Contract(5, 6); }; },
+         {"seat 0", "no such contract"}},
+        {"a discard of a card not held",
+         [this] {
+             Seat(0).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Contract(NoSuit, 10); };
+             Seat(0).Drop = [](const TMAINGAME& game, int32_t) {
+                 const Hand& other = game.Table.Hands[1];
+                 return DiscardDecision{{other.Cards[0], other.Cards[1], other.Cards[2]}, false};
+             };
+         },
+         {"seat 0", "a discard", "is not in the hand"}},
+        {"two discards where three must go",
+         [this] {
+             Seat(0).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Contract(NoSuit, 10); };
+             Seat(0).Drop = [](const TMAINGAME& game, int32_t seat) {
+                 DiscardDecision discard = DropFirstCards(game, seat);
+                 discard.Cards.pop_back();
+                 return discard;
+             };
+         },
+         {"seat 0", "a discard", "2 cards where 3 must go"}},
+        {"a card that does not follow suit",
+         [this] {
+             Seat(0).Bid = PassAlways;
+             Seat(0).Card = [](const TMAINGAME& game, int32_t seat, const Hand& playable) {
+                 for (int32_t card : game.Table.Hands[seat].Cards)
+                     if (IsCard(card) && FindCard(card, playable) < 0)
+                         return CardDecision::Play(card);
+                 return FirstPlayable(game, seat, playable);
+             };
+         },
+         {"seat 0", "to play", "must follow suit"}},
+        {"a card the seat does not hold",
+         [this] {
+             Seat(0).Bid = PassAlways;
+             Seat(0).Card = [](const TMAINGAME& game, int32_t, const Hand&) {
+                 return CardDecision::Play(game.Table.Hands[2].Cards[0]);
+             };
+         },
+         {"seat 0", "does not hold it"}},
+    };
+    for (const TREFUSAL& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string said;
+        // A refusal that depends on the cards comes up within a few hands.
+        for (uint64_t seed = 1; seed <= 20 && said.empty(); ++seed) {
+            SeedProgramRandom(seed);
+            Make();
+            Game->ShuffleAndDeal();
+            Game->Turn = 0;
+            c.Script();
+            try {
+                PlayOneHand();
+            } catch (const EREFUSEDDECISION& refused) {
+                said = refused.what();
+            }
+        }
+        for (const std::string& part : c.Says)
+            EXPECT_NE(said.find(part), std::string::npos) << "\"" << said << "\" does not say " << part;
+    }
 }
 
 TEST_F(HandFlow, WholeGamesEndAtAWinnerAndGoIdle)

@@ -158,24 +158,27 @@ public:
 
     TMOUSESEAT(TGRAPHICS& table, TDRIVER& driver) : Human(table), Driver(driver) {}
 
-    int32_t MakeBid(TMAINGAME& game, int32_t seat) override
+    BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override
     {
+        // The test rigs the first deal in the game object itself, before the
+        // player's first look at it.
         if (StackDeal) {
-            StackDeal(game.Table);
+            StackDeal(Rigged->Table);
             StackDeal = nullptr;
             for (int32_t s = 0; s < 4; ++s)
-                game.Show->DrawHand(s);
+                Rigged->Show->DrawHand(s);
         }
         Visit(TPROMPT::Bid, game);
         if (!LeavesHere(TPROMPT::Bid))
             Driver.PressInTurn({SuitButton(BidSuit), TricksButton(BidTricks), PlaceBidButton});
-        return Done(Human.MakeBid(game, seat) == BidEscape ? BidEscape : BidDone);
+        return Done(Human.DecideBid(game, seat));
     }
-    bool Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) override
+    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override
     {
         Visit(TPROMPT::Discard, game);
         const bool leave = LeavesHere(TPROMPT::Discard);
-        const Hand& hand = game.Table.Hands[SeatPlayer];
+        // The hand as the discard prompt shows it, cards dropped so far gone.
+        const Hand& hand = Human.TableShown().Hands[SeatPlayer];
         auto escaped = std::make_shared<bool>(false);
         // Leaving here discards one card first, then presses Escape.
         Driver.Press([this, &hand, leave, escaped]() -> std::optional<TablePoint> {
@@ -190,11 +193,9 @@ public:
                     return CardPoint(*slot);
             return std::nullopt;
         });
-        const bool done = Human.Discard(game, seat, dropped);
-        Done(0);
-        return done;
+        return Done(Human.DecideDiscard(game, seat));
     }
-    int32_t ChooseCard(TMAINGAME& game, int32_t seat, const Hand& playable) override
+    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable) override
     {
         Visit(TPROMPT::Card, game);
         if (!LeavesHere(TPROMPT::Card)) {
@@ -206,10 +207,12 @@ public:
                 return std::nullopt;
             });
         }
-        return Done(Human.ChooseCard(game, seat, playable));
+        return Done(Human.DecideCard(game, seat, playable));
     }
+    bool PlayerBidRules() const override { return true; }
 
-    // Set up by the test.
+    // Set up by the test: the game to rig and how to rig its first deal.
+    TMAINGAME* Rigged = nullptr;
     std::function<void(TableState&)> StackDeal;
     int32_t BidSuit = NoSuit;
     int32_t BidTricks = 10;
@@ -248,7 +251,7 @@ private:
         return true;
     }
     // After the prompt: hurry on, or after leaving, continue from the menu.
-    int32_t Done(int32_t result)
+    template <typename DECISION> DECISION Done(DECISION result)
     {
         if (LeftAtVisit == static_cast<int32_t>(Visits.size())) {
             std::vector<TSTEP> steps;
@@ -332,6 +335,7 @@ protected:
         HookPump();
         auto seat = std::make_unique<TMOUSESEAT>(*Game->Graphics, Driver);
         Seat = seat.get();
+        Seat->Rigged = Game.get();
         Game->Seats[SeatPlayer] = std::move(seat);
         auto record = std::make_unique<TRECORDER>(std::move(Game->Show), [] { return StripPrint(); });
         Record = record.get();

@@ -28,6 +28,7 @@
 
 #include "game/flow/ErrorGuard.h"
 #include "game/flow/MainGame.h"
+#include "game/flow/TablePresentation.h"
 #include "game/rules/Random.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
@@ -49,20 +50,15 @@ constexpr int32_t KeyEscape = 27;
 
 // ---- what the player decides ----
 
-enum class BidKind { Contract, Pass, Misere, Mulligan };
-
-struct TBIDMOVE {
-    BidKind Kind = BidKind::Pass;
-    int32_t Suit = NoSuit;
-    int32_t Tricks = 0;
-};
+using TBIDMOVE = BidDecision;
 
 // The player's decisions, each from the game's state alone, so that the
 // table and the headless seat decide alike.
 struct TPLAN {
     std::function<TBIDMOVE(const TMAINGAME&)> Bid;
-    // The card to discard next, and the card to play, by their codes.
-    std::function<int32_t(const TMAINGAME&)> Drop;
+    // The card to discard next from the hand as it stands, and the card to
+    // play, by their codes.
+    std::function<int32_t(const Hand&)> Drop;
     std::function<int32_t(const TMAINGAME&)> Card;
 };
 
@@ -96,9 +92,8 @@ TBIDMOVE MulliganWhenAllowed(const TMAINGAME& game)
 }
 
 // The card drawn furthest right.
-int32_t LastCard(const TMAINGAME& game)
+int32_t LastCard(const Hand& hand)
 {
-    const Hand& hand = game.Table.Hands[SeatPlayer];
     for (int32_t slot = hand.Count - 1; slot >= 0; --slot)
         if (IsCard(hand.Cards[slot]))
             return hand.Cards[slot];
@@ -125,41 +120,26 @@ TPLAN Plan(std::function<TBIDMOVE(const TMAINGAME&)> bid)
 class TPLANSEAT : public TSEAT {
 public:
     explicit TPLANSEAT(TPLAN plan) : Decide(std::move(plan)) {}
-    int32_t MakeBid(TMAINGAME& game, int32_t seat) override
+    BidDecision DecideBid(const TMAINGAME& game, int32_t) override { return Decide.Bid(game); }
+    // One card at a time from the hand sorted as the discard prompt shows it.
+    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override
     {
-        const TBIDMOVE move = Decide.Bid(game);
-        switch (move.Kind) {
-        case BidKind::Contract:
-            PlacePlayerBid(game.Bids, move.Suit, move.Tricks);
-            break;
-        case BidKind::Misere:
-            PlacePlayerMisere(game.Bids);
-            break;
-        case BidKind::Mulligan:
-            return BidMulligan;
-        case BidKind::Pass:
-            game.Bids[seat].Passed = true;
-            break;
-        }
-        return BidDone;
-    }
-    bool Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) override
-    {
-        Hand& hand = game.Table.Hands[seat];
+        Hand hand = game.Table.Hands[seat];
+        DiscardDecision discard;
         while (hand.Count > HandSize) {
             SortForDisplay(hand, game.Table.Trump, game.Order);
-            const int32_t card = Decide.Drop(game);
-            dropped.push_back(card);
+            const int32_t card = Decide.Drop(hand);
+            discard.Cards.push_back(card);
             hand.Cards[FindCard(card, hand)] = NoCard;
             --hand.Count;
         }
-        SortForDisplay(hand, game.Table.Trump, game.Order);
-        return true;
+        return discard;
     }
-    int32_t ChooseCard(TMAINGAME& game, int32_t seat, const Hand&) override
+    CardDecision DecideCard(const TMAINGAME& game, int32_t, const Hand&) override
     {
-        return FindCard(Decide.Card(game), game.Table.Hands[seat]);
+        return CardDecision::Play(Decide.Card(game));
     }
+    bool PlayerBidRules() const override { return true; }
 
 private:
     TPLAN Decide;
@@ -168,11 +148,7 @@ private:
 // A computer that never bids and plays by the computer rules.
 class TPASSINGCOMPUTER : public TCOMPUTERSEAT {
 public:
-    int32_t MakeBid(TMAINGAME& game, int32_t seat) override
-    {
-        game.Bids[seat].Passed = true;
-        return BidDone;
-    }
+    BidDecision DecideBid(const TMAINGAME&, int32_t) override { return BidDecision::Of(BidKind::Pass); }
 };
 
 // The seats 1-3 of a game in which every computer passes.
@@ -379,6 +355,11 @@ public:
 
     TPLAYER(TMAINGAME& game, TPLAN plan) : Game(game), Decide(std::move(plan)) {}
 
+    // The player's own seat, whose prompts show the table (the discard in
+    // progress included).
+    const THUMANSEAT* Human = nullptr;
+    const TableState& Shown() const { return Human ? Human->TableShown() : Game.Table; }
+
     // Whether to press Escape now, in the prompt opened as the n-th of its
     // kind (from 1); asked before each click.
     std::function<bool(const TMAINGAME&, Prompt, int32_t)> EscapeWhen;
@@ -445,7 +426,7 @@ public:
             ClickBidPanel();
             break;
         case Prompt::Discard:
-            ClickCard(Decide.Drop(Game));
+            ClickCard(Decide.Drop(Shown().Hands[SeatPlayer]));
             break;
         case Prompt::Card:
             ClickCard(CardToClick());
@@ -506,6 +487,8 @@ private:
             case BidKind::Mulligan:
                 Queued = {ZoneMulligan};
                 break;
+            case BidKind::LeftForMenu:
+                break;
             }
         }
         if (Queued.empty())
@@ -528,7 +511,7 @@ private:
     // cover, or the whole card at the right end.
     void ClickCard(int32_t card)
     {
-        const Hand& hand = Game.Table.Hands[SeatPlayer];
+        const Hand& hand = Shown().Hands[SeatPlayer];
         const int32_t slot = FindCard(card, hand);
         if (slot < 0)
             return;
@@ -571,27 +554,28 @@ private:
 class TWATCHEDSEAT : public TSEAT {
 public:
     TWATCHEDSEAT(std::unique_ptr<TSEAT> inner, TPLAYER& player) : Inner(std::move(inner)), Player(player) {}
-    int32_t MakeBid(TMAINGAME& game, int32_t seat) override
+    BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override
     {
         Player.Open(Prompt::Bid);
-        const int32_t result = Inner->MakeBid(game, seat);
+        const BidDecision decision = Inner->DecideBid(game, seat);
         Player.Close();
-        return result;
+        return decision;
     }
-    bool Discard(TMAINGAME& game, int32_t seat, std::vector<int32_t>& dropped) override
+    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override
     {
         Player.Open(Prompt::Discard);
-        const bool done = Inner->Discard(game, seat, dropped);
+        DiscardDecision decision = Inner->DecideDiscard(game, seat);
         Player.Close();
-        return done;
+        return decision;
     }
-    int32_t ChooseCard(TMAINGAME& game, int32_t seat, const Hand& playable) override
+    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable) override
     {
         Player.Open(Prompt::Card);
-        const int32_t slot = Inner->ChooseCard(game, seat, playable);
+        const CardDecision decision = Inner->DecideCard(game, seat, playable);
         Player.Close();
-        return slot;
+        return decision;
     }
+    bool PlayerBidRules() const override { return Inner->PlayerBidRules(); }
 
 private:
     std::unique_ptr<TSEAT> Inner;
@@ -646,6 +630,7 @@ protected:
         qz7::OnPump = PlayerPump;
         test::SetMouse(600, 10, false);
         Player = std::make_unique<TPLAYER>(*Game, std::move(plan));
+        Player->Human = dynamic_cast<const THUMANSEAT*>(Game->Seats[SeatPlayer].get());
         Game->Seats[SeatPlayer] = std::make_unique<TWATCHEDSEAT>(std::move(Game->Seats[SeatPlayer]), *Player);
         for (int32_t seat = 1; seat < 4; ++seat)
             if (seats[seat])
@@ -1107,7 +1092,7 @@ TEST_F(PlayedHands, EscapeAtEachPromptAndContinueFromTheMenuPlaysTheSameHand)
         if (kind == Prompt::Bid)
             return opened == 1 || Check->Deals > 1;
         if (kind == Prompt::Discard)
-            return g.Table.Hands[SeatPlayer].Count == 12 && escaped(Prompt::Discard) == 0;
+            return Player->Shown().Hands[SeatPlayer].Count == 12 && escaped(Prompt::Discard) == 0;
         if (g.Table.Trick.Leader != SeatPlayer && escaped(Prompt::Card) == 0) {
             cardsBeforeEscape = static_cast<size_t>(CountShown(Shown::CardToTrick));
             return true;

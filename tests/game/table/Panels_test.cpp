@@ -275,7 +275,7 @@ TEST_F(PanelsTest, ABidMustBeatTheHighestBid)
     Click(steps, 1.1, PlaceBidButton); // 8 spades, 240: refused
     Click(steps, 3.0, TricksButton(9));
     Click(steps, 3.3, PlaceBidButton); // 9 spades, 340
-    EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table); }), PanelDone);
+    EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table, CurrentVariations()); }), PanelDone);
     EXPECT_EQ(bids[0].Suit, Spades);
     EXPECT_EQ(bids[0].Tricks, 9);
     EXPECT_FALSE(bids[0].Passed);
@@ -308,7 +308,7 @@ TEST_F(PanelsTest, MisereIsOpenOnlyBelow250)
         std::vector<TSTEP> steps;
         Click(steps, 0.5, MisereButton);
         steps.push_back({0.9, 600, 10, false, Escape});
-        const int32_t result = Run(steps, [&] { return G().BidPanel(bids, Table); });
+        const int32_t result = Run(steps, [&] { return G().BidPanel(bids, Table, CurrentVariations()); });
         EXPECT_EQ(result, c.taken ? PanelDone : PanelEscape) << BidValue(c.highest);
         EXPECT_EQ(bids[0].Misere, c.taken);
         if (c.taken) {
@@ -329,7 +329,7 @@ TEST_F(PanelsTest, TheMisereButtonIsDimmedFrom250)
         bids[3] = highest;
         std::vector<TSTEP> steps;
         steps.push_back({0.5, 600, 10, false, Escape});
-        Run(steps, [&] { return G().BidPanel(bids, Table); });
+        Run(steps, [&] { return G().BidPanel(bids, Table, CurrentVariations()); });
         pixels.push_back(At(inside.X, inside.Y));
     }
     qz7::TIMAGE& stones = *G().StoneTexture;
@@ -359,7 +359,7 @@ TEST_F(PanelsTest, ChangingSuitReopensTheBiddingOfTheOthers)
         if (c.tricks != 7)
             Click(steps, 0.8, TricksButton(c.tricks));
         Click(steps, 1.1, PlaceBidButton);
-        EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table); }), PanelDone);
+        EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table, CurrentVariations()); }), PanelDone);
         EXPECT_EQ(bids[0].Suit, c.suit);
         EXPECT_EQ(bids[0].Tricks, c.tricks);
         for (int32_t s = 1; s <= 3; ++s)
@@ -391,6 +391,14 @@ TEST_F(PanelsTest, PassMulliganAndEscape)
          PanelEscape,
          false},
         {"mulligan with honours", honours, true, {}, MulliganButton, PanelEscape, false},
+        // The rules allow no mulligan once the player has bid, misère included.
+        {"mulligan after misère",
+         noHonours,
+         true,
+         {NoSuit, 0, false, true},
+         MulliganButton,
+         PanelEscape,
+         false},
         {"mulligan with the rule off", noHonours, false, {}, MulliganButton, PanelEscape, false},
         {"a suit alone places nothing", honours, true, {}, SuitButton(Hearts), PanelEscape, false},
     };
@@ -405,7 +413,8 @@ TEST_F(PanelsTest, PassMulliganAndEscape)
         std::vector<TSTEP> steps;
         Click(steps, 0.5, c.press);
         steps.push_back({1.0, 600, 10, false, Escape});
-        EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table); }), c.result) << c.name;
+        EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table, CurrentVariations()); }), c.result)
+            << c.name;
         EXPECT_EQ(bids[0].Passed, c.passed) << c.name;
     }
 }
@@ -416,7 +425,7 @@ TEST_F(PanelsTest, APlayerWhoPassedIsNotAskedAgain)
     ResetBids(bids);
     bids[0].Passed = true;
     Pumps = 0;
-    EXPECT_EQ(G().BidPanel(bids, Table), PanelDone);
+    EXPECT_EQ(G().BidPanel(bids, Table, CurrentVariations()), PanelDone);
     EXPECT_EQ(Pumps, 0);
 }
 
@@ -433,7 +442,7 @@ TEST_F(PanelsTest, ThePanelTakesOnlyFreshPresses)
     Click(steps, 1.0, PassButton);
     const double start = Now();
     EXPECT_EQ(Run(
-                  steps, [&] { return G().BidPanel(bids, Table); }, true),
+                  steps, [&] { return G().BidPanel(bids, Table, CurrentVariations()); }, true),
               PanelDone);
     EXPECT_TRUE(bids[0].Passed);
     EXPECT_GT(Now() - start, 1.0);
@@ -448,7 +457,7 @@ TEST_F(PanelsTest, F11InThePanelShowsEveryHand)
     std::vector<TSTEP> steps;
     steps.push_back({0.5, 600, 10, false, F11});
     steps.push_back({0.7, 600, 10, false, Escape});
-    EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table); }), PanelEscape);
+    EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table, CurrentVariations()); }), PanelEscape);
     EXPECT_TRUE(ShowAllHands);
     const int32_t last = Table.Hands[1].Count - 1;
     EXPECT_TRUE(
