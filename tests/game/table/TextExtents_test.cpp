@@ -238,7 +238,7 @@ TEST_F(TextExtentsTest, EveryPlacedTextLiesWhollyOnItsPicture)
     SeatBids bids{};
     ResetBids(bids);
     Scene = "bid panel";
-    UntilAKey(Escape, [&] { EXPECT_EQ(g.BidPanel(bids, table), PanelEscape); });
+    UntilAKey(Escape, [&] { EXPECT_EQ(g.BidPanel(bids, table, CurrentVariations()), PanelEscape); });
     Scene = "preferences";
     UntilAKey(Escape, [&] { PreferencesScreen(g); });
     Scene = "variations";
