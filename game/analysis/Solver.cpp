@@ -152,6 +152,7 @@ struct TSOLVER::Search {
     int32_t Value(int32_t guess);
 
     bool Play(int32_t bit, int32_t& credit);
+    int32_t LastTrick() const;
     void Bounds(int32_t& lower, int32_t& upper) const;
     int32_t QuickTricks() const;
     Key MakeKey() const;
@@ -253,6 +254,25 @@ bool TSOLVER::Search::Play(int32_t bit, int32_t& credit)
     Trick.WinStrength = -2;
     --Trick.Left;
     return true;
+}
+
+// With one card in every hand the last trick plays itself.
+int32_t TSOLVER::Search::LastTrick() const
+{
+    int32_t seat = Trick.Leader;
+    const int32_t lead = std::countr_zero(Hands[seat]);
+    const int32_t led = Cards.SuitOf[lead];
+    int32_t winner = seat;
+    int32_t best = Cards.Strength[led][lead];
+    for (int32_t k = 1; k < Cards.Players; ++k) {
+        seat = Cards.Next[seat];
+        const int32_t strength = Cards.Strength[led][std::countr_zero(Hands[seat])];
+        if (strength > best) {
+            best = strength;
+            winner = seat;
+        }
+    }
+    return SideOf(winner) == Cards.CountedSide;
 }
 
 // Side 0's count cannot leave these bounds, whoever plays what: every trump
@@ -467,6 +487,8 @@ int32_t TSOLVER::Search::Node(int32_t alpha, int32_t beta)
     if (boundary) {
         if (Trick.Left == 0)
             return 0;
+        if (Trick.Left == 1)
+            return LastTrick();
         Bounds(lower, upper);
         if (lower >= beta || lower == upper)
             return lower;
@@ -538,6 +560,7 @@ int32_t TSOLVER::Search::Mtd(int32_t guess, int32_t lower, int32_t upper)
     while (lower < upper) {
         const int32_t beta = value == lower ? value + 1 : value;
         value = Node(beta - 1, beta);
+        ++Counters.Searches;
         if (value < beta)
             upper = value;
         else
