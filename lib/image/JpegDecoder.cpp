@@ -511,7 +511,7 @@ private:
         for (int32_t i = 0; i < Scan.Count; i++) {
             const int32_t ci = Scan.Component[i];
             for (int32_t b = 0; b < Components[ci].V * Components[ci].H; b++, block++)
-                McuHasAc[block] = DecodeCoefficientsFast(fast, acc, count, ci, McuCoefficients[block]);
+                DecodeCoefficientsFast(fast, acc, count, ci, block);
         }
         const bool done = fast.Finish(acc, count);
         block = 0;
@@ -519,13 +519,8 @@ private:
             const int32_t ci = Scan.Component[i];
             const TJPEGCOMPONENT& c = Components[ci];
             for (int32_t by = 0; by < c.V; by++)
-                for (int32_t bx = 0; bx < c.H; bx++, block++) {
-                    int32_t* coefficients = McuCoefficients[block];
-                    if (done)
-                        TransformDecoded(coefficients, McuHasAc[block], BandBlock(ci, UnitX, bx, by),
-                                         c.BandStride);
-                    std::memset(coefficients, 0, sizeof McuCoefficients[0]);
-                }
+                for (int32_t bx = 0; bx < c.H && done; bx++, block++)
+                    TransformDecoded(block, BandBlock(ci, UnitX, bx, by), c.BandStride);
         }
         if (done)
             return true;
@@ -534,28 +529,30 @@ private:
             Components[i].Predictor = predictors[i];
         return false;
     }
-    // The transform of a decoded block; one with only its DC coefficient is
-    // flat, the DC times the first basis value twice (what the transform
-    // itself gives), and is filled in directly.
-    void TransformDecoded(const int32_t* coefficients, bool hasAc, int32_t* samples, int32_t stride)
+    // The transform of block `block` of the MCU; one with only its DC
+    // coefficient is flat, the DC times the first basis value twice (what
+    // the transform itself gives), and is filled in directly.
+    void TransformDecoded(int32_t block, int32_t* samples, int32_t stride)
     {
-        if (hasAc) {
-            Transform(coefficients, samples, stride);
+        if (McuHasAc[block]) {
+            SparseDct(Basis, McuPositions[block], McuValues[block], McuCounts[block], samples, stride);
             return;
         }
-        const int32_t value = WrapMul(WrapMul(coefficients[0], Basis.Value[0][0]), Basis.Value[0][0]);
+        const int32_t value = WrapMul(WrapMul(McuValues[block][0], Basis.Value[0][0]), Basis.Value[0][0]);
         for (int32_t y = 0; y < 8; y++)
             for (int32_t x = 0; x < 8; x++)
                 samples[y * stride + x] = value;
     }
-    // The coefficients of DecodeBaselineBlock through the fast reader into
-    // an all-zero block, where the code and its extra bits are mostly one
-    // look-up. Positions past the 64 go to the spare place, so that no test
-    // is needed before a coefficient is stored. True when an AC coefficient
-    // is not zero.
-    bool DecodeCoefficientsFast(TJPEGFASTBITS& fast, uint64_t& acc, int32_t& count, int32_t ci,
-                                int32_t* coefficients)
+    // The coefficients of DecodeBaselineBlock through the fast reader, as
+    // the list of block `block` of the MCU: natural positions and values,
+    // the DC first. The code and its extra bits are mostly one look-up.
+    // Every step stores its coefficient, but one past the 64 (the end of
+    // the block, a run of 16 zeros beyond it) is not kept: the next store
+    // goes to the same entry, so that no branch decides it.
+    void DecodeCoefficientsFast(TJPEGFASTBITS& fast, uint64_t& acc, int32_t& count, int32_t ci, int32_t block)
     {
+        uint8_t* positions = McuPositions[block];
+        int32_t* values = McuValues[block];
         TJPEGCOMPONENT& c = Components[ci];
         const int32_t* q = QuantReach[c.Tq];
         const TJPEGHUFFMAN &dc = Huffman[0][c.Td], &ac = Huffman[1][c.Ta];
@@ -572,8 +569,9 @@ private:
             difference = TJPEGFASTBITS::Extend(s > 16 ? 0 : s, acc, count);
         }
         c.Predictor = WrapAdd(c.Predictor, difference);
-        coefficients[0] = WrapMul(c.Predictor, q[0]);
-        int32_t any = 0;
+        positions[0] = 0;
+        values[0] = WrapMul(c.Predictor, q[0]);
+        int32_t n = 1, any = 0;
         for (int32_t k = 1; k < 64;) {
             fast.Need(acc, count);
             int32_t value;
@@ -595,11 +593,14 @@ private:
                 value = TJPEGFASTBITS::Extend(s, acc, count);
             }
             const int32_t product = WrapMul(value, q[k]);
-            coefficients[ZigZagReach[size_t(k)]] = product;
+            positions[n] = ZigZagReach[size_t(k)];
+            values[n] = product;
             any |= product;
+            n += k <= 63;
             k++;
         }
-        return any != 0;
+        McuCounts[block] = n;
+        McuHasAc[block] = any != 0;
     }
     int32_t DecodeDcDifference(const TJPEGHUFFMAN& table)
     {
@@ -1009,6 +1010,7 @@ private:
     TJPEGOPTIONS Options;
     TJPEGBASIS Basis;
     TJPEGINVERSEDCT InverseDct = JpegChosenInverseDct();
+    TJPEGSPARSEDCT SparseDct = JpegChosenSparseDct();
     TJPEGBITS Bits;
     bool End = false;
     int32_t FrameType = 0;
@@ -1037,9 +1039,12 @@ private:
     int32_t UnitX = 0, UnitY = 0, UnitsPerRow = 1;
     // Dequantised coefficients of the block being decoded, in natural order.
     int32_t BlockBuffer[64] = {};
-    // The same for every block of an MCU (up to 2 x 2 for each component),
-    // each with its spare place, and whether it has AC coefficients.
-    alignas(32) int32_t McuCoefficients[MaxComponents * 4][72] = {};
+    // The coefficients of every block of an MCU (up to 2 x 2 for each
+    // component) as lists of natural positions and values, with room for
+    // the one store past the last, and whether an AC one is not zero.
+    uint8_t McuPositions[MaxComponents * 4][65];
+    int32_t McuValues[MaxComponents * 4][65];
+    int32_t McuCounts[MaxComponents * 4] = {};
     bool McuHasAc[MaxComponents * 4] = {};
 };
 

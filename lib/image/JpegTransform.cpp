@@ -107,14 +107,14 @@ __attribute__((target("avx2"))) inline __m256i Times(__m256i a, int32_t c)
 }
 
 // One pass with AVX2, whose 32-bit vector multiply takes eight lanes in one
-// instruction: out[x] = sum over the first used rows u of in[u] * basis[u][x]
+// instruction: out[x] = sum over the first N rows u of in[u] * basis[u][x]
 // in every lane, folded as Transform is, so the same exact sums.
-__attribute__((target("avx2"))) inline void PassAvx2(const TJPEGBASIS& b, const __m256i* in, int used,
-                                                     __m256i* out)
+template <int N>
+__attribute__((target("avx2"))) inline void PassAvx2(const TJPEGBASIS& b, const __m256i* in, __m256i* out)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i r0 = in[0], r2 = used > 2 ? in[2] : zero;
-    const __m256i r4 = used > 4 ? in[4] : zero, r6 = used > 6 ? in[6] : zero;
+    const __m256i r0 = in[0], r2 = N > 2 ? in[2] : zero;
+    const __m256i r4 = N > 4 ? in[4] : zero, r6 = N > 6 ? in[6] : zero;
     const int32_t c0 = b.Value[0][0], c2 = b.Value[2][0], c6 = b.Value[2][1];
     const __m256i sum04 = Times(_mm256_add_epi32(r0, r4), c0);
     const __m256i diff04 = Times(_mm256_sub_epi32(r0, r4), c0);
@@ -124,11 +124,24 @@ __attribute__((target("avx2"))) inline void PassAvx2(const TJPEGBASIS& b, const 
                              _mm256_sub_epi32(diff04, d), _mm256_sub_epi32(sum04, a)};
     for (int x = 0; x < 4; x++) {
         __m256i odd = zero;
-        for (int u = 1; u < used; u += 2)
+        for (int u = 1; u < N; u += 2)
             odd = _mm256_add_epi32(odd, Times(in[u], b.Value[u][x]));
         out[x] = _mm256_add_epi32(even[x], odd);
         out[7 - x] = _mm256_sub_epi32(even[x], odd);
     }
+}
+
+// The pass for the number of leading rows that can be non-zero (the rows
+// from there on must be zero).
+__attribute__((target("avx2"))) inline void PassLeadingAvx2(const TJPEGBASIS& b, const __m256i* in, int used,
+                                                            __m256i* out)
+{
+    if (used <= 2)
+        PassAvx2<2>(b, in, out);
+    else if (used <= 4)
+        PassAvx2<4>(b, in, out);
+    else
+        PassAvx2<8>(b, in, out);
 }
 
 // Transposes eight rows of eight 32-bit values.
@@ -171,9 +184,31 @@ __attribute__((target("avx2"))) void InverseDctAvx2(const TJPEGBASIS& b, const i
         r[v] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coefficients + 8 * v));
     const int usedV = UsedRowsAvx2(r);
     TransposeAvx2(r);
-    PassAvx2(b, r, UsedRowsAvx2(r), partial);
+    PassLeadingAvx2(b, r, UsedRowsAvx2(r), partial);
     TransposeAvx2(partial);
-    PassAvx2(b, partial, usedV, out);
+    PassLeadingAvx2(b, partial, usedV, out);
+    for (int y = 0; y < 8; y++)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + stride * y), out[y]);
+}
+
+// The sparse transform with AVX2: each coefficient adds its value times its
+// basis row (the eight columns) to the partial sums of its row, which are
+// then transformed down the columns as in InverseDctAvx2.
+__attribute__((target("avx2"))) void SparseDctAvx2(const TJPEGBASIS& b, const uint8_t* positions,
+                                                   const int32_t* values, int count, int32_t* samples,
+                                                   int stride)
+{
+    __m256i partial[8], out[8];
+    for (int v = 0; v < 8; v++)
+        partial[v] = _mm256_setzero_si256();
+    int usedV = 1;
+    for (int i = 0; i < count; i++) {
+        const int v = positions[i] >> 3, u = positions[i] & 7;
+        const __m256i row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.Value[u]));
+        partial[v] = _mm256_add_epi32(partial[v], _mm256_mullo_epi32(_mm256_set1_epi32(values[i]), row));
+        usedV = v >= usedV ? v + 1 : usedV;
+    }
+    PassLeadingAvx2(b, partial, usedV, out);
     for (int y = 0; y < 8; y++)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples + stride * y), out[y]);
 }
@@ -192,7 +227,45 @@ TJPEGINVERSEDCT ChosenInverseDct()
     return chosen;
 }
 
+void SparseDctPortable(const TJPEGBASIS& basis, const uint8_t* positions, const int32_t* values, int count,
+                       int32_t* samples, int stride)
+{
+    int32_t block[64] = {};
+    for (int i = 0; i < count; i++)
+        block[positions[i] & 63] = values[i];
+    InverseDctPortable(basis, block, samples, stride);
+}
+
+TJPEGSPARSEDCT ChosenSparseDct()
+{
+    static const TJPEGSPARSEDCT chosen = [] {
+#ifdef QZ7_HAVE_AVX2_TRANSFORM
+        if (__builtin_cpu_supports("avx2"))
+            return &SparseDctAvx2;
+#endif
+        return &SparseDctPortable;
+    }();
+    return chosen;
+}
+
 } // namespace
+
+void JpegInverseDctSparse(const TJPEGBASIS& basis, const uint8_t* positions, const int32_t* values, int count,
+                          int32_t* samples, int stride)
+{
+    ChosenSparseDct()(basis, positions, values, count, samples, stride);
+}
+
+TJPEGSPARSEDCT JpegChosenSparseDct()
+{
+    return ChosenSparseDct();
+}
+
+void JpegInverseDctSparsePortable(const TJPEGBASIS& basis, const uint8_t* positions, const int32_t* values,
+                                  int count, int32_t* samples, int stride)
+{
+    SparseDctPortable(basis, positions, values, count, samples, stride);
+}
 
 void BuildJpegBasis(TJPEGBASIS& basis)
 {

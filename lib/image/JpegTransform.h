@@ -33,6 +33,18 @@ void JpegInverseDct(const TJPEGBASIS& basis, const int32_t* coefficients, int32_
 // keep it instead of choosing again for every block.
 using TJPEGINVERSEDCT = void (*)(const TJPEGBASIS&, const int32_t*, int32_t*, int);
 TJPEGINVERSEDCT JpegChosenInverseDct();
+// The transform of a block given as its coefficients that can be non-zero:
+// count natural positions (row * 8 + column, each once) and their
+// dequantised values, the others being zero. The first pass then costs a
+// multiply of a basis row per coefficient, and the block is never stored
+// whole, so the transform does not wait for the stores of the values.
+void JpegInverseDctSparse(const TJPEGBASIS& basis, const uint8_t* positions, const int32_t* values, int count,
+                          int32_t* samples, int stride);
+using TJPEGSPARSEDCT = void (*)(const TJPEGBASIS&, const uint8_t*, const int32_t*, int, int32_t*, int);
+TJPEGSPARSEDCT JpegChosenSparseDct();
+// Its version without processor-specific code, for the tests.
+void JpegInverseDctSparsePortable(const TJPEGBASIS& basis, const uint8_t* positions, const int32_t* values,
+                                  int count, int32_t* samples, int stride);
 // The fast version without processor-specific code (what processors without
 // AVX2 run), for the tests.
 void JpegInverseDctPortable(const TJPEGBASIS& basis, const int32_t* coefficients, int32_t* samples,

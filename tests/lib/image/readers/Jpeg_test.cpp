@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -771,6 +772,49 @@ TEST(JpegTransform, FastEqualsReference)
         ASSERT_EQ(std::vector<int32_t>(fast, fast + 64), std::vector<int32_t>(plain, plain + 64)) << trial;
         ASSERT_EQ(std::vector<int32_t>(portable, portable + 64), std::vector<int32_t>(plain, plain + 64))
             << trial;
+    }
+}
+
+// The sparse transform takes a block as the list of its coefficients that
+// can be non-zero, in any order (as the decoder lists them, in zig-zag
+// order, with zeros where a run of 16 ends); it must give the plain double
+// sum of the whole block, with any stride, for sparse and full blocks and
+// for values whose sums wrap.
+TEST(JpegTransform, SparseEqualsReference)
+{
+    TJPEGBASIS b;
+    BuildJpegBasis(b);
+    std::mt19937 random(17);
+    for (int trial = 0; trial < 2000; trial++) {
+        std::vector<uint8_t> order(64);
+        for (int i = 0; i < 64; i++)
+            order[size_t(i)] = uint8_t(i);
+        std::shuffle(order.begin(), order.end(), random);
+        const int count = trial % 5 == 0 ? 64 : 1 + int(random() % 20);
+        std::vector<uint8_t> positions(order.begin(), order.begin() + count);
+        std::vector<int32_t> values;
+        int32_t block[64] = {};
+        for (uint8_t p : positions) {
+            const int32_t v = trial % 3 == 0      ? int32_t(random())
+                              : random() % 4 == 0 ? 0
+                                                  : int32_t(random() % 4096) - 2048;
+            values.push_back(v);
+            block[p] = v;
+        }
+        const int stride = trial % 2 ? 8 : 21;
+        int32_t plain[64];
+        JpegInverseDctReference(b, block, plain);
+        for (auto sparse : {&JpegInverseDctSparse, &JpegInverseDctSparsePortable}) {
+            std::vector<int32_t> out(size_t(7 * stride + 8), 0x5A5A5A5A);
+            sparse(b, positions.data(), values.data(), count, out.data(), stride);
+            for (int y = 0; y < 8; y++)
+                for (int x = 0; x < 8; x++)
+                    ASSERT_EQ(out[size_t(y * stride + x)], plain[8 * y + x])
+                        << trial << " at " << x << "," << y;
+            for (int y = 0; y < 7; y++)
+                for (int x = 8; x < stride; x++)
+                    ASSERT_EQ(out[size_t(y * stride + x)], 0x5A5A5A5A) << trial << " past the row";
+        }
     }
 }
 
