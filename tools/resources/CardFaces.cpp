@@ -2,7 +2,9 @@
 // transparent corners; the rank and a small suit sign in the top-left corner
 // and, turned, in the bottom-right; pips in the usual layouts; one large pip
 // on the aces; a framed, double-ended figure with its letter on the court
-// cards; a jester on the joker.
+// cards; a jester on the joker. The four-colour deck draws the same with an
+// ink of its own for each suit; the large-index deck puts a big rank and
+// suit sign in the corners and stands its pips closer together.
 
 #include <cmath>
 #include <string>
@@ -34,21 +36,31 @@ const ColorValue Skin = MakeRGB(250, 214, 176);
 const ColorValue Cream = MakeRGB(253, 247, 228);
 const ColorValue Line = MakeRGB(40, 40, 60);
 
-// Suit and rank of a card code: ranks 4..14 (11 jack, 12 queen, 13 king, 14 ace).
+// The four-colour deck's inks. Red and green are set apart in lightness and
+// the green leans to blue, so that the pair a red-green colour blindness
+// confuses stays apart under both of its kinds (the card-face tests measure
+// it).
+const ColorValue FourRed = MakeRGB(190, 0, 20);
+const ColorValue FourBlue = MakeRGB(20, 80, 220);
+const ColorValue FourGreen = MakeRGB(30, 130, 110);
+
+// Suit and rank of a card code: ranks 4..14 (11 jack, 12 queen, 13 king,
+// 14 ace), and the deck it is drawn for.
 struct TCARD {
     TSUIT Suit;
     int32_t Rank;
+    TDECK Deck = TDECK::Classic;
 };
 
-TCARD CardOf(int32_t code)
+TCARD CardOf(int32_t code, TDECK deck)
 {
     if (code < 10)
-        return {TSUIT::Spades, 5 + code};
+        return {TSUIT::Spades, 5 + code, deck};
     if (code < 20)
-        return {TSUIT::Clubs, 5 + code - 10};
+        return {TSUIT::Clubs, 5 + code - 10, deck};
     if (code < 31)
-        return {TSUIT::Diamonds, 4 + code - 20};
-    return {TSUIT::Hearts, 4 + code - 31};
+        return {TSUIT::Diamonds, 4 + code - 20, deck};
+    return {TSUIT::Hearts, 4 + code - 31, deck};
 }
 
 std::string RankText(int32_t rank)
@@ -67,9 +79,25 @@ std::string RankText(int32_t rank)
     }
 }
 
-ColorValue Ink(TSUIT suit)
+ColorValue Ink(TSUIT suit, TDECK deck)
 {
+    if (deck == TDECK::FourColour)
+        switch (suit) {
+        case TSUIT::Spades:
+            return BlackInk;
+        case TSUIT::Hearts:
+            return FourRed;
+        case TSUIT::Diamonds:
+            return FourBlue;
+        case TSUIT::Clubs:
+            return FourGreen;
+        }
     return IsRed(suit) ? RedInk : BlackInk;
+}
+
+ColorValue Ink(const TCARD& card)
+{
+    return Ink(card.Suit, card.Deck);
 }
 
 // Fills a shape and its turned copy about the card's centre.
@@ -94,21 +122,44 @@ TPICTURE BlankCard()
     return card;
 }
 
+// The large index: a rank and a suit sign filling the 20 pixels of a card's
+// left edge that the next card of a hand leaves in sight, on white, and the
+// same turned in the lower right corner. A two-digit rank is set narrower.
+void DrawLargeIndex(TPAINTER& p, const TCARD& card)
+{
+    FillBoth(p, Box(1, 1, 20, 40), White);
+    const std::string text = RankText(card.Rank);
+    const double height = text.size() > 1 ? 13.0 : 15.0;
+    const double spacing = 0.06;
+    const double w = TextWidth(text, height, spacing);
+    const double x = std::max(2.0, 10.5 - w / 2);
+    FillBoth(p, TextShape(text, x, 3.0, height, 1.3, spacing), Ink(card));
+    FillBoth(p, Pip(card.Suit, 10.5, 29.5, 14.0), Ink(card));
+}
+
 void DrawIndex(TPAINTER& p, const TCARD& card)
 {
+    if (card.Deck == TDECK::LargeIndex) {
+        DrawLargeIndex(p, card);
+        return;
+    }
     const std::string text = RankText(card.Rank);
     const double height = 9.5;
     const double spacing = 0.1;
     const double w = TextWidth(text, height, spacing);
     const double x = std::max(2.2, 7.0 - w / 2);
-    FillBoth(p, TextShape(text, x, 4.0, height, 0.9, spacing), Ink(card.Suit));
-    FillBoth(p, Pip(card.Suit, 7.0, 20.5, 8.0), Ink(card.Suit));
+    FillBoth(p, TextShape(text, x, 4.0, height, 0.9, spacing), Ink(card));
+    FillBoth(p, Pip(card.Suit, 7.0, 20.5, 8.0), Ink(card));
 }
 
 // Pip centres of the number cards: three columns, rows from 17 to 79.
 void DrawPips(TPAINTER& p, const TCARD& card)
 {
-    const double l = 22, m = MidX, r = 49;
+    // The large index takes the corners, so its pips stand closer together
+    // and smaller, clear of both.
+    const bool large = card.Deck == TDECK::LargeIndex;
+    const double l = large ? 27 : 22, m = MidX, r = large ? 44 : 49;
+    const double size = large ? 12.0 : 14.0;
     const double top = 17, bottom = 79, third = (bottom - top) / 3;
     std::vector<TPOINT> at;
     const auto sides = [&](double y) {
@@ -141,7 +192,7 @@ void DrawPips(TPAINTER& p, const TCARD& card)
         break;
     }
     for (const TPOINT& c : at)
-        p.Fill(Pip(card.Suit, c.X, c.Y, 14.0, c.Y > MidY + 0.5), Ink(card.Suit));
+        p.Fill(Pip(card.Suit, c.X, c.Y, size, c.Y > MidY + 0.5), Ink(card));
 }
 
 void DrawAce(TPAINTER& p, const TCARD& card)
@@ -153,7 +204,7 @@ void DrawAce(TPAINTER& p, const TCARD& card)
         p.Fill(Pip(card.Suit, MidX, MidY, 30.0), BlackInk);
         return;
     }
-    p.Fill(Pip(card.Suit, MidX, MidY, 30.0), Ink(card.Suit));
+    p.Fill(Pip(card.Suit, MidX, MidY, 30.0), Ink(card));
 }
 
 // Colours of a suit's court figures: robe, lining and the jewel.
@@ -332,11 +383,13 @@ void DrawCourt(TPAINTER& p, const TCARD& card)
     DrawHeadwear(fill, card, c);
     DrawHeld(fill, card, c);
     p.Fill(Box(17, 47, 54, 49), DarkGold);
-    // The letter in the frame's upper corner, turned in the lower.
-    FillBoth(p, TextShape(RankText(card.Rank), 19, 13, 7, 0.8, 0.1), Ink(card.Suit));
+    // The letter in the frame's upper corner, turned in the lower; the
+    // large index, which lies over that corner, says it already.
+    if (card.Deck != TDECK::LargeIndex)
+        FillBoth(p, TextShape(RankText(card.Rank), 19, 13, 7, 0.8, 0.1), Ink(card));
 }
 
-void DrawJoker(TPAINTER& p)
+void DrawJoker(TPAINTER& p, TDECK deck)
 {
     // The name stacked down the corners.
     const std::string name = "JOKER";
@@ -375,7 +428,7 @@ void DrawJoker(TPAINTER& p)
     // Four small suit signs under the ruff.
     const TSUIT suits[] = {TSUIT::Spades, TSUIT::Hearts, TSUIT::Clubs, TSUIT::Diamonds};
     for (int32_t k = 0; k < 4; k++)
-        p.Fill(Pip(suits[k], cx - 12 + 8 * k, 78, 6.5), Ink(suits[k]));
+        p.Fill(Pip(suits[k], cx - 12 + 8 * k, 78, 6.5), Ink(suits[k], deck));
 }
 
 } // namespace
@@ -393,22 +446,36 @@ std::string FaceEntryName(int32_t card)
     return "joker4.gif";
 }
 
-TPICTURE MakeCardFace(int32_t code)
+const char* DeckPackage(TDECK deck)
+{
+    switch (deck) {
+    case TDECK::FourColour:
+        return "cardface-fourcolour.qz7";
+    case TDECK::LargeIndex:
+        return "cardface-largeindex.qz7";
+    case TDECK::Classic:
+        break;
+    }
+    return "cardface.qz7";
+}
+
+TPICTURE MakeCardFace(int32_t code, TDECK deck)
 {
     TPICTURE face = BlankCard();
     TPAINTER p(*face.Image);
     if (code == 42) {
-        DrawJoker(p);
+        DrawJoker(p, deck);
         return face;
     }
-    const TCARD card = CardOf(code);
-    DrawIndex(p, card);
+    const TCARD card = CardOf(code, deck);
     if (card.Rank == 14)
         DrawAce(p, card);
     else if (card.Rank >= 11)
         DrawCourt(p, card);
     else
         DrawPips(p, card);
+    // The index last: the large one lies over the corner of a court's frame.
+    DrawIndex(p, card);
     return face;
 }
 

@@ -32,12 +32,13 @@ std::vector<std::string> FilesIn(const std::string& dir, const std::string& exte
     return names;
 }
 
-void DrawFaces(TIMAGE& sheet, const std::string& root, const qz7::TALPHAMAP& shadow)
+void DrawFaces(TIMAGE& sheet, const std::string& root, const qz7::TALPHAMAP& shadow,
+               TDECK deck = TDECK::Classic, int32_t top = 10)
 {
     qz7::TFILEPACKAGE package;
-    package.LoadFromFile(root + "/misc/cardface.qz7");
+    package.LoadFromFile(root + "/misc/" + DeckPackage(deck));
     for (int32_t card = 0; card <= 42; card++) {
-        const int32_t x = 12 + (card % 12) * 76, y = 10 + (card / 12) * 102;
+        const int32_t x = 12 + (card % 12) * 76, y = top + (card / 12) * 102;
         const int32_t i = package.IndexOf(FaceEntryName(card));
         if (i == 0)
             continue;
@@ -131,7 +132,38 @@ void DrawLettering(TIMAGE& sheet, const std::string& root, int32_t top)
     epic->DrawTextTextured(sheet, 560, top - 20, title, *stones, 0, 0);
 }
 
+// A hand of the deck as the table lays the player's out, each card 20
+// pixels right of the one before, so that only the corners of all but the
+// last are seen.
+void DrawOverlappedHand(TIMAGE& sheet, const std::string& root, TDECK deck, int32_t x, int32_t y)
+{
+    qz7::TFILEPACKAGE package;
+    package.LoadFromFile(root + "/misc/" + DeckPackage(deck));
+    const int32_t hand[] = {42, 9, 5, 1, 19, 14, 30, 26, 21, 41, 35, 32};
+    for (const int32_t card : hand) {
+        if (const int32_t i = package.IndexOf(FaceEntryName(card)); i != 0)
+            TIMAGE::CreateFromGIFData(*package.Blocks(i))->Draw(sheet, x, y);
+        x += 20;
+    }
+}
+
 } // namespace
+
+void WriteDeckSheet(const std::string& root, const std::string& path)
+{
+    constexpr int32_t DeckH = 4 * 102 + 6;
+    TIMAGE sheet(SheetW, 3 * DeckH + 10);
+    const auto felt = qz7::LoadImage(root + "/tables/felt.jpg");
+    felt->DrawTiled(sheet, 0, 0, sheet.Width - 1, sheet.Height - 1);
+    const auto shadow = qz7::LoadAlphaMap(root + "/misc/cardshad.gif");
+    int32_t top = 10;
+    for (const TDECK deck : Decks) {
+        DrawFaces(sheet, root, *shadow, deck, top);
+        DrawOverlappedHand(sheet, root, deck, 12 + 7 * 76, top + 3 * 102);
+        top += DeckH;
+    }
+    sheet.SaveBMP(path);
+}
 
 void WriteSheet(const std::string& root, const std::string& path)
 {

@@ -26,20 +26,24 @@ void WriteGif(const std::string& path, TPICTURE picture)
     WriteOutputFile(path, GifOf(picture));
 }
 
+// Each deck's faces in a package of their own, under the same entry names.
 void WriteFaces(const TTREEOPTIONS& o)
 {
-    const std::string faces = o.Scratch + "/faces";
-    MakeDirectories(faces);
-    qz7::TFILEPACKAGE package;
-    for (int32_t card = 0; card <= 42; card++) {
-        const std::string name = FaceEntryName(card);
-        WriteGif(faces + "/" + name, MakeCardFace(card));
-        package.AddFile(name, faces + "/" + name);
+    for (const TDECK deck : Decks) {
+        const std::string package = DeckPackage(deck);
+        const std::string faces = o.Scratch + (deck == TDECK::Classic ? "/faces" : "/faces-" + package);
+        MakeDirectories(faces);
+        qz7::TFILEPACKAGE files;
+        for (int32_t card = 0; card <= 42; card++) {
+            const std::string name = FaceEntryName(card);
+            WriteGif(faces + "/" + name, MakeCardFace(card, deck));
+            files.AddFile(name, faces + "/" + name);
+        }
+        // The package is made in the scratch folder and copied into the tree.
+        const std::string made = o.Scratch + "/" + package;
+        files.SaveToFile(made);
+        WriteOutputFile(o.Root + "/misc/" + package, ReadInputFile(made));
     }
-    // The package is made in the scratch folder and copied into the tree.
-    const std::string made = o.Scratch + "/cardface.qz7";
-    package.SaveToFile(made);
-    WriteOutputFile(o.Root + "/misc/cardface.qz7", ReadInputFile(made));
 }
 
 void WriteSounds(const std::string& root)

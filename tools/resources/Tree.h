@@ -24,10 +24,18 @@ TPICTURE NewPicture(int32_t w, int32_t h, qz7::ColorValue colour);
 // The GIF file of a picture.
 TBYTES GifOf(TPICTURE& picture);
 
+// The decks of faces: the classic one, the four-colour one (spades black,
+// hearts red, diamonds blue, clubs green) and the large-index one (a big
+// rank and suit sign in the corner that stays in sight when cards overlap).
+enum class TDECK { Classic, FourColour, LargeIndex };
+inline constexpr TDECK Decks[] = {TDECK::Classic, TDECK::FourColour, TDECK::LargeIndex};
+// The file name of a deck's package of faces within misc/.
+const char* DeckPackage(TDECK deck);
+
 // The name of a card face's package entry, "spade0.gif" … "joker4.gif".
 std::string FaceEntryName(int32_t card);
-// The face of a card code 0..42, 71 x 96.
-TPICTURE MakeCardFace(int32_t card);
+// The face of a card code 0..42, 71 x 96, in one of the decks.
+TPICTURE MakeCardFace(int32_t card, TDECK deck = TDECK::Classic);
 
 struct TNAMEDPICTURE {
     std::string Name;
@@ -54,7 +62,8 @@ struct TTREEOPTIONS {
     std::string Scratch;                                                      // working files
     std::string EpicFont, FundamentFont, TwentiethFont;                       // the font files to copy
     std::vector<std::string> EpicLicence, FundamentLicence, TwentiethLicence; // joined in order
-    std::string Sheet; // a contact sheet to write, or empty
+    std::string Sheet;     // a contact sheet to write, or empty
+    std::string DeckSheet; // a sheet of the three decks to write, or empty
 };
 
 // Writes the whole tree.
@@ -62,5 +71,7 @@ void BuildTree(const TTREEOPTIONS& options);
 // Writes a contact sheet of what the tree at root holds, read back with the
 // library's own readers.
 void WriteSheet(const std::string& root, const std::string& sheet);
+// Writes a sheet of the three decks' faces, one deck under the other.
+void WriteDeckSheet(const std::string& root, const std::string& sheet);
 
 } // namespace carrowby::resources

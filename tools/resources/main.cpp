@@ -20,6 +20,7 @@ constexpr const char* Usage = R"(usage: carrowby-resources OUTDIR [OPTION...]
   --licence NAME=FILE      its licence, copied as misc/NAME-LICENSE.txt (files
                           given for one name are joined in order)
   --sheet OUT.bmp         write a contact sheet of the tree as well
+  --deck-sheet OUT.bmp    write a sheet of the three decks as well
   --help                  show this text
 )";
 
@@ -73,6 +74,8 @@ carrowby::resources::TTREEOPTIONS Parse(int argc, char** argv)
             SetNamed(o, value(), true);
         else if (arg == "--sheet")
             o.Sheet = value();
+        else if (arg == "--deck-sheet")
+            o.DeckSheet = value();
         else if (arg.starts_with("-") || !o.Root.empty())
             throw TUSAGE{"unexpected argument " + arg};
         else
@@ -94,6 +97,8 @@ int main(int argc, char** argv)
         carrowby::resources::BuildTree(options);
         if (!options.Sheet.empty())
             carrowby::resources::WriteSheet(options.Root, options.Sheet);
+        if (!options.DeckSheet.empty())
+            carrowby::resources::WriteDeckSheet(options.Root, options.DeckSheet);
         return 0;
     } catch (const TUSAGE& u) {
         if (u.Message.empty()) {

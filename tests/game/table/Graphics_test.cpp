@@ -218,6 +218,42 @@ TEST_F(GraphicsTest, AFaceMissingFromThePackageIsAWhiteCardWithItsName)
     EXPECT_NE(Graphics->CardFaces[40]->GetPixel(35, 60), Graphics->CardFaces[41]->GetPixel(35, 60));
 }
 
+// The deck setting chooses the package the faces are read from; a deck whose
+// package is not in the tree falls back to the classic faces.
+TEST_F(GraphicsTest, TheDeckSettingChoosesThePackageOfFaces)
+{
+    const fs::path tree = CopyTree();
+    struct {
+        int32_t deck;
+        bool removed;
+        const char* package; // the faces expected
+    } cases[] = {
+        {DeckClassic, false, "cardface.qz7"},
+        {DeckFourColour, false, "cardface-fourcolour.qz7"},
+        {DeckLargeIndex, false, "cardface-largeindex.qz7"},
+        {7, false, "cardface.qz7"},
+        {DeckFourColour, true, "cardface.qz7"},
+    };
+    for (const auto& c : cases) {
+        if (c.removed)
+            fs::remove(tree / "misc" / DeckPackageName(c.deck));
+        qz7::TFILEPACKAGE package;
+        package.LoadFromFile((tree / "misc" / c.package).string());
+        CardDeck = c.deck;
+        OpenTable();
+        // The ten of diamonds differs in every deck.
+        const auto expected = qz7::TIMAGE::CreateFromGIFData(*package.Blocks(package.IndexOf("diamon6.gif")));
+        qz7::TIMAGE& face = *Graphics->CardFaces[26];
+        int32_t differ = 0;
+        for (int32_t y = 0; y < CardHeight; ++y)
+            for (int32_t x = 0; x < CardWidth; ++x)
+                differ += (face.GetPixel(x, y) & 0xFFFFFF) != (expected->GetPixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(differ, 0) << c.deck << " " << c.package;
+        Graphics.reset();
+    }
+    CardDeck = DeckClassic;
+}
+
 TEST_F(GraphicsTest, AMissingRequiredFileStopsTheStartWithItsName)
 {
     const char* const fontsMissing = "Unable to load required font files";
