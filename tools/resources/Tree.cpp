@@ -9,6 +9,7 @@
 
 #include "lib/data/FilePackage.h"
 #include "tools/resources/FileEncoders.h"
+#include "tools/resources/FontEmbedding.h"
 #include "tools/resources/Quantise.h"
 #include "tools/resources/Raster.h"
 #include "tools/resources/Wave.h"
@@ -67,10 +68,22 @@ void WriteFont(const std::string& root, const std::string& name, const std::stri
 {
     if (font.empty())
         throw std::runtime_error("no font file given for " + name);
-    WriteOutputFile(root + "/misc/" + name + ".ttf", ReadInputFile(font));
+    TBYTES bytes = ReadInputFile(font);
+    bool changed = false;
+    try {
+        changed = MakeFontInstallable(bytes);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(font + ": " + e.what());
+    }
+    WriteOutputFile(root + "/misc/" + name + ".ttf", bytes);
     // A licence may be several files (a copyright notice and the licence
-    // text it refers to), joined one after the other.
+    // text it refers to), joined one after the other, under the note of what
+    // was changed in the copy.
     TBYTES text;
+    if (changed && !licences.empty()) {
+        const std::string note = InstallableFontNote;
+        text.assign(note.begin(), note.end());
+    }
     for (const std::string& file : licences) {
         const TBYTES part = ReadInputFile(file);
         text.insert(text.end(), part.begin(), part.end());
