@@ -11,18 +11,25 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 root="$work/root/usr"
-id=org.carrowby.Carrowby
+id=org.carrowby.carrowby
 
-for f in bin/carrowby bin/qz7pack bin/qz7img bin/carrowby-sim \
+for f in bin/carrowby bin/qz7pack bin/qz7img bin/carrowby-sim bin/carrowby-solve \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-         share/man/man6/carrowby.6 share/doc/carrowby/LICENSE; do
+         share/man/man6/carrowby.6.gz share/man/man1/carrowby-sim.1.gz share/man/man1/qz7img.1.gz \
+         share/man/man1/qz7pack.1.gz share/man/man1/carrowby-solve.1.gz share/doc/carrowby/LICENSE; do
     [ -e "$root/$f" ] || fail "$f is not installed"
+done
+for f in bin/qz7demo bin/qz7fonts; do
+    [ -e "$root/$f" ] && fail "$f is installed"
 done
 
 desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >/dev/null || fail "metainfo"
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man6/carrowby.6" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "manual page: $warnings"
+for page in man6/carrowby.6.gz man1/carrowby-sim.1.gz man1/carrowby-solve.1.gz man1/qz7img.1.gz \
+    man1/qz7pack.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "manual page $page: $warnings"
+done
 
 # The installed program answers its informational options from anywhere.
 cd "$work"
