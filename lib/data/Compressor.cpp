@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace qz7 {
 namespace {
@@ -161,16 +162,22 @@ bool DecodeInto(const TMEMORY& source, int32_t plainSize, TMEMORY& destination)
 //
 // Among equally long matches the search keeps the newest it meets, and the stream records the choice, so
 // packages written earlier decode to the same bytes only if every later search makes the same one. The
-// plain walk below visits every string of a chain and is the definition of that choice; the fast walk
-// skips strings only where it can prove that none of them is longer than the best match so far, and so
-// finds the same match at a fraction of the cost on pictures, whose flat areas fill a chain with thousands
-// of strings of one colour.
+// plain search below walks every string of the two chains and is the definition of that choice (a match
+// shorter than 8 bytes found as a hash collision in the 8-byte chain is kept over an equally long one of
+// the 3-byte chain, for instance). The fast search finds the same match at a fraction of the cost: it
+// skips strings only where it can prove that none of them is longer than the best match so far, which
+// passes over the thousands of strings of one colour that a picture's flat areas put in a chain, and it
+// files strings that start with three equal bytes, such as the zeros of binary data, in a third chain
+// keyed by 6 bytes, which settles their matches of 6 and 7 bytes without walking the crowded 3-byte chain.
 
 constexpr int32_t ZeroPrefix = LzMaxMatch;      // the initial window's strings
 constexpr int32_t SearchSpan = LzFirstPosition; // 4078 strings before the current one
-constexpr int32_t KeyLengths[] = {8, 3};        // longest first
+constexpr int32_t KeyLengths[] = {8, 6, 3};     // longest first
 constexpr int32_t ChainCount = int32_t(std::size(KeyLengths));
 static_assert(KeyLengths[ChainCount - 1] == Threshold + 1, "the last chain holds every match");
+constexpr int EightChain = 0;
+constexpr int SameStartChain = 1; // only the fast search walks it
+constexpr int ThreeChain = 2;
 constexpr int32_t HashBits = 14;
 constexpr int32_t HashSize = 1 << HashBits;
 constexpr int32_t NoString = -1;
@@ -219,10 +226,17 @@ inline uint64_t Prefix(const uint8_t* p, int32_t length)
     return Load64(p) & (~uint64_t(0) >> (64 - 8 * length));
 }
 
+constexpr uint64_t Golden = 0x9E3779B97F4A7C15ull;
+
+// Hash of the first length (1..8) bytes of word, the 8 bytes at a string.
+inline uint32_t WordHash(int32_t length, uint64_t word)
+{
+    return uint32_t((word & (~uint64_t(0) >> (64 - 8 * length))) * Golden >> (64 - HashBits));
+}
+
 // Hash of the first length (1..16) bytes at p.
 inline uint32_t KeyHash(int32_t length, const uint8_t* p)
 {
-    constexpr uint64_t Golden = 0x9E3779B97F4A7C15ull;
     constexpr uint64_t Other = 0xC2B2AE3D27D4EB4Full;
     const uint64_t key = length <= 8 ? Prefix(p, length) * Golden
                                      : Load64(p) * Golden ^ (Prefix(p + 8, length - 8) + 1) * Other;
@@ -243,12 +257,37 @@ inline int32_t CommonLength(const uint8_t* a, const uint8_t* b, int32_t limit)
     return n < limit ? n : limit;
 }
 
-class TLZENCODER {
+// Whether the string whose first 8 bytes are word belongs to the 6-byte
+// chain: its first three bytes are equal (zeros, white pixels, spaces), but
+// not all eight. Those are the strings that crowd the 3-byte chain of binary
+// data and pictures; strings of eight equal bytes are left out, as the 8-byte
+// chain finds their matches.
+inline bool InSameStartChain(uint64_t word)
+{
+    const uint64_t steps = word ^ (word >> 8);
+    return (steps & 0xFFFF) == 0 && (steps & 0xFFFFFFFFFFFFFFull) != 0;
+}
+
+// Whether the 6-byte chain holds every match of 6 or 7 bytes of the string
+// whose first 8 bytes are word, when it has no match of 8: such a match
+// starts with the string's first 6 bytes, so with three equal bytes, and
+// unless those 6 bytes are all equal it does not start with eight.
+inline bool SameStartChainHoldsAll(uint64_t word)
+{
+    const uint64_t steps = word ^ (word >> 8);
+    return (steps & 0xFFFF) == 0 && (steps & 0xFFFFFFFFFFull) != 0;
+}
+
+// The greedy coder. Plain selects the plain search, which walks the 8- and
+// 3-byte chains to their ends; the fast one skips strings that cannot beat
+// the best match and settles some matches in the 6-byte chain, and must find
+// exactly the same ones.
+template <bool Plain> class TLZENCODER {
 public:
     using TSPACE = TLZCHAINS;
 
-    TLZENCODER(TSPACE& w, bool plain, const uint8_t* in, int32_t inLength, uint8_t* out, int32_t outCapacity)
-        : W(w), Plain(plain), In(in), InLength(inLength), Out(out), OutCapacity(outCapacity)
+    TLZENCODER(TSPACE& w, const uint8_t* in, int32_t inLength, uint8_t* out, int32_t outCapacity)
+        : W(w), In(in), InLength(inLength), Out(out), OutCapacity(outCapacity)
     {
     }
 
@@ -262,19 +301,30 @@ private:
     const uint8_t* At(int32_t q) const { return W.Buffer + (q - Base); }
     void HashAll(int32_t q);
     void Insert(int32_t q);
+    void InsertRange(int32_t from, int32_t to);
     void Search(int32_t i, int32_t limit);
     bool AnyMatch(int32_t i) const;
-    bool WalkChain(int chain, int32_t i, int32_t goal);
-    bool WalkChainFast(int chain, int32_t i, int32_t goal);
-    int32_t PeriodJump(int32_t key, int32_t q, int32_t n, int32_t oldest) const;
-    int32_t PeriodStart(int32_t y, int32_t d, int32_t oldest) const;
+    template <int Chain> bool Walk(int32_t i, int32_t goal);
+    template <int Chain> bool WalkChain(int32_t i, int32_t goal);
+    template <int Chain> bool WalkChainFast(int32_t i, int32_t goal);
+    bool WalkSameStart(int32_t i, int32_t goal);
+    template <int Chain> int32_t PeriodJump(int32_t q, int32_t n, int32_t oldest);
+    int32_t PeriodStart(int32_t y, int32_t top, int32_t d, int32_t oldest);
     void EmitLiteral(uint8_t value);
     void EmitMatch(int32_t position, int32_t length);
     void EndItem();
     void FlushGroup();
 
+    // byte[x] == byte[x + d] for every x in [Start, Top): the stretch of
+    // period d found last, whose Start is its true beginning or lies at or
+    // before the search's reach of the time.
+    struct TSTRETCH {
+        int32_t Start = 0;
+        int32_t Top = -1;
+    };
+
     TSPACE& W;
-    bool Plain; // walk every chain to its end, the reference for the fast walk
+    TSTRETCH Known[MaxPeriod];
     const uint8_t* In;
     int32_t InLength;
     int32_t InPos = 0;    // source bytes copied into the buffer
@@ -284,6 +334,7 @@ private:
     int32_t MatchPosition = 0;
     int32_t MatchLength = 0;
     uint32_t Hash[ChainCount] = {};
+    bool SameStart = false; // the string whose hashes are in Hash belongs to the 6-byte chain
     uint8_t* Out;
     int32_t OutCapacity;
     int32_t OutLength = 0;
@@ -293,7 +344,7 @@ private:
     unsigned Mask = 1;
 };
 
-void TLZENCODER::Reset()
+template <bool Plain> void TLZENCODER<Plain>::Reset()
 {
     for (auto& head : W.Head)
         std::fill(std::begin(head), std::end(head), NoString);
@@ -308,7 +359,7 @@ void TLZENCODER::Reset()
 // Keeps the 4096 bytes before current and appends fresh input, so that at
 // least ReadMargin readable bytes follow every position an item may reach;
 // behind the stream's last byte the buffer reads as zeros.
-void TLZENCODER::Refill(int32_t current)
+template <bool Plain> void TLZENCODER<Plain>::Refill(int32_t current)
 {
     const int32_t keep = current - History > Base ? current - History : Base;
     std::memmove(W.Buffer, At(keep), size_t(Buffered - keep));
@@ -322,31 +373,89 @@ void TLZENCODER::Refill(int32_t current)
     std::memset(W.Buffer + (Buffered - Base), 0, size_t(ReadMargin));
 }
 
-void TLZENCODER::HashAll(int32_t q)
+template <bool Plain> void TLZENCODER<Plain>::HashAll(int32_t q)
 {
-    for (int chain = 0; chain < ChainCount; ++chain)
-        Hash[chain] = KeyHash(KeyLengths[chain], At(q));
+    const uint64_t word = Load64(At(q));
+    Hash[EightChain] = WordHash(8, word);
+    Hash[SameStartChain] = WordHash(6, word);
+    Hash[ThreeChain] = WordHash(3, word);
+    SameStart = InSameStartChain(word);
 }
 
 // Files the string at q, whose hashes are in Hash, in its chains.
-void TLZENCODER::Insert(int32_t q)
+template <bool Plain> void TLZENCODER<Plain>::Insert(int32_t q)
 {
-    for (int chain = 0; chain < ChainCount; ++chain) {
+    const int32_t slot = q & (LzWindowSize - 1);
+    for (int chain : {EightChain, ThreeChain}) {
         int32_t& head = W.Head[chain][Hash[chain]];
-        W.Next[chain][q & (LzWindowSize - 1)] = head;
+        W.Next[chain][slot] = head;
         head = q;
     }
+    if (SameStart) {
+        int32_t& head = W.Head[SameStartChain][Hash[SameStartChain]];
+        W.Next[SameStartChain][slot] = head;
+        head = q;
+    }
+}
+
+// Files the strings from..to-1, the rest of an item, which need no search.
+// Inside a run of one byte value a string's first 8 bytes are those of the
+// one before, which therefore heads both of its chains: neither hashes nor
+// heads need reading, and such strings are never in the 6-byte chain.
+template <bool Plain> void TLZENCODER<Plain>::InsertRange(int32_t from, int32_t to)
+{
+    // Locals, as the chains' stores could otherwise alias the encoder's fields.
+    int32_t* const head8 = W.Head[EightChain];
+    int32_t* const head6 = W.Head[SameStartChain];
+    int32_t* const head3 = W.Head[ThreeChain];
+    int32_t* const next8 = W.Next[EightChain];
+    int32_t* const next6 = W.Next[SameStartChain];
+    int32_t* const next3 = W.Next[ThreeChain];
+    const uint8_t* at = At(from);
+    uint64_t last = ~Load64(at); // the string before the first is not known here
+    uint32_t h8 = 0, h3 = 0;
+    for (int32_t q = from; q < to; ++q, ++at) {
+        const uint64_t word = Load64(at);
+        const int32_t slot = q & (LzWindowSize - 1);
+        if (word == last) {
+            next8[slot] = q - 1;
+            next3[slot] = q - 1;
+            head8[h8] = q;
+            head3[h3] = q;
+            continue;
+        }
+        last = word;
+        h8 = WordHash(8, word);
+        h3 = WordHash(3, word);
+        next8[slot] = head8[h8];
+        head8[h8] = q;
+        next3[slot] = head3[h3];
+        head3[h3] = q;
+        if (InSameStartChain(word)) {
+            const uint32_t h6 = WordHash(6, word);
+            next6[slot] = head6[h6];
+            head6[h6] = q;
+        }
+    }
+}
+
+template <bool Plain> template <int Chain> bool TLZENCODER<Plain>::Walk(int32_t i, int32_t goal)
+{
+    if constexpr (Plain)
+        return WalkChain<Chain>(i, goal);
+    else
+        return WalkChainFast<Chain>(i, goal);
 }
 
 // Walks one chain from its newest string, keeping the longest match; true
 // when the match reached goal, which no other string can beat. This is the
 // plain walk, which the fast one must agree with.
-bool TLZENCODER::WalkChain(int chain, int32_t i, int32_t goal)
+template <bool Plain> template <int Chain> bool TLZENCODER<Plain>::WalkChain(int32_t i, int32_t goal)
 {
     const int32_t oldest = std::max(i - SearchSpan, 0);
     const uint8_t* here = At(i);
     int32_t best = MatchLength;
-    for (int32_t q = W.Head[chain][Hash[chain]]; q >= oldest; q = W.Next[chain][q & (LzWindowSize - 1)]) {
+    for (int32_t q = W.Head[Chain][Hash[Chain]]; q >= oldest; q = W.Next[Chain][q & (LzWindowSize - 1)]) {
         const uint8_t* there = At(q);
         if (there[best] != here[best]) // cannot be longer than the best so far
             continue;
@@ -362,21 +471,38 @@ bool TLZENCODER::WalkChain(int chain, int32_t i, int32_t goal)
     return best >= goal;
 }
 
-// Where a stretch of period d that is known to hold from y on begins: the
-// smallest y' <= y with byte[x] == byte[x + d] for every x from y' to y, or
-// NoString when the stretch reaches back to oldest. Eight bytes at a time, as
-// a flat area may be thousands of bytes long.
-int32_t TLZENCODER::PeriodStart(int32_t y, int32_t d, int32_t oldest) const
+// Where a stretch of period d begins, given that byte[x] == byte[x + d] holds
+// for every x in [y, top): the smallest start <= y from which it holds up to
+// top, or NoString when it reaches back to oldest. Eight bytes at a time, as
+// a flat area may be thousands of bytes long, and the stretch found last for
+// each period is kept, since the searches of one flat area ask for the same
+// start again and again.
+template <bool Plain>
+int32_t TLZENCODER<Plain>::PeriodStart(int32_t y, int32_t top, int32_t d, int32_t oldest)
 {
-    while (y - 8 >= oldest) {
-        if (const uint64_t diff = Load64(At(y - 8)) ^ Load64(At(y - 8 + d)))
-            return y - __builtin_clzll(diff) / 8; // the highest differing byte ends the stretch
-        y -= 8;
+    TSTRETCH& known = Known[d - 1];
+    int32_t start = y;
+    for (;;) {
+        if (start >= known.Start && start <= known.Top) {
+            start = known.Start;
+            top = std::max(top, known.Top);
+            break;
+        }
+        if (start - 8 < oldest) {
+            while (start > oldest && *At(start - 1) == *At(start - 1 + d))
+                --start;
+            break;
+        }
+        if (const uint64_t diff = Load64(At(start - 8)) ^ Load64(At(start - 8 + d))) {
+            start -= __builtin_clzll(diff) / 8; // the highest differing byte ends the stretch
+            break;
+        }
+        start -= 8;
     }
-    for (; y > oldest; --y)
-        if (*At(y - 1) != *At(y - 1 + d))
-            return y;
-    return NoString;
+    known = {start, top};
+    // A start at or before oldest, found now or by an earlier search, means
+    // the stretch covers all of this search's reach.
+    return start > oldest ? start : NoString;
 }
 
 // The string at q shares exactly n bytes (key <= n < goal, and n no more than
@@ -391,28 +517,36 @@ int32_t TLZENCODER::PeriodStart(int32_t y, int32_t d, int32_t oldest) const
 // its start may thus be skipped. Returns the oldest string of q's phase in
 // the stretch, whose chain successor the walk goes on with; q itself when no
 // short period holds; NoString when the stretch reaches past the search.
-int32_t TLZENCODER::PeriodJump(int32_t key, int32_t q, int32_t n, int32_t oldest) const
+// That string starts with the same n + 1 bytes as q, so it is in q's chain:
+// in the 6-byte chain too, as it would need 8 equal bytes to be left out,
+// which would give q and here 6 equal bytes, and for such a string the
+// 6-byte chain is not walked.
+template <bool Plain> template <int Chain>
+int32_t TLZENCODER<Plain>::PeriodJump(int32_t q, int32_t n, int32_t oldest)
 {
+    constexpr int32_t key = KeyLengths[Chain];
     const uint8_t* there = At(q);
     for (int32_t d = 1; d <= MaxPeriod && d <= key + 1; ++d) {
         if (q - d < oldest || CommonLength(there - d, there, LzMaxMatch) <= n)
             continue;
-        const int32_t start = PeriodStart(q - d, d, oldest);
-        return start == NoString ? NoString : q - (q - start) / d * d;
+        const int32_t start = PeriodStart(q - d, q + n - d + 1, d, oldest);
+        if (start == NoString)
+            return NoString;
+        return q - (q - start) / d * d;
     }
     return q;
 }
 
 // The walk of the plain one, but a run of strings that cannot beat the best
 // match is checked for a periodic stretch, which PeriodJump passes over.
-bool TLZENCODER::WalkChainFast(int chain, int32_t i, int32_t goal)
+template <bool Plain> template <int Chain> bool TLZENCODER<Plain>::WalkChainFast(int32_t i, int32_t goal)
 {
-    const int32_t key = KeyLengths[chain];
+    constexpr int32_t key = KeyLengths[Chain];
     const int32_t oldest = std::max(i - SearchSpan, 0);
     const uint8_t* here = At(i);
     int32_t best = MatchLength;
     int32_t misses = 0;
-    for (int32_t q = W.Head[chain][Hash[chain]]; q >= oldest; q = W.Next[chain][q & (LzWindowSize - 1)]) {
+    for (int32_t q = W.Head[Chain][Hash[Chain]]; q >= oldest; q = W.Next[Chain][q & (LzWindowSize - 1)]) {
         const uint8_t* there = At(q);
         if (there[best] != here[best]) {
             if (++misses < MissesBeforeJump)
@@ -420,7 +554,7 @@ bool TLZENCODER::WalkChainFast(int chain, int32_t i, int32_t goal)
             misses = 0;
             const int32_t n = CommonLength(there, here, goal);
             if (n >= key) {
-                q = PeriodJump(key, q, n, oldest);
+                q = PeriodJump<Chain>(q, n, oldest);
                 if (q < oldest)
                     break;
             }
@@ -438,24 +572,45 @@ bool TLZENCODER::WalkChainFast(int chain, int32_t i, int32_t goal)
     return best >= goal;
 }
 
+// The chain the plain search does not have settles matches of 6 and 7 bytes
+// where SameStartChainHoldsAll allows, in a walk of strings that share 6
+// bytes, where the 3-byte chain of binary data holds thousands of strings of
+// zeros. It must not change what the plain search finds: a hash collision
+// shorter than 6 bytes, which the plain search never meets, is not kept.
+template <bool Plain> bool TLZENCODER<Plain>::WalkSameStart(int32_t i, int32_t goal)
+{
+    const int32_t kept = MatchLength, keptPosition = MatchPosition;
+    const int32_t floor = std::max(kept, KeyLengths[SameStartChain] - 1);
+    MatchLength = floor;
+    const bool reached = WalkChainFast<SameStartChain>(i, goal);
+    if (MatchLength == floor) {
+        MatchLength = kept;
+        MatchPosition = keptPosition;
+    }
+    return reached;
+}
+
 // True when some string of the search shares the first three bytes of the
 // string at i. Every match of the longer chains does too, so without one the
 // next item is a literal; this settles most positions of data that does not
 // compress after a glance at a chain or two.
-bool TLZENCODER::AnyMatch(int32_t i) const
+template <bool Plain> bool TLZENCODER<Plain>::AnyMatch(int32_t i) const
 {
-    constexpr int chain = ChainCount - 1; // the 3-byte chain
     const int32_t oldest = std::max(i - SearchSpan, 0);
     const uint32_t here = Load32(At(i)) & 0xFFFFFF;
-    for (int32_t q = W.Head[chain][Hash[chain]]; q >= oldest; q = W.Next[chain][q & (LzWindowSize - 1)])
+    for (int32_t q = W.Head[ThreeChain][Hash[ThreeChain]]; q >= oldest;
+         q = W.Next[ThreeChain][q & (LzWindowSize - 1)])
         if ((Load32(At(q)) & 0xFFFFFF) == here)
             return true;
     return false;
 }
 
 // Finds the longest match of the string at i, at most limit bytes long,
-// leaving the string's hashes in Hash.
-void TLZENCODER::Search(int32_t i, int32_t limit)
+// leaving the string's hashes in Hash. A match of at least K bytes starts
+// with the same K bytes as the string, so the chain of that string's K-byte
+// hash holds every such match: the 8-byte chain settles matches of 8 bytes
+// or more, and only without one is a shorter match looked for.
+template <bool Plain> void TLZENCODER<Plain>::Search(int32_t i, int32_t limit)
 {
     HashAll(i);
     MatchLength = 0;
@@ -463,39 +618,42 @@ void TLZENCODER::Search(int32_t i, int32_t limit)
     if (limit <= Threshold || !AnyMatch(i))
         return;
     int32_t goal = limit;
-    for (int chain = 0; chain < ChainCount; ++chain) {
-        const int32_t key = KeyLengths[chain];
-        if (limit < key)
-            continue;
-        if (MatchLength >= goal || (Plain ? WalkChain(chain, i, goal) : WalkChainFast(chain, i, goal)) ||
-            MatchLength >= key)
+    if (limit >= KeyLengths[EightChain]) {
+        if (Walk<EightChain>(i, goal) || MatchLength >= KeyLengths[EightChain])
             return;
-        goal = key - 1; // the longest match is shorter than this chain's key
+        goal = KeyLengths[EightChain] - 1; // the longest match is shorter than 8 bytes
+        if (!Plain && SameStartChainHoldsAll(Load64(At(i)))) {
+            if (MatchLength >= goal || WalkSameStart(i, goal) || MatchLength >= KeyLengths[SameStartChain])
+                return;
+            goal = KeyLengths[SameStartChain] - 1;
+        }
     }
+    if (MatchLength < goal)
+        Walk<ThreeChain>(i, goal);
 }
 
-void TLZENCODER::EmitLiteral(uint8_t value)
+template <bool Plain> void TLZENCODER<Plain>::EmitLiteral(uint8_t value)
 {
     Group[0] |= static_cast<uint8_t>(Mask);
     Group[GroupLength++] = value;
     EndItem();
 }
 
-void TLZENCODER::EmitMatch(int32_t position, int32_t length)
+template <bool Plain> void TLZENCODER<Plain>::EmitMatch(int32_t position, int32_t length)
 {
     Group[GroupLength++] = static_cast<uint8_t>(position);
     Group[GroupLength++] = static_cast<uint8_t>(((position >> 4) & 0xF0) | (length - (Threshold + 1)));
     EndItem();
 }
 
-void TLZENCODER::EndItem()
+template <bool Plain> void TLZENCODER<Plain>::EndItem()
 {
     Mask <<= 1;
     if (Mask == 0x100)
         FlushGroup();
 }
 
-void TLZENCODER::FlushGroup()
+template <bool Plain> void TLZENCODER<Plain>::FlushGroup()
 {
     if (GroupLength > 1 && !Overflow) {
         if (OutLength + GroupLength > OutCapacity) {
@@ -510,7 +668,7 @@ void TLZENCODER::FlushGroup()
     Mask = 1;
 }
 
-bool TLZENCODER::Run()
+template <bool Plain> bool TLZENCODER<Plain>::Run()
 {
     Reset();
     for (int32_t q = 0; q < ZeroPrefix; ++q) {
@@ -530,10 +688,8 @@ bool TLZENCODER::Run()
             EmitMatch((MatchPosition + LzFirstPosition - ZeroPrefix) & WindowMask, matched);
         }
         Insert(i);
-        for (const int32_t next = i + matched; ++i < next;) {
-            HashAll(i);
-            Insert(i);
-        }
+        InsertRange(i + 1, i + matched);
+        i += matched;
     }
     FlushGroup();
     return !Overflow;
@@ -554,11 +710,21 @@ bool EncodeInto(TLZCHAINS& work, bool plain, TMEMORY& temp, const TMEMORY& sourc
     temp.WriteAt(0, sizeof Magic, Magic);
     temp.PutDWord(8, 0);
     temp.PutDWord(12, static_cast<uint32_t>(source.Size));
-    TLZENCODER encoder(work, plain, source.Address, source.Size, temp.Address + CompressedHeaderSize,
-                       source.Size);
+    uint8_t* const out = temp.Address + CompressedHeaderSize;
+    int32_t coded = 0;
+    bool done = false;
+    if (plain) {
+        TLZENCODER<true> encoder(work, source.Address, source.Size, out, source.Size);
+        done = encoder.Run();
+        coded = encoder.CodedLength();
+    } else {
+        TLZENCODER<false> encoder(work, source.Address, source.Size, out, source.Size);
+        done = encoder.Run();
+        coded = encoder.CodedLength();
+    }
     // The block is shrunk to the coded length; a shrink that fails would hand
     // out the uncoded tail, so it fails the compression as an overflow does.
-    const bool fits = encoder.Run() && temp.Resize(CompressedHeaderSize + encoder.CodedLength());
+    const bool fits = done && temp.Resize(CompressedHeaderSize + coded);
     if (fits) {
         destination.Swap(temp);
         destination.Position = 0;

@@ -357,6 +357,24 @@ TEST(CompressorFastSearch, WritesTheBytesOfThePlainSearch)
     // Past the encoder's 256 KiB input buffer, with runs across its refills.
     cases.push_back({"large flat picture", FlatPicture(640, 150, 3, 9)});
     cases.push_back({"text", TextBytes(20000, 61)});
+    // Binary data: tables of small little-endian numbers, whose zero bytes
+    // make thousands of strings start alike, and short runs of one byte
+    // ended by a few bytes that recur.
+    std::mt19937 random(62);
+    TBYTES numbers, shortRuns;
+    for (int k = 0; k < 3000; ++k) {
+        const uint64_t value = random() % (k % 3 == 0 ? 300 : 70000);
+        for (int b = 0; b < (k % 5 < 2 ? 8 : 4); ++b)
+            numbers.push_back(static_cast<uint8_t>(value >> (8 * b)));
+    }
+    for (int k = 0; k < 1500; ++k) {
+        const uint8_t fill = k % 4 == 0 ? 0xFF : 0;
+        shortRuns.insert(shortRuns.end(), 3 + random() % 7, fill);
+        const uint8_t tail[] = {uint8_t(random() % 3), uint8_t(random() % 3), fill, uint8_t(random() % 2)};
+        shortRuns.insert(shortRuns.end(), tail, tail + 1 + random() % 4);
+    }
+    cases.push_back({"little-endian numbers", numbers});
+    cases.push_back({"short runs", shortRuns});
     for (const Case& c : cases)
         ExpectSameAsPlainSearch(c.what, c.data);
 }
