@@ -9,7 +9,10 @@
 // Each anchor runs as its users would run it at its best:
 //   - Keyed copies: SDL with SDL_SetSurfaceRLE on, its own acceleration for
 //     colour-keyed blits (the source is run-length encoded by a first blit
-//     before the timing starts).
+//     before the timing starts). Ours makes its own run-length form on the
+//     second copy and uses it where the runs are long enough to pay
+//     (KeyedCopyLongRuns); with KeyedCopy's short runs the two paths measure
+//     about even and the plain one, the vectorised test of every pixel, runs.
 //   - Blends in 5:6:5: pixman has no fast path for these operations onto
 //     r5g6b5 (the review that set these anchors found so), so its general
 //     path runs: rows fetched and widened to 8-bit channels, combined, and
@@ -72,14 +75,15 @@ void Noise(TIMAGE& image, uint32_t seed)
             image.Pixels.Address[i] = 0;
 }
 
-// Pixels where about a quarter are the key colour, in runs as in sprites.
-void Sprite(TIMAGE& image, uint32_t key)
+// Pixels where about a quarter are the key colour, in runs of 1 to longest
+// pixels.
+void Sprite(TIMAGE& image, uint32_t key, int32_t longest = 24)
 {
     Noise(image, 7);
     std::mt19937 random(11);
     for (int32_t y = 0; y < image.Height; ++y)
         for (int32_t x = 0; x < image.Width;) {
-            const int32_t run = 1 + int32_t(random() % 24);
+            const int32_t run = 1 + int32_t(random() % uint32_t(longest));
             const bool transparent = random() % 4 == 0;
             for (int32_t i = 0; i < run && x < image.Width; ++i, ++x)
                 if (transparent)
@@ -180,11 +184,14 @@ uint32_t KeyOf(TFMT fmt)
     return fmt == Fmt32 ? Key32 : Key565;
 }
 
-void KeyedUs(benchmark::State& state, TFMT fmt)
+// Runs of up to 24 pixels (KeyedCopy) or up to 240 (KeyedCopyLongRuns, where
+// rows change between key and picture a few times, as a card's or a
+// figure's do).
+void KeyedUs(benchmark::State& state, TFMT fmt, int32_t longest)
 {
     auto source = MakeImage(fmt, W, H);
     auto target = MakeImage(fmt, W, H);
-    Sprite(*source, KeyOf(fmt));
+    Sprite(*source, KeyOf(fmt), longest);
     source->SetColorKey(KeyOf(fmt) | NativeTag);
     for (auto _ : state) {
         source->Draw(*target, 0, 0);
@@ -192,11 +199,11 @@ void KeyedUs(benchmark::State& state, TFMT fmt)
     }
 }
 
-void KeyedAnchor(benchmark::State& state, TFMT fmt)
+void KeyedAnchor(benchmark::State& state, TFMT fmt, int32_t longest)
 {
     auto source = MakeImage(fmt, W, H);
     auto target = MakeImage(fmt, W, H);
-    Sprite(*source, KeyOf(fmt));
+    Sprite(*source, KeyOf(fmt), longest);
     TSDLSURFACE s = SdlOver(*source, fmt), t = SdlOver(*target, fmt);
     SDL_SetColorKey(s.get(), SDL_TRUE, KeyOf(fmt));
     SDL_SetSurfaceRLE(s.get(), 1);
@@ -205,6 +212,23 @@ void KeyedAnchor(benchmark::State& state, TFMT fmt)
         SDL_BlitSurface(s.get(), nullptr, t.get(), nullptr);
         benchmark::DoNotOptimize(target->Pixels.Address);
     }
+}
+
+void KeyedShortUs(benchmark::State& state, TFMT fmt)
+{
+    KeyedUs(state, fmt, 24);
+}
+void KeyedShortAnchor(benchmark::State& state, TFMT fmt)
+{
+    KeyedAnchor(state, fmt, 24);
+}
+void KeyedLongUs(benchmark::State& state, TFMT fmt)
+{
+    KeyedUs(state, fmt, 240);
+}
+void KeyedLongAnchor(benchmark::State& state, TFMT fmt)
+{
+    KeyedAnchor(state, fmt, 240);
 }
 
 // ---- tiling: a 64 x 64 tile over the whole picture ----
@@ -445,7 +469,8 @@ int main(int argc, char** argv)
 {
     RegisterPair("Fill", FillUs, FillAnchor);
     RegisterPair("Copy", CopyUs, CopyAnchor);
-    RegisterPair("KeyedCopy", KeyedUs, KeyedAnchor);
+    RegisterPair("KeyedCopy", KeyedShortUs, KeyedShortAnchor);
+    RegisterPair("KeyedCopyLongRuns", KeyedLongUs, KeyedLongAnchor);
     RegisterPair("Tiled64", TiledUs, TiledAnchor);
     RegisterPair("Stretch", StretchUs, StretchAnchor);
     RegisterPair("FillTranslucent", FillTranslucentUs, FillTranslucentAnchor);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/image/Image.h"
+#include "lib/image/KeyRuns.h"
 #include "lib/image/PixelOps.h"
 #include "lib/image/RowKernels.h"
 
@@ -39,8 +40,9 @@ namespace {
 
 using namespace pixelops;
 
-// Same-format copy of a clipped rectangle.
-void CopySameFormat(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c)
+// Same-format copy of a clipped rectangle. With runsAllowed a keyed copy
+// may go through the source's run-length form (KeyRuns.h).
+void CopySameFormat(TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c, bool runsAllowed)
 {
     const int32_t count = c.SX2 - c.SX1 + 1;
     const int32_t rows = c.SY2 - c.SY1 + 1;
@@ -58,6 +60,11 @@ void CopySameFormat(const TIMAGE& source, TIMAGE& target, const TCOPYCLIP& c)
                          bytes);
         return;
     }
+    if (runsAllowed)
+        if (const TKEYRUNS* runs = TKEYRUNS::For(source)) {
+            runs->Copy(target, c);
+            return;
+        }
     TSOURCEROWS sourceRows(source, target);
     for (int32_t row = 0; row < rows; ++row) {
         const uint8_t* s = sourceRows.Row(c.SX1, c.SY1 + row, count);
@@ -228,12 +235,14 @@ void TIMAGE::DrawRegion(TIMAGE& target, int32_t sx1, int32_t sy1, int32_t sx2, i
     if (c.Empty)
         return;
     if (Palette.FormatCode == target.Palette.FormatCode && BytesPerPixel == target.BytesPerPixel) {
-        TLOCK lockSource(*this);
+        TSOURCELOCK lockSource(*this);
         TLOCK lockTarget(target);
-        CopySameFormat(*this, target, c);
+        // A copy onto itself reads pixels it has just written; it never
+        // goes through the form, and its own writes end the form's validity.
+        CopySameFormat(*this, target, c, lockSource.Counted() && &target != this);
         target.MarkChanged(c.DX, c.DY, c.DX + c.SX2 - c.SX1, c.DY + c.SY2 - c.SY1);
     } else {
-        TLOCK lockSource(*this);
+        TSOURCELOCK lockSource(*this);
         TLOCK lockTarget(target);
         CopyConverting(*this, target, c);
     }
@@ -255,7 +264,7 @@ void TIMAGE::DrawTiledOffset(TIMAGE& target, int32_t x1, int32_t y1, int32_t x2,
     const TRECT64 r = ClipToTarget(target, x1, y1, x2, y2);
     if (r.Empty())
         return;
-    TLOCK lockSource(*this);
+    TSOURCELOCK lockSource(*this);
     TLOCK lockTarget(target);
     if (!HasColorKey() && Palette.FormatCode == target.Palette.FormatCode &&
         BytesPerPixel == target.BytesPerPixel && &target != this) {
@@ -295,7 +304,7 @@ void TIMAGE::DrawStretched(TIMAGE& target, int32_t x1, int32_t y1, int32_t x2, i
     if ((posX >> 12) >= Width || (posY >> 12) >= Height || ((posX + (r.X2 - r.X1) * stepX) >> 12) >= Width ||
         ((posY + (r.Y2 - r.Y1) * stepY) >> 12) >= Height)
         return;
-    TLOCK lockSource(*this);
+    TSOURCELOCK lockSource(*this);
     TLOCK lockTarget(target);
     if (BytesPerPixel != target.BytesPerPixel)
         StretchMixed(*this, target, r, posX, posY, stepX, stepY);
@@ -316,7 +325,7 @@ void TIMAGE::DrawTranslucent(TIMAGE& target, int32_t sx1, int32_t sy1, int32_t s
     const TCOPYCLIP c = ClipCopy(*this, target, sx1, sy1, sx2, sy2, dx, dy);
     if (c.Empty)
         return;
-    TLOCK lockSource(*this);
+    TSOURCELOCK lockSource(*this);
     TLOCK lockTarget(target);
     target.MarkChanged(c.DX, c.DY, c.DX + c.SX2 - c.SX1, c.DY + c.SY2 - c.SY1);
     const uint32_t a = uint32_t(alpha);

@@ -6,6 +6,7 @@
 
 #include "lib/core/Errors.h"
 #include "lib/core/Helpers.h"
+#include "lib/image/KeyRuns.h"
 #include "lib/image/PixelOps.h"
 
 namespace qz7 {
@@ -112,6 +113,8 @@ void TIMAGE::Clear(ColorValue colour)
 
 void TIMAGE::Lock()
 {
+    // Whoever locks an image may write its pixels.
+    ++PixelGeneration;
     ++LockCount;
 }
 
@@ -134,6 +137,7 @@ void TIMAGE::SetFormat(int32_t width, int32_t height, int32_t bitsPerPixel, int3
     const int64_t size = int64_t(pitch) * height;
     DataSize = (size < 0 || size > INT32_MAX) ? -1 : static_cast<int32_t>(size);
     SetClip(0, 0, width - 1, height - 1);
+    PixelsReplaced();
     // While changes are tracked the table must keep one record per row, or
     // marking the rows of a taller image would write past its end.
     if (TracksChanges())
@@ -153,6 +157,13 @@ void TIMAGE::AllocatePixels()
     // carry old memory into a picture or a saved file.
     Pixels.Fill(0, Pixels.Size, 0);
     LockCount = 0;
+    PixelsReplaced();
+}
+
+void TIMAGE::PixelsReplaced()
+{
+    ++PixelGeneration;
+    KeyRuns.reset();
 }
 
 // ---- size and format ----
@@ -388,6 +399,9 @@ void TIMAGE::ResetChanges()
 
 void TIMAGE::MarkChanged(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
+    // Every drawing operation reports here what it changed, whether or not
+    // the changes are recorded.
+    ++PixelGeneration;
     TCHANGESPAN* spans = ChangeSpans();
     if (!TracksChanges() || !spans)
         return;

@@ -51,6 +51,9 @@ struct TCLIPRECT {
     int32_t X1, Y1, X2, Y2;
 };
 
+class TKEYRUNS;
+class TSOURCELOCK;
+
 class TIMAGE : public TQZCLASS {
 public:
     // Create: an image of that size in the display's format (32-bit without a
@@ -102,6 +105,9 @@ public:
     void SetColorKey(ColorValue colour);
     void SetImageFlag(uint32_t mask, bool on);
     bool HasColorKey() const { return (ImageFlags & ifColorKey) != 0; }
+    // Whether the image holds a run-length form of its pixels under its
+    // current key that the next keyed copy from it will use (KeyRuns.h).
+    bool HoldsKeyRuns() const;
     bool TracksChanges() const { return (ImageFlags & ifTrackChanges) != 0; }
 
     // ---- clipping ----
@@ -235,8 +241,21 @@ protected:
     TIMAGE(int32_t width, int32_t height, TNOSTORAGE);
 
 private:
+    friend class TKEYRUNS;
+    friend class TSOURCELOCK;
+
     void Initialise(int32_t width, int32_t height);
     void LoadFile(const std::string& fileName);
+    // Storage, size or format replaced: the run-length form is dropped.
+    void PixelsReplaced();
+
+    // Moves on at every event that may change the pixels: each Lock, each
+    // MarkChanged and each change of format or storage. The run-length form
+    // of a keyed image is valid only at the count it was built at.
+    uint64_t PixelGeneration = 0;
+    // The count at this image's last keyed copy that did not use the form.
+    uint64_t KeyedCopyGeneration = UINT64_MAX;
+    std::unique_ptr<TKEYRUNS> KeyRuns;
 };
 
 // Locks an image for the lifetime of the guard, through the virtual slots.

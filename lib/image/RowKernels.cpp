@@ -51,16 +51,20 @@ void Fill16(uint16_t* d, int32_t n, uint16_t v)
         d[n - 1] = v;
 }
 
+// The key is compared at the pixels' own width: compared as a 32-bit value
+// every pixel would be widened first, at twice or four times the work.
 QZ7_ROW_LOOP void Keyed8(uint8_t* __restrict d, const uint8_t* __restrict s, int32_t n, uint32_t key)
 {
+    const uint8_t k = uint8_t(key);
     for (int32_t i = 0; i < n; ++i)
-        d[i] = s[i] == key ? d[i] : s[i];
+        d[i] = s[i] == k ? d[i] : s[i];
 }
 
 QZ7_ROW_LOOP void Keyed16(uint16_t* __restrict d, const uint16_t* __restrict s, int32_t n, uint32_t key)
 {
+    const uint16_t k = uint16_t(key);
     for (int32_t i = 0; i < n; ++i)
-        d[i] = s[i] == key ? d[i] : s[i];
+        d[i] = s[i] == k ? d[i] : s[i];
 }
 
 QZ7_ROW_LOOP void Keyed32(uint32_t* __restrict d, const uint32_t* __restrict s, int32_t n, uint32_t key)
@@ -68,6 +72,18 @@ QZ7_ROW_LOOP void Keyed32(uint32_t* __restrict d, const uint32_t* __restrict s, 
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t v = s[i] & RGB32;
         d[i] = v == key ? d[i] : v;
+    }
+}
+
+// The C library's copy, which picks the best way for the processor and the
+// length; a copy of its own for short spans measured no faster.
+void CopySpans(uint8_t* __restrict d, const uint8_t* __restrict data, const TSPAN* spans, int32_t n,
+               int32_t from, int32_t bytesPerPixel)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        const size_t bytes = size_t(spans[i].Count) * size_t(bytesPerPixel);
+        std::memcpy(d + size_t(spans[i].X - from) * size_t(bytesPerPixel), data, bytes);
+        data += bytes;
     }
 }
 

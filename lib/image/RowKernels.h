@@ -23,6 +23,18 @@ void Keyed8(uint8_t* d, const uint8_t* s, int32_t n, uint32_t key);
 void Keyed16(uint16_t* d, const uint16_t* s, int32_t n, uint32_t key);
 void Keyed32(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key); // low 24 bits
 
+// The pixels of a run-length row that are not the key: columns X to
+// X + Count - 1.
+struct TSPAN {
+    uint16_t X;
+    uint16_t Count;
+};
+// Copies the spans of one row from their pixels, which follow each other
+// in data: column x of a span to d[x - from], bytesPerPixel bytes each.
+// Every span lies at or right of from.
+void CopySpans(uint8_t* d, const uint8_t* data, const TSPAN* spans, int32_t n, int32_t from,
+               int32_t bytesPerPixel);
+
 // d := blend of d (weight inv) and a constant colour, given as its red-blue
 // and green parts already multiplied by their weight.
 void BlendConst32(uint32_t* d, int32_t n, uint32_t vrbWeighted, uint32_t vgWeighted, uint32_t inv);
