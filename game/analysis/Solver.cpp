@@ -20,6 +20,16 @@ uint64_t Bit(int32_t index)
     return uint64_t(1) << index;
 }
 
+// A portable build has no popcount instruction, and the library call it
+// falls back on costs more than this on the search's hot path.
+int32_t CountBits(uint64_t mask)
+{
+    mask -= (mask >> 1) & 0x5555555555555555ull;
+    mask = (mask & 0x3333333333333333ull) + ((mask >> 2) & 0x3333333333333333ull);
+    mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return int32_t((mask * 0x0101010101010101ull) >> 56);
+}
+
 int32_t TopBit(uint64_t mask)
 {
     return 63 - std::countl_zero(mask);
@@ -154,7 +164,8 @@ struct TSOLVER::Search {
     bool Play(int32_t bit, int32_t& credit);
     int32_t LastTrick() const;
     void Bounds(int32_t& lower, int32_t& upper) const;
-    int32_t QuickTricks() const;
+    int32_t QuickTricks(int32_t leader) const;
+    bool PartnerEntry(int32_t leader) const;
     Key MakeKey() const;
     Entry* Find(const Key& key);
     void Store(const Key& key, int32_t lower, int32_t upper, int32_t best);
@@ -291,25 +302,51 @@ void TSOLVER::Search::Bounds(int32_t& lower, int32_t& upper) const
         ++run;
         trumps &= ~Bit(bit);
     }
-    const int32_t quick = Cards.Misere ? 0 : QuickTricks();
-    const bool leaderCounted = SideOf(Trick.Leader) == Cards.CountedSide;
-    int32_t counted = leaderCounted ? quick : 0;
-    int32_t against = leaderCounted ? 0 : quick;
-    if (holder >= 0) {
-        // Tricks of one side's trump run and its quick tricks may be the
-        // same tricks; the two sides' never are.
-        if (SideOf(holder) == Cards.CountedSide)
-            counted = std::max(counted, run);
-        else
-            against = std::max(against, run);
+    // The side on lead cashes its top cards, the leader's own or, through an
+    // entry, the partner's; a trump run in the hand that cashes comes on top,
+    // since those trumps are never spent on the cashed tricks.
+    const int32_t leader = Trick.Leader;
+    const int32_t partner = Partner(leader);
+    int32_t quick = 0;
+    if (!Cards.Misere) {
+        quick = QuickTricks(leader) + (holder == leader ? run : 0);
+        if (PartnerEntry(leader))
+            quick = std::max(quick, QuickTricks(partner) + (holder == partner ? run : 0));
     }
+    if (holder >= 0 && SideOf(holder) == SideOf(leader))
+        quick = std::max(quick, run);
+    // The other side's trump run never shares a trick with the leader's cashes.
+    const int32_t theirs = holder >= 0 && SideOf(holder) != SideOf(leader) ? run : 0;
+    const bool leaderCounted = SideOf(leader) == Cards.CountedSide;
+    const int32_t counted = leaderCounted ? quick : theirs;
+    const int32_t against = leaderCounted ? theirs : quick;
     lower = counted;
     upper = Trick.Left - against;
 }
 
-int32_t TSOLVER::Search::QuickTricks() const
+// Whether the leader can put the partner on lead at once: a plain suit in
+// which the leader has a card and the partner the highest, and neither
+// opponent can ruff the first round.
+bool TSOLVER::Search::PartnerEntry(int32_t leader) const
 {
-    const int32_t leader = Trick.Leader;
+    const int32_t partner = Partner(leader);
+    const int32_t left = (leader + 1) & 3;
+    const int32_t right = (leader + 3) & 3;
+    for (int32_t suit = 0; suit < 4; ++suit) {
+        const uint64_t cards = Cards.SuitMask[suit];
+        const uint64_t rest = Trick.InPlay & cards;
+        if (suit == Cards.Trump || !(Hands[leader] & rest) || Owner[TopBit(rest)] != partner)
+            continue;
+        const bool leftRuffs = !(Hands[left] & cards) && (Hands[left] & Cards.TrumpMask);
+        const bool rightRuffs = !(Hands[right] & cards) && (Hands[right] & Cards.TrumpMask);
+        if (!leftRuffs && !rightRuffs)
+            return true;
+    }
+    return false;
+}
+
+int32_t TSOLVER::Search::QuickTricks(int32_t leader) const
+{
     const int32_t left = (leader + 1) & 3;
     const int32_t right = (leader + 3) & 3;
     const bool leftRuffs = (Hands[left] & Cards.TrumpMask) != 0;
@@ -327,9 +364,9 @@ int32_t TSOLVER::Search::QuickTricks() const
             rest &= ~Bit(TopBit(rest));
         }
         if (leftRuffs)
-            run = std::min(run, std::popcount(Hands[left] & Cards.SuitMask[suit]));
+            run = std::min(run, CountBits(Hands[left] & Cards.SuitMask[suit]));
         if (rightRuffs)
-            run = std::min(run, std::popcount(Hands[right] & Cards.SuitMask[suit]));
+            run = std::min(run, CountBits(Hands[right] & Cards.SuitMask[suit]));
         total += run;
     }
     return total;
@@ -342,7 +379,7 @@ Key TSOLVER::Search::MakeKey() const
     Key key;
     for (int32_t suit = 0; suit < SuitCount; ++suit) {
         const uint64_t rest = Trick.InPlay & Cards.SuitMask[suit];
-        key.Push(uint64_t(std::popcount(rest)), 4);
+        key.Push(uint64_t(CountBits(rest)), 4);
         for (uint64_t bits = rest; bits; bits &= bits - 1)
             key.Push(uint64_t(Owner[std::countr_zero(bits)]), 2);
     }
@@ -408,38 +445,48 @@ int32_t TSOLVER::Search::Representative(int32_t bit) const
     }
 }
 
-// How promising a card is, from what it does to the trick: when the side
-// wants tricks, win cheaply or leave the partner's winner alone and discard
-// low; when it wants to lose them, duck with the highest card it can.
+// How promising a card is, from what it does to the trick. Leading, a side
+// that wants tricks cashes its top cards of suits nobody can ruff, leads to
+// its partner's top card or for the partner to ruff, and avoids suits an
+// opponent can ruff; a side that wants to lose leads low. Following, it wins
+// cheaply, leaves the partner's winner alone and throws its lowest; wanting
+// to lose, it ducks with the highest card it can. Ties go to the cards that
+// have caused cut-offs.
 int32_t TSOLVER::Search::Score(int32_t bit) const
 {
     const int32_t seat = Trick.ToMove;
     const int32_t rank = Cards.RankOf[bit];
-    const bool wants = !Cards.Misere;
-    int32_t score = 0;
-    if (Trick.Played == 0) {
-        const uint64_t rest = Trick.InPlay & Cards.SuitMask[Cards.SuitOf[bit]];
-        const int32_t top = TopBit(rest);
-        if (!wants)
-            score = 2000 - rank * 10;
-        else if (top == bit)
-            score = 3000 + rank;
-        else if (Owner[top] == Partner(seat))
-            score = 2500 - rank;
-        else
-            score = 1000 - rank;
-    } else {
+    const int32_t history = std::min(History[seat][bit], 4095);
+    if (Trick.Played > 0) {
         const int32_t strength = Cards.Strength[Trick.Led][bit];
         const bool takes = strength > Trick.WinStrength;
-        const bool ours = takes || SideOf(Trick.WinSeat) == SideOf(seat);
-        if (wants)
-            score = !ours                                            ? 1000 - rank
-                    : takes && SideOf(Trick.WinSeat) != SideOf(seat) ? 3000 - strength
-                                                                     : 2800 - rank;
+        const bool partnerHolds = SideOf(Trick.WinSeat) == SideOf(seat);
+        int32_t score = 0;
+        if (Cards.Misere)
+            score = takes || partnerHolds ? 1000 + rank : 3000 + rank;
         else
-            score = ours ? 1000 + rank : 3000 + rank;
+            score = takes && !partnerHolds ? 3000 - strength : partnerHolds ? 2800 - rank : 1000 - rank;
+        return score * 4096 + history;
     }
-    return score * 64 + std::min(History[seat][bit], 63);
+    if (Cards.Misere)
+        return (2000 - rank * 10) * 4096 + history;
+    const int32_t suit = Cards.SuitOf[bit];
+    const uint64_t cards = Cards.SuitMask[suit];
+    const int32_t top = TopBit(Trick.InPlay & cards);
+    const int32_t partner = Partner(seat);
+    const bool plain = suit != Cards.Trump;
+    const auto ruffs = [&](int32_t other) {
+        return !(Hands[other] & cards) && (Hands[other] & Cards.TrumpMask) != 0;
+    };
+    const bool ruffable = plain && (ruffs((seat + 1) & 3) || ruffs((seat + 3) & 3));
+    int32_t score = top == bit ? 3000 + rank : Owner[top] == partner ? 2500 - rank : 1000 - rank;
+    if (top == bit && plain)
+        score += ruffable ? -1000 : 500;
+    if (ruffable)
+        score -= 1500;
+    else if (plain && Cards.Trump != NoSuit && ruffs(partner))
+        score += 800;
+    return score * 4096 + history;
 }
 
 // The cards worth trying, one of each run of equivalent cards, best first;
@@ -489,12 +536,14 @@ int32_t TSOLVER::Search::Node(int32_t alpha, int32_t beta)
             return 0;
         if (Trick.Left == 1)
             return LastTrick();
+        // The table's bucket is fetched while the bounds are worked out.
+        key = MakeKey();
+        __builtin_prefetch(&Table[(KeyHash(key) & IndexMask) & ~(Ways - 1)]);
         Bounds(lower, upper);
         if (lower >= beta || lower == upper)
             return lower;
         if (upper <= alpha)
             return upper;
-        key = MakeKey();
         ++Counters.TableProbes;
         if (const Entry* entry = Find(key)) {
             ++Counters.TableHits;
@@ -545,7 +594,7 @@ int32_t TSOLVER::Search::Node(int32_t alpha, int32_t beta)
         else
             lower = upper = best;
         const int32_t suit = Cards.SuitOf[bestMove];
-        const int32_t place = std::popcount(Trick.InPlay & Cards.SuitMask[suit] & (Bit(bestMove) - 1));
+        const int32_t place = CountBits(Trick.InPlay & Cards.SuitMask[suit] & (Bit(bestMove) - 1));
         Store(key, lower, upper, suit * 16 + place);
     }
     return best;
@@ -583,6 +632,19 @@ int32_t MoverTricks(const PlayPosition& position, int32_t counted)
     return SideOf(position.ToPlay) == countedSide ? counted : TricksLeft(position) - counted;
 }
 
+// Where the null-window tests start: the declarer's side taking what it
+// still needs for its contract (none in misère), which is where most
+// positions of a bid hand end.
+int32_t FirstGuess(const PlayPosition& position)
+{
+    const int32_t left = TricksLeft(position);
+    const int32_t side = SideOf(position.Declarer);
+    const int32_t wanted =
+        position.Misere ? 0 : std::clamp(position.ContractTricks - position.TricksWon[side], 0, left);
+    const int32_t countedSide = position.Misere ? SideThem : SideUs;
+    return side == countedSide ? wanted : left - wanted;
+}
+
 } // namespace
 
 TSOLVER::TSOLVER(size_t tableBytes) : Engine(std::make_unique<Search>(tableBytes, Counters)) {}
@@ -592,7 +654,7 @@ TSOLVER::~TSOLVER() = default;
 int32_t TSOLVER::Solve(const PlayPosition& position)
 {
     Engine->Setup(position);
-    return MoverTricks(position, Engine->Value(TricksLeft(position) / 2));
+    return MoverTricks(position, Engine->Value(FirstGuess(position)));
 }
 
 bool TSOLVER::CanTake(const PlayPosition& position, int32_t target)

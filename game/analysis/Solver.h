@@ -37,14 +37,21 @@
 //    and the best lead found.
 //  - Bounds at trick boundaries: every trump that no other hand can top
 //    (the hand holding the highest trump and the run below it) wins its
-//    trick whenever it is played, for whichever goal; and the side on lead in
-//    a contract takes its top cards of a suit while neither opponent can ruff
-//    or overtake. These cut before any card is tried.
-//  - Move ordering: the table's best lead first; then cards that take the
-//    trick cheaply when the side wants the trick (and duck highest when it
-//    wants to lose it, as in misère), low cards when the partner already holds
-//    the trick, discards from the lowest; ties broken by a history of cards
-//    that caused cut-offs.
+//    trick whenever it is played, for whichever goal; in a contract the side
+//    on lead cashes its top cards of each plain suit while both opponents
+//    follow or hold no trump, the leader's own or, through a card led to the
+//    partner's top card, the partner's, with the cashing hand's trump run on
+//    top. These cut before any card is tried, and the last trick is counted
+//    without a search.
+//  - Move ordering: the table's best lead first; then, leading, top cards of
+//    suits nobody can ruff, leads to the partner's top card or for the
+//    partner to ruff, and never a suit an opponent can ruff before others;
+//    following, cards that take the trick cheaply when the side wants it
+//    (and duck highest when it wants to lose it, as in misère), low cards
+//    when the partner already holds the trick, discards from the lowest; ties
+//    broken by a history of cards that caused cut-offs. The first test is at
+//    the count where the declarer's side makes its contract exactly (takes
+//    nothing in misère), which is where most bid hands end.
 //  - Equivalent cards: cards of one effective suit in one hand with no card
 //    still in play (in a hand or in the trick) between them win and lose the
 //    same tricks, so only one of them is searched.
