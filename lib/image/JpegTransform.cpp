@@ -198,9 +198,10 @@ __attribute__((target("avx2"))) void SparseDctAvx2(const TJPEGBASIS& b, const ui
                                                    const int32_t* values, int count, int32_t* samples,
                                                    int stride)
 {
-    __m256i partial[8], out[8];
-    for (int v = 0; v < 8; v++)
-        partial[v] = _mm256_setzero_si256();
+    // Cleared by eight stores of their own: as a loop the compiler makes a
+    // string store of it, whose start-up costs more than the stores.
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i partial[8] = {zero, zero, zero, zero, zero, zero, zero, zero}, out[8];
     int usedV = 1;
     for (int i = 0; i < count; i++) {
         const int v = positions[i] >> 3, u = positions[i] & 7;
