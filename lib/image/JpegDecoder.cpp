@@ -96,6 +96,15 @@ inline int32_t WrapShift(int32_t a, int32_t n)
     return int32_t(uint32_t(a) << n);
 }
 
+// The coefficients of a decoded block as a list of natural positions and
+// values, the DC first, with room for the one store past the last. A list
+// of the DC alone is a flat block.
+struct TBLOCKLIST {
+    int32_t Values[65];
+    uint8_t Positions[65];
+    int32_t Count;
+};
+
 class TJPEGDECODER {
 public:
     TJPEGDECODER(const uint8_t* data, size_t size, TJPEGDECODE& out, const TJPEGOPTIONS& options)
@@ -504,17 +513,8 @@ private:
         int32_t predictors[MaxComponents];
         for (int32_t i = 0; i < MaxComponents; i++)
             predictors[i] = Components[i].Predictor;
-        TJPEGFASTBITS fast(Bits);
-        uint64_t acc = fast.StartAcc();
-        int32_t count = fast.StartCount();
+        const bool done = DecodeMcuCoefficientsFast();
         int32_t block = 0;
-        for (int32_t i = 0; i < Scan.Count; i++) {
-            const int32_t ci = Scan.Component[i];
-            for (int32_t b = 0; b < Components[ci].V * Components[ci].H; b++, block++)
-                DecodeCoefficientsFast(fast, acc, count, ci, block);
-        }
-        const bool done = fast.Finish(acc, count);
-        block = 0;
         for (int32_t i = 0; i < Scan.Count; i++) {
             const int32_t ci = Scan.Component[i];
             const TJPEGCOMPONENT& c = Components[ci];
@@ -529,30 +529,46 @@ private:
             Components[i].Predictor = predictors[i];
         return false;
     }
+    // The coefficients of every block of the MCU, in a function of its own:
+    // the decoding loop then has the registers to itself, and keeps its
+    // buffer, counters and pointers in them. True when the bits were all
+    // there and no code was damaged.
+    __attribute__((noinline)) bool DecodeMcuCoefficientsFast()
+    {
+        TJPEGFASTBITS fast(Bits);
+        uint64_t acc = fast.StartAcc();
+        int32_t count = fast.StartCount();
+        int32_t block = 0;
+        for (int32_t i = 0; i < Scan.Count; i++) {
+            const int32_t ci = Scan.Component[i];
+            for (int32_t b = 0; b < Components[ci].V * Components[ci].H; b++, block++)
+                DecodeCoefficientsFast(fast, acc, count, ci, Mcu[block]);
+        }
+        return fast.Finish(acc, count);
+    }
     // The transform of block `block` of the MCU; one with only its DC
     // coefficient is flat, the DC times the first basis value twice (what
     // the transform itself gives), and is filled in directly.
     void TransformDecoded(int32_t block, int32_t* samples, int32_t stride)
     {
-        if (McuHasAc[block]) {
-            SparseDct(Basis, McuPositions[block], McuValues[block], McuCounts[block], samples, stride);
+        const TBLOCKLIST& list = Mcu[block];
+        if (list.Count > 1) {
+            SparseDct(Basis, list.Positions, list.Values, list.Count, samples, stride);
             return;
         }
-        const int32_t value = WrapMul(WrapMul(McuValues[block][0], Basis.Value[0][0]), Basis.Value[0][0]);
+        const int32_t value = WrapMul(WrapMul(list.Values[0], Basis.Value[0][0]), Basis.Value[0][0]);
         for (int32_t y = 0; y < 8; y++)
             for (int32_t x = 0; x < 8; x++)
                 samples[y * stride + x] = value;
     }
-    // The coefficients of DecodeBaselineBlock through the fast reader, as
-    // the list of block `block` of the MCU: natural positions and values,
-    // the DC first. The code and its extra bits are mostly one look-up.
+    // The coefficients of DecodeBaselineBlock through the fast reader, into
+    // the list. The code and its extra bits are mostly one look-up.
     // Every step stores its coefficient, but one past the 64 (the end of
     // the block, a run of 16 zeros beyond it) is not kept: the next store
     // goes to the same entry, so that no branch decides it.
-    void DecodeCoefficientsFast(TJPEGFASTBITS& fast, uint64_t& acc, int32_t& count, int32_t ci, int32_t block)
+    void DecodeCoefficientsFast(TJPEGFASTBITS& fast, uint64_t& acc, int32_t& count, int32_t ci,
+                                TBLOCKLIST& list)
     {
-        uint8_t* positions = McuPositions[block];
-        int32_t* values = McuValues[block];
         TJPEGCOMPONENT& c = Components[ci];
         const int32_t* q = QuantReach[c.Tq];
         const TJPEGHUFFMAN &dc = Huffman[0][c.Td], &ac = Huffman[1][c.Ta];
@@ -569,13 +585,18 @@ private:
             difference = TJPEGFASTBITS::Extend(s > 16 ? 0 : s, acc, count);
         }
         c.Predictor = WrapAdd(c.Predictor, difference);
+        // The loop's pointers are its own values, so that they stay in
+        // registers rather than being worked out from the decoder each time.
+        const int32_t* look = ac.Sequential;
+        uint8_t* positions = list.Positions;
+        int32_t* values = list.Values;
         positions[0] = 0;
         values[0] = WrapMul(c.Predictor, q[0]);
-        int32_t n = 1, any = 0;
+        int32_t n = 1;
         for (int32_t k = 1; k < 64;) {
             fast.Need(acc, count);
             int32_t value;
-            if (const int32_t entry = ac.Sequential[acc >> (64 - JpegSequentialBits)]) {
+            if (const int32_t entry = look[acc >> (64 - JpegSequentialBits)]) {
                 acc <<= entry & 0xFF;
                 count -= entry & 0xFF;
                 k += (entry >> 8) & 0xFF;
@@ -592,15 +613,12 @@ private:
                 k += r;
                 value = TJPEGFASTBITS::Extend(s, acc, count);
             }
-            const int32_t product = WrapMul(value, q[k]);
             positions[n] = ZigZagReach[size_t(k)];
-            values[n] = product;
-            any |= product;
+            values[n] = WrapMul(value, q[k]);
             n += k <= 63;
             k++;
         }
-        McuCounts[block] = n;
-        McuHasAc[block] = any != 0;
+        list.Count = n;
     }
     int32_t DecodeDcDifference(const TJPEGHUFFMAN& table)
     {
@@ -1040,12 +1058,8 @@ private:
     // Dequantised coefficients of the block being decoded, in natural order.
     int32_t BlockBuffer[64] = {};
     // The coefficients of every block of an MCU (up to 2 x 2 for each
-    // component) as lists of natural positions and values, with room for
-    // the one store past the last, and whether an AC one is not zero.
-    uint8_t McuPositions[MaxComponents * 4][65];
-    int32_t McuValues[MaxComponents * 4][65];
-    int32_t McuCounts[MaxComponents * 4] = {};
-    bool McuHasAc[MaxComponents * 4] = {};
+    // component).
+    TBLOCKLIST Mcu[MaxComponents * 4];
 };
 
 } // namespace
