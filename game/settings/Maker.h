@@ -7,9 +7,11 @@
 
 namespace carrowby {
 
-// Opened in the browser from the credits screen's link.
-inline std::string MakerWebAddress = "https://carrowby.org/";
+// Opened in the browser from the credits screen's link: the build's home
+// page setting (CARROWBY_HOMEPAGE), the same address the metainfo and the
+// packages name.
+extern const std::string MakerWebAddress;
 // Named in the error report's request to send the details.
-inline std::string SupportEmail = "support@carrowby.org";
+inline const std::string SupportEmail = "support@carrowby.org";
 
 } // namespace carrowby

@@ -86,6 +86,13 @@ appstreamcli validate --pedantic --no-net "$work/x/usr/share/metainfo/org.carrow
     >"$work/appstream" 2>&1 || { cat "$work/appstream"; fail "the metainfo"; }
 grep -q -E '^[EWIP]: ' "$work/appstream" && { cat "$work/appstream"; fail "the metainfo is not pedantically clean"; }
 
+# One home page: the package's, the metainfo's and the credits' link.
+home=$(dpkg-deb -f "$game" Homepage)
+[ -n "$home" ] || fail "the game package names no home page"
+grep -qF "<url type=\"homepage\">$home</url>" "$work/x/usr/share/metainfo/org.carrowby.carrowby.metainfo.xml" ||
+    fail "the metainfo does not name the home page $home"
+grep -qaF "$home" "$work/x/usr/games/carrowby" || fail "the game's credits do not link to $home"
+
 # The build's screenshots, which the metainfo names under the home page.
 for shot in menu table; do
     [ "$(identify -format '%wx%h' "$deb_build/screenshots/$shot.png" 2>/dev/null)" = 640x480 ] ||

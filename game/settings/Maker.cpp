@@ -1,0 +1,7 @@
+#include "game/settings/Maker.h"
+
+namespace carrowby {
+
+const std::string MakerWebAddress = CARROWBY_HOMEPAGE;
+
+} // namespace carrowby
