@@ -198,7 +198,7 @@ constexpr int32_t MaxPeriod = 4;
 static_assert(MaxPeriod <= Threshold + 2, "every chain's key is long enough for the skip");
 // The fast walk looks for a periodic stretch after this many strings in a row
 // that could not beat the best match.
-constexpr int32_t MissesBeforeJump = 8;
+constexpr int32_t MissesBeforeJump = 16;
 
 struct TLZCHAINS {
     int32_t Head[ChainCount][HashSize];
@@ -220,27 +220,15 @@ inline uint32_t Load32(const uint8_t* p)
     return v;
 }
 
-// The first length bytes (1..8) of the word at p.
-inline uint64_t Prefix(const uint8_t* p, int32_t length)
-{
-    return Load64(p) & (~uint64_t(0) >> (64 - 8 * length));
-}
-
 constexpr uint64_t Golden = 0x9E3779B97F4A7C15ull;
 
 // Hash of the first length (1..8) bytes of word, the 8 bytes at a string.
+// The 8-byte chain's hash decides which hash collisions the search meets and
+// so, through the choice among equally long matches, the bytes written: it
+// stays as it is.
 inline uint32_t WordHash(int32_t length, uint64_t word)
 {
     return uint32_t((word & (~uint64_t(0) >> (64 - 8 * length))) * Golden >> (64 - HashBits));
-}
-
-// Hash of the first length (1..16) bytes at p.
-inline uint32_t KeyHash(int32_t length, const uint8_t* p)
-{
-    constexpr uint64_t Other = 0xC2B2AE3D27D4EB4Full;
-    const uint64_t key = length <= 8 ? Prefix(p, length) * Golden
-                                     : Load64(p) * Golden ^ (Prefix(p + 8, length - 8) + 1) * Other;
-    return uint32_t(key >> (64 - HashBits));
 }
 
 // Length of the common prefix of a and b, at most limit (3..18). Both may be
@@ -308,23 +296,14 @@ private:
     template <int Chain> bool WalkChain(int32_t i, int32_t goal);
     template <int Chain> bool WalkChainFast(int32_t i, int32_t goal);
     bool WalkSameStart(int32_t i, int32_t goal);
-    template <int Chain> int32_t PeriodJump(int32_t q, int32_t n, int32_t oldest);
-    int32_t PeriodStart(int32_t y, int32_t top, int32_t d, int32_t oldest);
+    template <int Chain> int32_t PeriodJump(int32_t q, int32_t n, int32_t oldest) const;
+    int32_t PeriodStart(int32_t y, int32_t d, int32_t oldest) const;
     void EmitLiteral(uint8_t value);
     void EmitMatch(int32_t position, int32_t length);
     void EndItem();
     void FlushGroup();
 
-    // byte[x] == byte[x + d] for every x in [Start, Top): the stretch of
-    // period d found last, whose Start is its true beginning or lies at or
-    // before the search's reach of the time.
-    struct TSTRETCH {
-        int32_t Start = 0;
-        int32_t Top = -1;
-    };
-
     TSPACE& W;
-    TSTRETCH Known[MaxPeriod];
     const uint8_t* In;
     int32_t InLength;
     int32_t InPos = 0;    // source bytes copied into the buffer
@@ -418,8 +397,17 @@ template <bool Plain> void TLZENCODER<Plain>::InsertRange(int32_t from, int32_t 
         const uint64_t word = Load64(at);
         const int32_t slot = q & (LzWindowSize - 1);
         if (word == last) {
-            next8[slot] = q - 1;
-            next3[slot] = q - 1;
+            // The run goes on while the byte 7 further is the run's byte too;
+            // its strings' predecessors are filed a word at a time.
+            const uint64_t ahead = Load64(at + 7) ^ (word & 0xFF) * 0x0101010101010101ull;
+            int32_t count = ahead == 0 ? 8 : __builtin_ctzll(ahead) / 8;
+            count = std::min(count, std::min(to - q, LzWindowSize - slot));
+            for (int32_t k = 0; k < count; ++k) {
+                next8[slot + k] = q - 1 + k;
+                next3[slot + k] = q - 1 + k;
+            }
+            q += count - 1;
+            at += count - 1;
             head8[h8] = q;
             head3[h3] = q;
             continue;
@@ -471,38 +459,21 @@ template <bool Plain> template <int Chain> bool TLZENCODER<Plain>::WalkChain(int
     return best >= goal;
 }
 
-// Where a stretch of period d begins, given that byte[x] == byte[x + d] holds
-// for every x in [y, top): the smallest start <= y from which it holds up to
-// top, or NoString when it reaches back to oldest. Eight bytes at a time, as
-// a flat area may be thousands of bytes long, and the stretch found last for
-// each period is kept, since the searches of one flat area ask for the same
-// start again and again.
-template <bool Plain>
-int32_t TLZENCODER<Plain>::PeriodStart(int32_t y, int32_t top, int32_t d, int32_t oldest)
+// Where a stretch of period d that is known to hold from y on begins: the
+// smallest y' <= y with byte[x] == byte[x + d] for every x from y' to y, or
+// NoString when the stretch reaches back to oldest. Eight bytes at a time, as
+// a flat area may be thousands of bytes long.
+template <bool Plain> int32_t TLZENCODER<Plain>::PeriodStart(int32_t y, int32_t d, int32_t oldest) const
 {
-    TSTRETCH& known = Known[d - 1];
-    int32_t start = y;
-    for (;;) {
-        if (start >= known.Start && start <= known.Top) {
-            start = known.Start;
-            top = std::max(top, known.Top);
-            break;
-        }
-        if (start - 8 < oldest) {
-            while (start > oldest && *At(start - 1) == *At(start - 1 + d))
-                --start;
-            break;
-        }
-        if (const uint64_t diff = Load64(At(start - 8)) ^ Load64(At(start - 8 + d))) {
-            start -= __builtin_clzll(diff) / 8; // the highest differing byte ends the stretch
-            break;
-        }
-        start -= 8;
+    while (y - 8 >= oldest) {
+        if (const uint64_t diff = Load64(At(y - 8)) ^ Load64(At(y - 8 + d)))
+            return y - __builtin_clzll(diff) / 8; // the highest differing byte ends the stretch
+        y -= 8;
     }
-    known = {start, top};
-    // A start at or before oldest, found now or by an earlier search, means
-    // the stretch covers all of this search's reach.
-    return start > oldest ? start : NoString;
+    for (; y > oldest; --y)
+        if (*At(y - 1) != *At(y - 1 + d))
+            return y;
+    return NoString;
 }
 
 // The string at q shares exactly n bytes (key <= n < goal, and n no more than
@@ -522,14 +493,14 @@ int32_t TLZENCODER<Plain>::PeriodStart(int32_t y, int32_t top, int32_t d, int32_
 // which would give q and here 6 equal bytes, and for such a string the
 // 6-byte chain is not walked.
 template <bool Plain> template <int Chain>
-int32_t TLZENCODER<Plain>::PeriodJump(int32_t q, int32_t n, int32_t oldest)
+int32_t TLZENCODER<Plain>::PeriodJump(int32_t q, int32_t n, int32_t oldest) const
 {
     constexpr int32_t key = KeyLengths[Chain];
     const uint8_t* there = At(q);
     for (int32_t d = 1; d <= MaxPeriod && d <= key + 1; ++d) {
         if (q - d < oldest || CommonLength(there - d, there, LzMaxMatch) <= n)
             continue;
-        const int32_t start = PeriodStart(q - d, q + n - d + 1, d, oldest);
+        const int32_t start = PeriodStart(q - d, d, oldest);
         if (start == NoString)
             return NoString;
         return q - (q - start) / d * d;
@@ -688,8 +659,16 @@ template <bool Plain> bool TLZENCODER<Plain>::Run()
             EmitMatch((MatchPosition + LzFirstPosition - ZeroPrefix) & WindowMask, matched);
         }
         Insert(i);
-        InsertRange(i + 1, i + matched);
-        i += matched;
+        if constexpr (Plain) {
+            // One string at a time, as the fast filing must agree with this.
+            for (const int32_t next = i + matched; ++i < next;) {
+                HashAll(i);
+                Insert(i);
+            }
+        } else {
+            InsertRange(i + 1, i + matched);
+            i += matched;
+        }
     }
     FlushGroup();
     return !Overflow;

@@ -325,6 +325,17 @@ TEST(CompressorFastSearch, WritesTheBytesOfThePlainSearch)
     }
     cases.push_back({"runs of 1 to 40 bytes", Concat(runs, runs)});
     cases.push_back({"runs far apart", farRuns});
+    // Long runs ended by a few bytes, then short runs ended by the same bytes,
+    // whose longest matches begin a few bytes before a long run's end.
+    // Each pair at a new offset, so that the items fall differently on them.
+    TBYTES runEnds;
+    for (int shift = 0; shift < 18; ++shift)
+        for (int n = 5; n <= 10; ++n) {
+            const TBYTES tail = RandomBytes(6, uint32_t(100 * shift + n));
+            runEnds = Concat(runEnds, Concat(Concat(TBYTES(60, 'q'), tail), RandomBytes(size_t(shift), 7)));
+            runEnds = Concat(runEnds, Concat(Concat(TBYTES(size_t(n), 'q'), tail), RandomBytes(9, 8)));
+        }
+    cases.push_back({"run ends that recur", runEnds});
     // A run whose start lies just inside and just outside the search's reach.
     for (int back : {4075, 4077, 4078, 4079, 4080, 4090}) {
         TBYTES edge = Concat(TBYTES(600, 'z'), RandomBytes(size_t(back) - 600, uint32_t(back)));
