@@ -1,20 +1,35 @@
 // The TrueType font on arbitrary bytes: opened at the game's sizes, every
 // byte measured and drawn, smooth and not. The font opens files by name, so
-// each input is written to a file of this process first.
+// each input is written to a file of this process in the temporary folder
+// first, and the file is removed again once the input is done.
 
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "lib/font/TrueTypeFont.h"
 #include "lib/image/Image.h"
 
+namespace {
+
+// Removes the input's file however the input ends.
+struct TREMOVEFILE {
+    const std::string& Path;
+    ~TREMOVEFILE() { std::remove(Path.c_str()); }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/qz7-fuzz-font-" + std::to_string(::getpid()) + ".ttf";
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("qz7-fuzz-font-" + std::to_string(::getpid()) + ".ttf"))
+            .string();
+    const TREMOVEFILE removal{path};
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);

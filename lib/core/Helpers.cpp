@@ -80,26 +80,6 @@ std::string TextUntilAny(std::string_view s, std::string_view stops)
     return std::string(s.substr(0, s.find_first_of(stops)));
 }
 
-std::string EscapeBytes(std::string_view bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == '\\') {
-            text += "\\\\";
-        } else if (b >= 0x20 && b < 0x7F) {
-            text += c;
-        } else {
-            text += "\\x";
-            text += digits[b >> 4];
-            text += digits[b & 15];
-        }
-    }
-    return text;
-}
-
 bool HasControlCharacter(std::string_view text)
 {
     for (const char c : text) {

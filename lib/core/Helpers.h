@@ -54,10 +54,6 @@ std::string TextLeft(std::string_view s, int32_t n);
 std::string TextRight(std::string_view s, int32_t n);
 std::string TextCycle(std::string_view s, int32_t n);
 std::string TextUntilAny(std::string_view s, std::string_view stops);
-// The bytes as text that is safe to print: printable ASCII stays, a backslash
-// becomes two, and every other byte (control characters, NUL, bytes above
-// 0x7E) becomes \xNN in upper-case hex. Nothing is cut, not even at a NUL.
-std::string EscapeBytes(std::string_view bytes);
 // Whether the text holds a control character (below 0x20, or 0x7F), NUL among them.
 bool HasControlCharacter(std::string_view text);
 

@@ -257,6 +257,14 @@ void RequireDistinctFiles(const std::string& input, const std::string& output)
                             Cause(EINVAL));
 }
 
+int OpenInputFile(const std::string& fileName, int64_t maxSize, int64_t& size)
+{
+    struct stat info {};
+    const int fd = OpenInput(fileName, maxSize, info);
+    size = info.st_size;
+    return fd;
+}
+
 void CheckInputFile(const std::string& fileName, int64_t maxSize)
 {
     struct stat info {};

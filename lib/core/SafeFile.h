@@ -98,6 +98,12 @@ void RequireDistinctFiles(const std::string& input, const std::string& output);
 // large").
 void CheckInputFile(const std::string& fileName, int64_t maxSize);
 
+// Opens a regular file of at most maxSize bytes for reading, without waiting
+// (a FIFO is refused, not opened for reading): the descriptor, which the
+// caller closes, and the file's size in size. Raises EQZ7FILEERROR as
+// CheckInputFile does; its code() is EFBIG for a file too large.
+int OpenInputFile(const std::string& fileName, int64_t maxSize, int64_t& size);
+
 // The whole content of a regular file of at most maxSize bytes; raises
 // EQZ7FILEERROR as CheckInputFile does. Opening never waits (a FIFO is refused,
 // not read), and no more than maxSize bytes are ever read.

@@ -6,6 +6,10 @@
 #include <iterator>
 #include <utility>
 
+#include <unistd.h>
+
+#include "lib/core/SafeFile.h"
+
 namespace qz7 {
 namespace {
 
@@ -729,13 +733,19 @@ bool TCOMPRESSOR::IsCompressed(const TMEMORY& block)
 
 bool TCOMPRESSOR::IsCompressedFile(const std::string& fileName)
 {
-    std::FILE* f = std::fopen(fileName.c_str(), "rb");
-    if (f == nullptr)
+    // Only a regular file is looked into, opened without waiting: a FIFO
+    // would hold the program in open() until a writer came.
+    int64_t size = 0;
+    int fd = -1;
+    try {
+        fd = OpenInputFile(fileName, INT64_MAX, size);
+    } catch (const EQZ7FILEERROR&) {
         return false;
+    }
     uint8_t start[sizeof Magic];
-    const bool ok =
-        std::fread(start, 1, sizeof start, f) == sizeof start && std::memcmp(start, Magic, sizeof Magic) == 0;
-    std::fclose(f);
+    const bool ok = read(fd, start, sizeof start) == ssize_t(sizeof start) &&
+                    std::memcmp(start, Magic, sizeof Magic) == 0;
+    close(fd);
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lib/core/Errors.h"
+#include "lib/core/Helpers.h"
 
 namespace qz7 {
 namespace {
@@ -20,8 +21,11 @@ void CheckHeader(const TMEMORY& data, const std::string& name)
 {
     const int32_t have = data.Size < MagicLength ? data.Size : MagicLength;
     if (have < MagicLength || std::memcmp(data.Address, Magic, MagicLength) != 0)
+        // The bytes are the file's, not text: shown escaped, so that none can
+        // drive a terminal or end the message early at a NUL.
         RaiseLibraryError("Illegal FilePack header: " +
-                              std::string(reinterpret_cast<const char*>(data.Address), size_t(have)),
+                              EscapeControlBytes(std::string_view(reinterpret_cast<const char*>(data.Address),
+                                                                  size_t(have))),
                           errUnknown);
     if (data.Size < PackageHeaderSize)
         RaiseBadPackage(name, "the header is cut short at " + std::to_string(data.Size) + " bytes");
@@ -53,14 +57,15 @@ TPACKAGEENTRY ReadRecord(const TMEMORY& data, int32_t i)
 void CheckRecord(const TPACKAGEENTRY& entry, int32_t i, const TMEMORY& data, const std::string& name)
 {
     if (uint64_t(entry.Offset) + entry.Size > uint64_t(data.Size))
-        RaiseBadPackage(name, "entry " + std::to_string(i) + " (" + entry.NameText() + ") at offset " +
-                                  std::to_string(entry.Offset) + " with size " + std::to_string(entry.Size) +
-                                  " runs past the end of the file (" + std::to_string(data.Size) + " bytes)");
+        RaiseBadPackage(name, "entry " + std::to_string(i) + " (" + EscapeControlBytes(entry.NameText()) +
+                                  ") at offset " + std::to_string(entry.Offset) + " with size " +
+                                  std::to_string(entry.Size) + " runs past the end of the file (" +
+                                  std::to_string(data.Size) + " bytes)");
 }
 
 std::string Described(const TPACKAGEENTRY& entry, int32_t i)
 {
-    return std::to_string(i) + " (" + entry.NameText() + ")";
+    return std::to_string(i) + " (" + EscapeControlBytes(entry.NameText()) + ")";
 }
 
 // Every entry's bytes lie after the directory and apart from every other

@@ -1,10 +1,14 @@
 #include "lib/data/Memory.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "lib/core/Errors.h"
 #include "lib/core/SafeFile.h"
@@ -31,25 +35,28 @@ TSPAN Overlap(int64_t offset, int64_t count, int64_t size)
     return {lo, hi - lo};
 }
 
-struct TFILECLOSER {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+// Closes a descriptor when it goes out of scope.
+struct TDESCRIPTOR {
+    explicit TDESCRIPTOR(int fd) : Fd(fd) {}
+    ~TDESCRIPTOR() { close(Fd); }
+    TDESCRIPTOR(const TDESCRIPTOR&) = delete;
+    TDESCRIPTOR& operator=(const TDESCRIPTOR&) = delete;
+    int Fd;
 };
-using TFILEHANDLE = std::unique_ptr<std::FILE, TFILECLOSER>;
 
-TFILEHANDLE OpenFile(const std::string& fileName, const char* mode)
+// Reads exactly size bytes; false when the file ends or fails first.
+bool ReadWhole(int fd, uint8_t* into, size_t size)
 {
-    return TFILEHANDLE(std::fopen(fileName.c_str(), mode));
-}
-
-// Length of an open file, or -1 when it cannot be told or exceeds a block.
-int64_t FileLength(std::FILE* f)
-{
-    if (std::fseek(f, 0, SEEK_END) != 0)
-        return -1;
-    const long length = std::ftell(f);
-    if (length < 0 || length > INT32_MAX || std::fseek(f, 0, SEEK_SET) != 0)
-        return -1;
-    return length;
+    while (size > 0) {
+        const ssize_t got = read(fd, into, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        into += got;
+        size -= size_t(got);
+    }
+    return true;
 }
 
 // A read position moved past the largest (or smallest) offset stays there
@@ -267,20 +274,24 @@ uint8_t* TMEMORY::CurrentAddress() const
 
 bool TMEMORY::LoadRawFile(const std::string& fileName)
 {
-    TFILEHANDLE f = OpenFile(fileName, "rb");
-    if (!f) {
+    // Opened without waiting and only as a regular file: a FIFO or a device
+    // named as a picture, a font or a package is refused with its cause.
+    int64_t length = 0;
+    int fd = -1;
+    try {
+        fd = OpenInputFile(fileName, INT32_MAX, length);
+    } catch (const EQZ7FILEERROR& e) {
         Release();
-        RaiseLibraryError(fileName, errUnknown);
-    }
-    const int64_t length = FileLength(f.get());
-    if (length < 0) {
         // Too long for a block: like a block that could not be sized, it is left empty.
-        Release();
-        return false;
+        if (e.code() == std::errc::file_too_large)
+            return false;
+        RaiseLibraryError(e.code() == std::errc::no_such_file_or_directory ? fileName : std::string(e.what()),
+                          errUnknown);
     }
+    const TDESCRIPTOR file(fd);
     if (!SetSize(static_cast<int32_t>(length)))
         return false;
-    if (length > 0 && std::fread(Address, 1, static_cast<size_t>(length), f.get()) != size_t(length)) {
+    if (!ReadWhole(fd, Address, static_cast<size_t>(length))) {
         Release();
         return false;
     }

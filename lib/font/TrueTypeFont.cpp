@@ -11,6 +11,7 @@
 #include FT_OUTLINE_H
 
 #include "lib/core/CodePage437.h"
+#include "lib/core/SafeFile.h"
 #include "lib/platform/ErrorReport.h"
 
 namespace qz7 {
@@ -134,15 +135,22 @@ std::unique_ptr<TFONT_TRUETYPE> TFONT_TRUETYPE::Create(const std::string& fileNa
 
 bool TFONT_TRUETYPE::Open(const std::string& fileName)
 {
-    std::error_code error;
-    if (!std::filesystem::exists(fileName, error))
+    // The file is read by the library's own input check, which opens it
+    // without waiting and takes only a regular file: FreeType opening the
+    // name itself would wait for ever on a FIFO.
+    try {
+        FileBytes = ReadSmallFile(fileName, MaxFontFileSize);
+    } catch (const EQZ7FILEERROR&) {
         return false;
+    }
     StartFontEngine();
     Engine = RunningEngine;
     if (!Engine)
         return false;
     FT_Face face = nullptr;
-    if (FT_New_Face(Engine->Library, fileName.c_str(), 0, &face) != 0 || !face)
+    if (FT_New_Memory_Face(Engine->Library, reinterpret_cast<const FT_Byte*>(FileBytes.data()),
+                           static_cast<FT_Long>(FileBytes.size()), 0, &face) != 0 ||
+        !face)
         return false;
     Face.reset(face);
     // Glyphs are drawn from outlines only; a face of bitmap strikes has none.

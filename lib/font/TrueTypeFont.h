@@ -29,6 +29,10 @@ struct TFONTENGINE;
 // The Unicode value drawn for each byte of a text (0: the face's missing glyph).
 extern const std::array<uint16_t, 256> TrueTypeCharCodes;
 
+// The largest font file opened; the game's fonts are a few hundred KiB, and
+// the largest families in common use stay below this.
+inline constexpr int64_t MaxFontFileSize = 64 * 1024 * 1024;
+
 class TFONT_TRUETYPE : public TFONT {
 public:
     // One rendered glyph: its raster, where it sits and how far it advances.
@@ -108,6 +112,9 @@ private:
 
     // The engine outlives every face opened with it.
     std::shared_ptr<TFONTENGINE> Engine;
+    // The font file's bytes: the face reads them for as long as it lives, so
+    // they are declared before it and go after it.
+    std::string FileBytes;
     std::unique_ptr<FT_FaceRec_, TFACERELEASE> Face;
     int32_t NumGlyphs = 0;  // of the face's properties
     bool SizeValid = false; // the engine accepted the current size

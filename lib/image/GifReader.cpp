@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "lib/core/Errors.h"
+#include "lib/core/Helpers.h"
 #include "lib/image/GifDecoder.h"
 #include "lib/image/Readers.h"
 
@@ -34,7 +35,7 @@ void DecodeGIF(TMEMORY& data, TIMAGE& image, int32_t pictureNumber)
     auto gif = std::make_unique<TGIFDECODE>();
     DecodeGifStream(data.Address, size_t(std::max(data.Size, 0)), pictureNumber, *gif);
     if (!gif->SignatureOk)
-        RaiseLibraryError("Invalid GIF signature [gifsig: '" + std::string(gif->Header, 6) + "']",
+        RaiseLibraryError("Invalid GIF signature [gifsig: '" + EscapeControlBytes(std::string_view(gif->Header, 6)) + "']",
                           errUnknown);
     // A screen larger than any image can be is left undecoded (the image
     // keeps its size of 0 x 0): the GIF reader reports no error but its

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lib/core/Errors.h"
+#include "lib/core/Helpers.h"
 #include "lib/core/SafeFile.h"
 #include "lib/data/Compressor.h"
 #include "lib/data/FilePackage.h"
@@ -57,9 +58,23 @@ bool IsSafeEntryName(const std::string& name)
     if (name.empty() || name == "." || name == "..")
         return false;
     for (char c : name)
-        if (c == '/' || c == '\\' || c == '\0')
+        if (c == '/' || c == '\\')
             return false;
     return true;
+}
+
+// Why an entry cannot become a file of the target directory; empty when it can.
+// A control character (a NUL among them) would make a file whose name drives
+// the terminal of whoever lists the folder, or cut the name short.
+std::string EntryNameFault(const std::string& name, int32_t index)
+{
+    if (HasControlCharacter(name))
+        return "entry " + std::to_string(index) + " has a name holding a control character (\"" +
+               EscapeControlBytes(name) + "\"); it is not extracted";
+    if (!IsSafeEntryName(name))
+        return "entry " + std::to_string(index) + " has the name \"" + EscapeControlBytes(name) +
+               "\", which would leave the target directory";
+    return {};
 }
 
 void Create(const std::vector<std::string>& args)
@@ -102,7 +117,9 @@ void List(const std::vector<std::string>& args)
     Load(package, args[0]);
     for (int32_t i = 1; i <= package.Count(); ++i) {
         const TPACKAGEENTRY& e = package.Entry(i);
-        std::printf("%-15s %10u %10u\n", e.NameText().c_str(), e.Offset, e.Size);
+        // A name is the package's bytes: escaped, it can neither forge a row
+        // nor drive the terminal.
+        std::printf("%-15s %10u %10u\n", EscapeControlBytes(e.NameText()).c_str(), e.Offset, e.Size);
     }
 }
 
@@ -113,9 +130,8 @@ void Extract(const std::vector<std::string>& args)
     TFILEPACKAGE package;
     Load(package, args[0]);
     for (int32_t i = 1; i <= package.Count(); ++i)
-        if (!IsSafeEntryName(package.Entry(i).NameText()))
-            Fail("entry " + std::to_string(i) + " has the name \"" + package.Entry(i).NameText() +
-                 "\", which would leave the target directory");
+        if (const std::string fault = EntryNameFault(package.Entry(i).NameText(), i); !fault.empty())
+            Fail(fault);
     const fs::path dir = args.size() == 2 ? fs::path(args[1]) : fs::path(".");
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -186,7 +202,7 @@ int Run(const std::vector<std::string>& argv)
     else if (command == "decompress")
         Decompress(args);
     else
-        Fail("unknown command " + command + " (see qz7pack --help)");
+        Fail("unknown command " + EscapeControlBytes(command) + " (see qz7pack --help)");
     return 0;
 }
 

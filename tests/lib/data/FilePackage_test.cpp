@@ -180,11 +180,17 @@ TEST_F(FilePackage, MalformedPackagesRaiseAndStayEmpty)
     TBYTES wrongMagic = HandPackage(0, {}, {});
     wrongMagic[0] = 'Q';
     const TBYTES cut = TBYTES(wrongMagic.begin(), wrongMagic.begin() + 5);
+    // Bytes that would end the message at the NUL or drive a terminal.
+    TBYTES controlMagic = HandPackage(0, {}, {});
+    controlMagic[1] = 0;
+    controlMagic[2] = 0x1B;
+    controlMagic[4] = char(0xFF);
     TBYTES shortHeader = HandPackage(0, {}, {});
     shortHeader.resize(30);
     const Case cases[] = {
         {"wrong magic", wrongMagic, "Illegal FilePack header: Qz7_package "},
         {"shorter than the magic", cut, "Illegal FilePack header: Qz7_p"},
+        {"control bytes in the magic", controlMagic, "Illegal FilePack header: q\\x00\\x1B_\\xFFackage "},
         {"short header", shortHeader, "FilePack bad.qz7: the header is cut short at 30 bytes"},
         {"negative count", HandPackage(-1, {}, {}), "FilePack bad.qz7: entry count -1 is outside 0..100"},
         {"count above 100", HandPackage(101, {}, {}), "FilePack bad.qz7: entry count 101 is outside 0..100"},

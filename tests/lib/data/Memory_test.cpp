@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -209,20 +211,39 @@ TEST(MemoryFile, SaveAndLoadRoundTrip)
     EXPECT_EQ(back.Size, 0);
 }
 
-TEST(MemoryFile, MissingFileRaisesWithItsName)
+// A missing file raises with its name; what is not a regular file raises with
+// its name and what it is, at once: a FIFO is not waited on, a device is not
+// read without end.
+TEST(MemoryFile, MissingAndIrregularFilesRaiseWithTheirNames)
 {
     TTEMPDIR dir;
-    TMEMORY m;
-    Counting(m, 4);
-    const std::string name = dir.File("missing.gif");
-    try {
-        m.LoadFromFile(name);
-        FAIL();
-    } catch (const EQZ7EXCEPTION& e) {
-        EXPECT_EQ(e.what(), name);
-        EXPECT_EQ(e.ErrorCode, errUnknown);
+    ASSERT_EQ(mkfifo(dir.File("fifo.gif").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.Path / "folder.gif");
+    struct Case {
+        std::string name;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir.File("missing.gif"), dir.File("missing.gif")},
+        {dir.File("fifo.gif"), dir.File("fifo.gif") + ": is a FIFO, not a regular file"},
+        {dir.File("folder.gif"), dir.File("folder.gif") + ": is a directory, not a regular file"},
+        {"/dev/zero", "/dev/zero: is a character device, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        for (const int autoDecompress : {1, 0}) {
+            TMEMORY m;
+            m.AutoDecompress = autoDecompress;
+            Counting(m, 4);
+            try {
+                m.LoadFromFile(c.name);
+                ADD_FAILURE() << c.name;
+            } catch (const EQZ7EXCEPTION& e) {
+                EXPECT_EQ(e.what(), c.message);
+                EXPECT_EQ(e.ErrorCode, errUnknown);
+            }
+            EXPECT_EQ(m.Size, 0);
+        }
     }
-    EXPECT_EQ(m.Size, 0);
 }
 
 TEST(MemoryFile, UnwritableFileRaises)

@@ -215,30 +215,63 @@ TEST_F(Qz7pack, WritesToStandardOutputDirectly)
     EXPECT_EQ(TBYTES(run.Out.begin(), run.Out.end()), text);
 }
 
-TEST_F(Qz7pack, ExtractRefusesNamesThatLeaveTheDirectory)
+// A package of one entry of the given name holding one byte.
+TBYTES OneEntryPackage(const std::string& n)
 {
-    const std::string names[] = {"../evil", "..", "a/b", "a\\b", ""};
-    for (size_t k = 0; k < std::size(names); ++k) {
-        const std::string& n = names[k];
-        SCOPED_TRACE(n);
-        TBYTES file(40, 0);
-        const std::string magic = "qz7_package ";
-        std::copy(magic.begin(), magic.end(), file.begin());
-        file[36] = 1;
-        TBYTES record(24, 0);
-        record[0] = static_cast<uint8_t>(n.size());
-        std::copy(n.begin(), n.end(), record.begin() + 1);
-        record[16] = 64;
-        record[20] = 1;
-        file.insert(file.end(), record.begin(), record.end());
-        file.push_back('!');
+    TBYTES file(40, 0);
+    const std::string magic = "qz7_package ";
+    std::copy(magic.begin(), magic.end(), file.begin());
+    file[36] = 1;
+    TBYTES record(24, 0);
+    record[0] = static_cast<uint8_t>(n.size());
+    std::copy(n.begin(), n.end(), record.begin() + 1);
+    record[16] = 64;
+    record[20] = 1;
+    file.insert(file.end(), record.begin(), record.end());
+    file.push_back('!');
+    return file;
+}
+
+// Names that would leave the directory, and names holding a control
+// character or a NUL, are refused by the entry's index, the name shown escaped.
+TEST_F(Qz7pack, ExtractRefusesNamesThatLeaveTheDirectoryOrHoldControlCharacters)
+{
+    const struct {
+        std::string name;
+        std::string part;
+    } cases[] = {
+        {"../evil", "entry 1 has the name \"../evil\", which would leave the target directory"},
+        {"..", "would leave the target directory"},
+        {"a/b", "would leave the target directory"},
+        {"a\\b", "entry 1 has the name \"a\\b\", which would leave the target directory"},
+        {"", "would leave the target directory"},
+        {"a\x1b[2Jb", "entry 1 has a name holding a control character (\"a\\x1B[2Jb\"); it is not extracted"},
+        {"row\nforged", "entry 1 has a name holding a control character (\"row\\x0Aforged\")"},
+        {std::string("nul\0cut", 7), "entry 1 has a name holding a control character (\"nul\\x00cut\")"},
+        {"del\x7f", "(\"del\\x7F\")"},
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string& n = cases[k].name;
+        SCOPED_TRACE(cases[k].part);
+        const TBYTES file = OneEntryPackage(n);
         WriteBytes(Dir.File("evil.qz7"), file);
         fs::create_directory(Dir.Path / "out");
-        ExpectRefused(Run({"extract", "evil.qz7", "out"}), "would leave the target directory");
+        ExpectRefused(Run({"extract", "evil.qz7", "out"}), cases[k].part);
         EXPECT_TRUE(Listing(Dir.Path / "out").empty());
         EXPECT_FALSE(fs::exists(Dir.Path / "evil"));
         WriteSeed("package", "evil-" + std::to_string(k), file);
     }
+}
+
+// A listed name is shown escaped: it cannot start a row of its own or send
+// the terminal an escape sequence. The unknown command is echoed the same way.
+TEST_F(Qz7pack, ListAndErrorsShowControlCharactersEscaped)
+{
+    WriteBytes(Dir.File("odd.qz7"), OneEntryPackage("a\nb\x1b[31mc"));
+    const TRUN listed = Run({"list", "odd.qz7"});
+    EXPECT_EQ(listed.Status, 0) << listed.Err;
+    EXPECT_EQ(listed.Out, "a\\x0Ab\\x1B[31mc         64          1\n");
+    ExpectRefused(Run({"\x1b]0;title\x07"}), "unknown command \\x1B]0;title\\x07 (see qz7pack --help)");
 }
 
 // Two entries of one name would overwrite each other on extraction, and

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "lib/font/TrueTypeFont.h"
 #include "tests/lib/image/ImageTestSupport.h"
 
@@ -407,6 +409,19 @@ std::vector<uint8_t> WithCharMapRecords(std::vector<uint8_t> font,
         }
     }
     return font;
+}
+
+// What is not a regular file gives no font, at once: a FIFO is never waited
+// on, a folder or a device is never read as a face.
+TEST_F(TrueTypeFiles, OnlyARegularFileIsOpened)
+{
+    const std::string fifo = (Dir / "fifo.ttf").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(Dir / "folder.ttf");
+    for (const std::string& name : {fifo, (Dir / "folder.ttf").string(), std::string("/dev/zero")}) {
+        EXPECT_EQ(TFONT_TRUETYPE::Create(name, 16, 16), nullptr) << name;
+    }
+    EXPECT_EQ(LoadFont(fifo, 16, 16), nullptr);
 }
 
 TEST_F(TrueTypeFiles, TheFirstMicrosoftSymbolOrUnicodeMapIsChosen)

@@ -208,15 +208,25 @@ TEST(GifReader, VersionBytesAreNotChecked)
     }
 }
 
+// The signature's bytes are quoted escaped: a NUL does not cut the message
+// and no byte reaches a terminal raw.
 TEST(GifReader, BadSignatureRaisesWithTheHeaderBytes)
 {
-    Bytes bad = {'B', 'A', 'D', 'S', 'I', 'G', 0, 0, 0, 0};
-    try {
-        Decode(bad);
-        FAIL() << "no exception";
-    } catch (const EQZ7EXCEPTION& e) {
-        EXPECT_STREQ(e.what(), "Invalid GIF signature [gifsig: 'BADSIG']");
-        EXPECT_EQ(e.ErrorCode, errUnknown);
+    const struct {
+        Bytes file;
+        const char* message;
+    } cases[] = {
+        {{'B', 'A', 'D', 'S', 'I', 'G', 0, 0, 0, 0}, "Invalid GIF signature [gifsig: 'BADSIG']"},
+        {{'G', 0, 'F', 0x1B, '[', 0xFF, 0, 0, 0, 0}, "Invalid GIF signature [gifsig: 'G\\x00F\\x1B[\\xFF']"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Decode(c.file);
+            ADD_FAILURE() << "no exception";
+        } catch (const EQZ7EXCEPTION& e) {
+            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(e.ErrorCode, errUnknown);
+        }
     }
 }
 
