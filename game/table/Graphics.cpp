@@ -1,12 +1,16 @@
 #include "game/table/Graphics.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "game/settings/GamePaths.h"
 #include "game/settings/Settings.h"
+#include "game/table/GamePictures.h"
 #include "lib/core/Errors.h"
+#include "lib/core/SafeFile.h"
 #include "lib/data/FilePackage.h"
 #include "lib/font/Font.h"
+#include "lib/font/TrueTypeFont.h"
 #include "lib/platform/Mouse.h"
 #include "lib/platform/Video.h"
 #include "lib/platform/WinShell.h"
@@ -31,26 +35,13 @@ const char* const FatalHighColour = "Your desktop display must be High-colour or
                                     "Refer to Windows Help for how to do this.";
 const char* const FontsMissing = "Unable to load required font files";
 
-bool FileExists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
-// An optional picture: null when the file is not there.
-std::unique_ptr<qz7::TIMAGE> LoadIfPresent(const std::string& path)
-{
-    if (!FileExists(path))
-        return nullptr;
-    return qz7::TIMAGE::CreateFromFile(path);
-}
-
 // The game's icon on the window from its first frame; a tree without one
-// leaves the window system's own.
+// leaves the window system's own, and so does a damaged one, which the player
+// is told about.
 void SetGameIcon()
 {
     if (std::unique_ptr<qz7::TIMAGE> icon =
-            LoadIfPresent((ResourceDirectory() / "misc" / "icon.gif").string()))
+            LoadOptionalPicture((ResourceDirectory() / "misc").string() + "/", "icon.gif"))
         qz7::SetWindowIcon(*icon);
 }
 
@@ -168,20 +159,20 @@ void TGRAPHICS::LoadAssets()
     // the program's own folder, or the share folder of an installed game.
     std::filesystem::current_path(ResourceDirectory().parent_path());
     LoadCardBacks();
-    TableCloth = LoadIfPresent("resource/tables/" + TableFile);
+    TableCloth = LoadOptionalPicture("resource/tables/", TableFile);
     if (!TableCloth)
         TableCloth = PlainImage(64, 8, PlainClothColour);
-    StoneTexture = qz7::LoadImage("resource/misc/stones.jpg");
-    MakerLogo = qz7::LoadImage("resource/misc/tessarin.gif");
+    StoneTexture = LoadRequiredPicture("resource/misc/stones.jpg");
+    MakerLogo = LoadRequiredPicture("resource/misc/tessarin.gif");
     StoneTextureDark = qz7::TIMAGE::CreateCopy(*StoneTexture);
     StoneTextureDark->FillRectTranslucent(0, 0, StoneTextureDark->Width - 1, StoneTextureDark->Height - 1,
                                           Black, 48);
-    CardFrame = qz7::LoadImage("resource/misc/cardfram.gif");
-    CardFrameThin = qz7::LoadImage("resource/misc/cardthin.gif");
+    CardFrame = LoadRequiredPicture("resource/misc/cardfram.gif");
+    CardFrameThin = LoadRequiredPicture("resource/misc/cardthin.gif");
     NormaliseCardBack();
     LoadFonts();
-    CardShadow = qz7::LoadAlphaMap("resource/misc/cardshad.gif");
-    EdgeShadow = qz7::LoadAlphaMap("resource/misc/shadow.gif");
+    CardShadow = LoadRequiredAlphaMap("resource/misc/cardshad.gif");
+    EdgeShadow = LoadRequiredAlphaMap("resource/misc/shadow.gif");
     FontLarge->SetSmooth(true);
     FontMedium->SetSmooth(true);
     FontSmall->SetSmooth(true);
@@ -190,11 +181,11 @@ void TGRAPHICS::LoadAssets()
 
 void TGRAPHICS::LoadCardBacks()
 {
-    CardBack = LoadIfPresent("resource/cardsets/" + BackFile);
+    CardBack = LoadOptionalPicture("resource/cardsets/", BackFile);
     if (!CardBack)
         CardBack = PlainImage(FramedBackWidth, FramedBackHeight, PlainBackColour);
     for (int32_t seat = 1; seat <= 3; ++seat)
-        SeatBacks[seat] = LoadIfPresent("resource/cardsets/" + SeatBackFiles[seat]);
+        SeatBacks[seat] = LoadOptionalPicture("resource/cardsets/", SeatBackFiles[seat]);
 }
 
 void TGRAPHICS::NormaliseCardBack()
@@ -211,27 +202,54 @@ void TGRAPHICS::NormaliseCardBack()
     CardBack = std::move(stretched);
 }
 
+namespace {
+
+// One of the three required fonts; a font that cannot be loaded ends the
+// start with the fixed text and a second line naming the font and, where it
+// is known, why.
+std::unique_ptr<qz7::TFONT> LoadRequiredFont(const std::string& path, int32_t size)
+{
+    std::string cause = "cannot be opened as a TrueType font";
+    try {
+        qz7::CheckInputFile(path, qz7::MaxFontFileSize);
+        if (std::unique_ptr<qz7::TFONT> font = qz7::LoadFont(path, size, size))
+            return font;
+    } catch (const qz7::EQZ7FILEERROR& e) {
+        qz7::RaiseLibraryError(std::string(FontsMissing) + "\n" + e.what(), qz7::errUnknown);
+    } catch (const qz7::EQZ7EXCEPTION& e) {
+        cause = e.what();
+    }
+    qz7::RaiseLibraryError(std::string(FontsMissing) + "\n" + path + ": " + cause, qz7::errUnknown);
+}
+
+} // namespace
+
 void TGRAPHICS::LoadFonts()
 {
-    try {
-        FontLarge = qz7::LoadFont("resource/misc/epic.ttf", 21, 21);
-        FontMedium = qz7::LoadFont("resource/misc/fundamnt.ttf", 16, 16);
-        FontSmall = qz7::LoadFont("resource/misc/20thfont.ttf", 14, 14);
-    } catch (const qz7::EQZ7EXCEPTION&) {
-        qz7::RaiseLibraryError(FontsMissing, qz7::errUnknown);
-    }
-    if (!FontLarge || !FontMedium || !FontSmall)
-        qz7::RaiseLibraryError(FontsMissing, qz7::errUnknown);
+    FontLarge = LoadRequiredFont("resource/misc/epic.ttf", 21);
+    FontMedium = LoadRequiredFont("resource/misc/fundamnt.ttf", 16);
+    FontSmall = LoadRequiredFont("resource/misc/20thfont.ttf", 14);
 }
 
 void TGRAPHICS::LoadCardFaces()
 {
     // A deck whose package is missing from the tree falls back to the
     // classic faces.
+    std::string path = std::string("resource/misc/") + DeckPackageName(CardDeck);
+    std::error_code missing;
+    if (std::filesystem::symlink_status(path, missing).type() == std::filesystem::file_type::not_found)
+        path = std::string("resource/misc/") + DeckPackageName(DeckClassic);
+    // The package is required: a missing one, or something other than a
+    // file in its place (a FIFO would hold the start for ever), is named.
+    try {
+        qz7::CheckInputFile(path, INT32_MAX);
+    } catch (const qz7::EQZ7FILEERROR& e) {
+        if (e.code() == std::errc::no_such_file_or_directory)
+            qz7::RaiseLibraryError(path + ": the card package is missing", qz7::errFileNotFound);
+        qz7::RaiseLibraryError(e.what(), qz7::errUnknown);
+    }
     qz7::TFILEPACKAGE package;
-    const std::string deck = std::string("resource/misc/") + DeckPackageName(CardDeck);
-    package.LoadFromFile(FileExists(deck) ? deck
-                                          : std::string("resource/misc/") + DeckPackageName(DeckClassic));
+    package.LoadFromFile(path);
     for (int32_t card = 0; card < CardCount; ++card) {
         const int32_t index = package.IndexOf(FaceEntryName(card) + ".gif");
         if (index > 0) {

@@ -5,6 +5,7 @@
 
 #include "game/settings/GamePaths.h"
 #include "game/settings/Settings.h"
+#include "game/table/GamePictures.h"
 #include "game/table/GameSounds.h"
 #include "game/table/Graphics.h"
 #include "game/table/PlayerNotices.h"
@@ -83,21 +84,12 @@ bool IsStorableName(const std::string& name)
     return name.find_first_of("/\\\r\n") == std::string::npos;
 }
 
-// A picture for a thumbnail; none when the file cannot be decoded, so that
-// one damaged file in a folder only leaves its place empty. A reader that
-// finds no picture data at all gives an image without pixels, which could
-// neither be tiled as a cloth nor framed as a back.
+// A picture for a thumbnail; none when the file cannot be decoded or is
+// larger than the game's pictures may be, so that one damaged or oversized
+// file in a folder only leaves its place empty.
 std::unique_ptr<qz7::TIMAGE> LoadThumbnail(const fs::path& file)
 {
-    std::unique_ptr<qz7::TIMAGE> picture;
-    try {
-        picture = qz7::TIMAGE::CreateFromFile(file.string());
-    } catch (const qz7::EQZ7EXCEPTION&) {
-        return nullptr;
-    }
-    if (picture->Width <= 0 || picture->Height <= 0)
-        return nullptr;
-    return picture;
+    return LoadPictureQuietly(file.string());
 }
 
 // A card back as the table uses it: 69 x 94 and 64 x 90 pictures as they

@@ -70,6 +70,10 @@ public:
     // bytes select. errFileNotFound / errFileTypeUnknown with the file name as
     // message; a reader's error leaves no half-made image behind.
     static std::unique_ptr<TIMAGE> CreateFromFile(const std::string& fileName);
+    // The same for a picture whose sides may be at most maxSide pixels: a
+    // larger one is refused (errUnknown, the message naming the file and its
+    // size) from its header, before it is decoded.
+    static std::unique_ptr<TIMAGE> CreateFromFile(const std::string& fileName, int32_t maxSide);
     // CreateFromGIFData: the first picture of GIF data held in a memory block.
     static std::unique_ptr<TIMAGE> CreateFromGIFData(TMEMORY& data);
 
@@ -246,6 +250,7 @@ private:
 
     void Initialise(int32_t width, int32_t height);
     void LoadFile(const std::string& fileName);
+    void LoadFile(const std::string& fileName, int32_t maxSide);
     // Storage, size or format replaced: the run-length form is dropped.
     void PixelsReplaced();
 

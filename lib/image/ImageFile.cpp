@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -75,7 +76,83 @@ void DispatchToReader(const std::string& fileName, TMEMORY& data, TIMAGE& image)
 
 } // namespace
 
+namespace {
+
+int32_t WordBE(const TMEMORY& data, int64_t at)
+{
+    return data.GetByte(int32_t(at)) << 8 | data.GetByte(int32_t(at + 1));
+}
+
+// The frame size of a JPEG's first frame header, found the way the decoder
+// finds it: markers are searched for byte by byte, and the segments the
+// decoder reads are stepped over by their lengths.
+bool JpegHeaderSize(const TMEMORY& data, int64_t& width, int64_t& height)
+{
+    int64_t pos = 0;
+    while (pos + 2 <= data.Size) {
+        const int32_t m = WordBE(data, pos);
+        if (m < 0xFFC0 || m > 0xFFFE) {
+            ++pos;
+            continue;
+        }
+        pos += 2;
+        if (m >= 0xFFC0 && m <= 0xFFCF && m != 0xFFC4 && m != 0xFFC8 && m != 0xFFCC) {
+            height = WordBE(data, pos + 3);
+            width = WordBE(data, pos + 5);
+            return pos + 7 <= data.Size;
+        }
+        const bool segment = m == 0xFFC4 || m == 0xFFDB || m == 0xFFDA || m == 0xFFDD ||
+                             (m >= 0xFFE0 && m <= 0xFFEF) || m == 0xFFFE;
+        if (segment)
+            pos += WordBE(data, pos);
+    }
+    return false;
+}
+
+// The size a picture's header gives, read the way the reader that the file's
+// name and first bytes select reads it; false when the header holds none.
+bool HeaderSize(const std::string& fileName, const TMEMORY& data, int64_t& width, int64_t& height)
+{
+    const std::string ending = NameEnding(fileName);
+    if (ending == ".ICO" || ending == ".CUR")
+        return false; // an icon's sides are at most 256 by its format
+    if (ending == ".PCX") {
+        width = int64_t(data.GetWord(8)) - data.GetWord(4) + 1;
+        height = int64_t(data.GetWord(10)) - data.GetWord(6) + 1;
+        return data.Size >= 12;
+    }
+    if (StartsWith(data, "GIF", 3)) {
+        width = data.GetWord(6);
+        height = data.GetWord(8);
+        return data.Size >= 10;
+    }
+    if (ending == ".JPG")
+        return JpegHeaderSize(data, width, height);
+    if (StartsWith(data, "BM", 2) && data.Size >= 26) {
+        width = std::abs(int64_t(int32_t(data.GetDWord(18))));
+        height = std::abs(int64_t(int32_t(data.GetDWord(22))));
+        return true;
+    }
+    return false;
+}
+
+[[noreturn]] void RaiseLargerThanAllowed(const std::string& fileName, int64_t width, int64_t height,
+                                         int32_t maxSide)
+{
+    RaiseLibraryError(fileName + ": the picture is " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels, larger than the " + std::to_string(maxSide) +
+                          " x " + std::to_string(maxSide) + " allowed here",
+                      errUnknown);
+}
+
+} // namespace
+
 void TIMAGE::LoadFile(const std::string& fileName)
+{
+    LoadFile(fileName, MaxImageSide);
+}
+
+void TIMAGE::LoadFile(const std::string& fileName, int32_t maxSide)
 {
     if (!FileExists(fileName))
         RaiseLibraryError(fileName, errFileNotFound);
@@ -85,7 +162,23 @@ void TIMAGE::LoadFile(const std::string& fileName)
     if (!data.LoadFromFile(fileName))
         RaiseLibraryError(fileName, errFileNotFound);
     data.Seek(0);
+    // A picture above the caller's limit is refused from its header, before
+    // the reader spends any memory on it; the decoded size is checked again
+    // for a header read differently by its reader.
+    int64_t width = 0, height = 0;
+    if (maxSide < MaxImageSide && HeaderSize(fileName, data, width, height) &&
+        (width > maxSide || height > maxSide))
+        RaiseLargerThanAllowed(fileName, width, height, maxSide);
     DispatchToReader(fileName, data, *this);
+    if (Width > maxSide || Height > maxSide)
+        RaiseLargerThanAllowed(fileName, Width, Height, maxSide);
+}
+
+std::unique_ptr<TIMAGE> TIMAGE::CreateFromFile(const std::string& fileName, int32_t maxSide)
+{
+    std::unique_ptr<TIMAGE> image(new TIMAGE(0, 0, TNOSTORAGE{}));
+    image->LoadFile(fileName, maxSide);
+    return image;
 }
 
 std::unique_ptr<TIMAGE> TIMAGE::CreateFromFile(const std::string& fileName)

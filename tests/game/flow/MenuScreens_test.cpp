@@ -161,5 +161,26 @@ TEST_F(MenuScreensTest, ASaveThatFailsIsToldAndTheHandInProgressGoesOn)
     }
 }
 
+// Files passed over at the start (a settings file that is a folder, a damaged
+// back, a damaged icon) are told in one box titled after the game once the
+// table is up, each on a line of its own; the game starts all the same.
+TEST_F(MenuScreensTest, FilesPassedOverAtTheStartAreToldOnceInOneBox)
+{
+    fs::remove(SettingsFile("variants.txt"));
+    fs::create_directory(SettingsFile("variants.txt"));
+    std::ofstream(Backs() / BackFile, std::ios::binary) << "not a picture";
+    std::ofstream(Tree() / "misc" / "icon.gif", std::ios::binary) << "GIF89a";
+    BoxCalls.clear();
+    OpenGame();
+    ASSERT_EQ(BoxCalls.size(), 1u);
+    EXPECT_EQ(BoxCalls[0].Caption, "Carrowby");
+    const std::string& text = BoxCalls[0].Text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    for (const std::string& name : {std::string("settings/variants.txt: "),
+                                    std::string("misc/icon.gif was skipped"), "cardsets/" + BackFile})
+        EXPECT_NE(text.find(name), std::string::npos) << name << " in " << text;
+    EXPECT_EQ(Game->Graphics->CardBack->Width, 64);
+}
+
 } // namespace
 } // namespace carrowby::test

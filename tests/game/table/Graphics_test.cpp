@@ -5,7 +5,11 @@
 #include "game/table/Graphics.h"
 
 #include <fstream>
+#include <functional>
 
+#include <sys/stat.h>
+
+#include "game/settings/Notices.h"
 #include "lib/core/Errors.h"
 #include "lib/data/FilePackage.h"
 #include "lib/platform/ShellInternal.h"
@@ -15,6 +19,28 @@ namespace carrowby::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Hostile pictures, made here rather than stored: a JPEG whose frame header
+// claims a size and that holds nothing else, and a GIF whose screen does.
+std::string JpegFrameOnly(uint32_t width, uint32_t height)
+{
+    const char frame[] = {'\xFF',       '\xD8',           '\xFF',      '\xC0', 0, 11,   8, char(height >> 8),
+                          char(height), char(width >> 8), char(width), 1,      1, 0x11, 0, '\xFF',
+                          '\xD9'};
+    return std::string(frame, sizeof frame);
+}
+std::string GifScreenOnly(uint32_t width, uint32_t height)
+{
+    const char gif[] = {
+        'G', 'I', 'F', '8', '9', 'a', char(width), char(width >> 8), char(height), char(height >> 8),
+        0,   0,   0,   ';'};
+    return std::string(gif, sizeof gif);
+}
+void Replace(const fs::path& file, const std::string& bytes)
+{
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary) << bytes;
+}
 
 class GraphicsTest : public TableTest {
 protected:
@@ -254,44 +280,125 @@ TEST_F(GraphicsTest, TheDeckSettingChoosesThePackageOfFaces)
     CardDeck = DeckClassic;
 }
 
-TEST_F(GraphicsTest, AMissingRequiredFileStopsTheStartWithItsName)
+// Only the required files end the start, each named: a missing picture by its
+// path; a font by the fixed text and a line naming the font and why; the card
+// package as missing; a picture above the game's limit by its name and size.
+// Nothing waits on a FIFO in a file's place.
+TEST_F(GraphicsTest, ARequiredFileThatCannotBeUsedStopsTheStartWithItsName)
 {
-    const char* const fontsMissing = "Unable to load required font files";
+    const std::string fonts = "Unable to load required font files\n";
+    const auto fifo = [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); };
+    const auto text = [](const std::string& bytes) {
+        return [bytes](const fs::path& file) { Replace(file, bytes); };
+    };
     struct {
         const char* file;
-        bool damaged; // present but not a font: the file holds a few other bytes
+        std::function<void(const fs::path&)> damage; // null: the file is missing
         int32_t code;
-        const char* message; // null: the path
+        std::string message; // what() in full, or its start when it ends in "..."
     } cases[] = {
-        {"misc/stones.jpg", false, qz7::errFileNotFound, nullptr},
-        {"misc/tessarin.gif", false, qz7::errFileNotFound, nullptr},
-        {"misc/cardfram.gif", false, qz7::errFileNotFound, nullptr},
-        {"misc/cardthin.gif", false, qz7::errFileNotFound, nullptr},
-        {"misc/cardshad.gif", false, qz7::errFileNotFound, nullptr},
-        {"misc/shadow.gif", false, qz7::errFileNotFound, nullptr},
-        {"misc/epic.ttf", false, qz7::errUnknown, fontsMissing},
-        {"misc/fundamnt.ttf", false, qz7::errUnknown, fontsMissing},
-        {"misc/20thfont.ttf", false, qz7::errUnknown, fontsMissing},
-        {"misc/fundamnt.ttf", true, qz7::errUnknown, fontsMissing},
+        {"misc/stones.jpg", nullptr, qz7::errFileNotFound, "resource/misc/stones.jpg"},
+        {"misc/tessarin.gif", nullptr, qz7::errFileNotFound, "resource/misc/tessarin.gif"},
+        {"misc/cardfram.gif", nullptr, qz7::errFileNotFound, "resource/misc/cardfram.gif"},
+        {"misc/cardthin.gif", nullptr, qz7::errFileNotFound, "resource/misc/cardthin.gif"},
+        {"misc/cardshad.gif", nullptr, qz7::errFileNotFound, "resource/misc/cardshad.gif"},
+        {"misc/shadow.gif", nullptr, qz7::errFileNotFound, "resource/misc/shadow.gif"},
+        {"misc/epic.ttf", nullptr, qz7::errUnknown,
+         fonts + "resource/misc/epic.ttf: No such file or directory"},
+        {"misc/fundamnt.ttf", nullptr, qz7::errUnknown,
+         fonts + "resource/misc/fundamnt.ttf: No such file or directory"},
+        {"misc/20thfont.ttf", nullptr, qz7::errUnknown,
+         fonts + "resource/misc/20thfont.ttf: No such file or directory"},
+        {"misc/fundamnt.ttf", text("not a font"), qz7::errUnknown,
+         fonts + "resource/misc/fundamnt.ttf: cannot be opened as a TrueType font"},
+        {"misc/epic.ttf", fifo, qz7::errUnknown,
+         fonts + "resource/misc/epic.ttf: is a FIFO, not a regular file"},
+        {"misc/cardface.qz7", nullptr, qz7::errFileNotFound,
+         "resource/misc/cardface.qz7: the card package is missing"},
+        {"misc/cardface.qz7", fifo, qz7::errUnknown,
+         "resource/misc/cardface.qz7: is a FIFO, not a regular file"},
+        {"misc/stones.jpg", text(JpegFrameOnly(4096, 4096)), qz7::errUnknown,
+         "resource/misc/stones.jpg: the picture is 4096 x 4096 pixels, larger than the 2048 x 2048 allowed "
+         "here"},
+        {"misc/tessarin.gif", text(GifScreenOnly(2049, 10)), qz7::errUnknown,
+         "resource/misc/tessarin.gif: the picture is 2049 x 10 pixels, larger than the 2048 x 2048 allowed "
+         "here"},
+        {"misc/shadow.gif", fifo, qz7::errUnknown, "resource/misc/shadow.gif: is a FIFO, not a regular file"},
     };
     const fs::path tree = CopyTree();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
         const fs::path kept = Copy / "kept";
         fs::rename(tree / c.file, kept);
-        if (c.damaged)
-            std::ofstream(tree / c.file) << "not a font";
+        if (c.damage)
+            c.damage(tree / c.file);
         try {
             OpenTable();
             ADD_FAILURE() << c.file << " was not required";
         } catch (const qz7::EQZ7EXCEPTION& e) {
             EXPECT_EQ(e.ErrorCode, c.code) << c.file;
-            const std::string expected = c.message ? c.message : std::string("resource/") + c.file;
-            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << c.file << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()), c.message);
         }
         EXPECT_EQ(TheGraphics, nullptr) << c.file;
         qz7::CloseVideo();
         fs::remove(tree / c.file);
         fs::rename(kept, tree / c.file);
+    }
+}
+
+// Every picture the game has a fallback for, damaged, not a file, or larger
+// than the game's pictures may be: the start goes on with the fallback, and
+// the player is told once which file was skipped.
+TEST_F(GraphicsTest, AnOptionalPictureThatCannotBeUsedFallsBackAndIsNamedOnce)
+{
+    struct {
+        const char* what;
+        std::function<std::string()> file; // the picture's path in the tree, from the settings
+        std::string bytes;                 // empty: a FIFO
+        std::function<void(TGRAPHICS&)> check;
+    } cases[] = {
+        {"damaged icon", [] { return std::string("misc/icon.gif"); }, "GIF89a but cut", [](TGRAPHICS&) {}},
+        {"icon too large", [] { return std::string("misc/icon.gif"); }, GifScreenOnly(4096, 4096),
+         [](TGRAPHICS&) {}},
+        {"damaged back", [] { return "cardsets/" + BackFile; }, "not a picture",
+         [](TGRAPHICS& g) {
+             EXPECT_EQ(g.CardBack->GetPixel(30, 40), g.CardBack->ToTaggedNative(PlainBackColour));
+         }},
+        {"back too large", [] { return "cardsets/" + BackFile; }, GifScreenOnly(2049, 2049),
+         [](TGRAPHICS& g) { EXPECT_EQ(g.CardBack->Width, 64); }},
+        {"a FIFO as the back", [] { return "cardsets/" + BackFile; }, "",
+         [](TGRAPHICS& g) { EXPECT_EQ(g.CardBack->Width, 64); }},
+        {"damaged seat back", [] { return "cardsets/" + SeatBackFiles[2]; }, "GIF87a",
+         [](TGRAPHICS& g) {
+             EXPECT_FALSE(g.SeatBacks[2]);
+             EXPECT_TRUE(g.SeatBacks[1]);
+         }},
+        {"damaged cloth", [] { return "tables/" + TableFile; }, "\xFF\xD8 nothing after",
+         [](TGRAPHICS& g) { EXPECT_EQ(g.TableCloth->Width, 64); }},
+        {"cloth too large", [] { return "tables/" + TableFile; }, JpegFrameOnly(16384, 16384),
+         [](TGRAPHICS& g) { EXPECT_EQ(g.TableCloth->Height, 8); }},
+    };
+    const fs::path tree = CopyTree();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UniqueBacks = true;
+        const std::string file = c.file();
+        const fs::path kept = Copy / "kept";
+        fs::rename(tree / file, kept);
+        if (c.bytes.empty())
+            ASSERT_EQ(mkfifo((tree / file).c_str(), 0600), 0);
+        else
+            Replace(tree / file, c.bytes);
+        (void)TakePlayerNotes();
+        ASSERT_NO_THROW(OpenTable());
+        c.check(*Graphics);
+        const std::vector<std::string> notes = TakePlayerNotes();
+        ASSERT_EQ(notes.size(), 1u) << testing::PrintToString(notes);
+        EXPECT_EQ(notes[0].rfind("The picture ", 0), 0u) << notes[0];
+        EXPECT_NE(notes[0].find("resource/" + file + " was skipped: "), std::string::npos) << notes[0];
+        Graphics.reset();
+        fs::remove(tree / file);
+        fs::rename(kept, tree / file);
     }
 }
 

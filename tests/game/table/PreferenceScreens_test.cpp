@@ -560,6 +560,16 @@ TEST_F(PreferencesTest, DamagedPicturesLeaveTheirPlaceEmpty)
         {"text named .gif", "cardsets", "not a picture", false},
         {"GIF signature alone", "cardsets", "GIF89a", false},
         {"GIF cut after its screen descriptor", "cardsets", logo.substr(0, 13), true},
+        // Larger than the game's pictures may be: refused from the header,
+        // before a byte of the picture is decoded.
+        // (a comment of 4 KB pads it so that the readers' own area limit,
+        // which scales with the file, would let it through).
+        {"JPEG frame of 4096 x 4096", "tables",
+         std::string("\xFF\xD8\xFF\xFE\x10\x02", 6) + std::string(4096, ' ') +
+             std::string("\xFF\xC0\x00\x0B\x08\x10\x00\x10\x00\x01\x01\x11\x00\xFF\xD9", 15),
+         false},
+        {"GIF screen of 2049 x 94", "cardsets", std::string("GIF89a\x01\x08\x5E\x00\x00\x00\x00;", 14),
+         false},
     };
     for (const TDAMAGEDCASE& c : cases) {
         SCOPED_TRACE(c.Name);

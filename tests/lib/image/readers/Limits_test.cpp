@@ -131,6 +131,49 @@ TEST(ReaderLimits, RefusedPictureGivesNoImage)
     }
 }
 
+// A caller's own limit on the sides is decided from the header, before the
+// reader sizes anything: a picture one pixel over it is refused with the
+// file's name and size, even where the area limit would refuse it too, and a
+// picture at the limit is read.
+TEST(ReaderLimits, ACallersSideLimitIsDecidedFromTheHeader)
+{
+    struct Case {
+        const char* file;
+        Bytes bytes;
+        const char* refusal; // null: read
+    };
+    const Case cases[] = {
+        {"at.gif", EmptyGif(64, 8), nullptr},
+        {"wide.gif", EmptyGif(65, 8), "the picture is 65 x 8 pixels"},
+        {"huge.gif", EmptyGif(16384, 16384), "the picture is 16384 x 16384 pixels"},
+        {"at.jpg", JpegClaiming(64, 16), nullptr},
+        {"tall.jpg", JpegClaiming(16, 65), "the picture is 16 x 65 pixels"},
+        {"huge.jpg", JpegClaiming(16000, 16000), "the picture is 16000 x 16000 pixels"},
+        {"at.pcx", EmptyPcx(64, 64), nullptr},
+        {"huge.pcx", EmptyPcx(16000, 16000), "the picture is 16000 x 16000 pixels"},
+        {"at.bmp", EmptyBmp(64, 64), nullptr},
+        {"tall.bmp", EmptyBmp(1, 65), "the picture is 1 x 65 pixels"},
+        // A BMP that names another reader's ending is still a BMP to the probe.
+        {"bmp-named.gif", EmptyBmp(16384, 16384), "the picture is 16384 x 16384 pixels"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = TempDir() + "/" + c.file;
+        TMEMORY block;
+        ToMemory(c.bytes, block);
+        block.SaveToFile(path);
+        try {
+            const auto image = TIMAGE::CreateFromFile(path, 64);
+            EXPECT_EQ(c.refusal, nullptr)
+                << c.file << " was read at " << image->Width << " x " << image->Height;
+        } catch (const EQZ7EXCEPTION& e) {
+            ASSERT_NE(c.refusal, nullptr) << c.file << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      path + ": " + c.refusal + ", larger than the 64 x 64 allowed here");
+            EXPECT_EQ(e.ErrorCode, errUnknown);
+        }
+    }
+}
+
 // Heap blocks filled with a marker and freed, so that the storage a reader
 // gets next is old memory unless it is cleared (the sanitizers' allocator
 // marks fresh blocks itself).
