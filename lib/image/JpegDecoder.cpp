@@ -594,7 +594,9 @@ private:
         values[0] = WrapMul(c.Predictor, q[0]);
         int32_t n = 1;
         for (int32_t k = 1; k < 64;) {
-            fast.Need(acc, count);
+            // Enough for a code found in the look-up; the long way tops up
+            // for the longest code and its extra bits.
+            fast.Need(acc, count, JpegSequentialBits);
             int32_t value;
             if (const int32_t entry = look[acc >> (64 - JpegSequentialBits)]) {
                 acc <<= entry & 0xFF;
@@ -602,6 +604,7 @@ private:
                 k += (entry >> 8) & 0xFF;
                 value = entry >> 16;
             } else {
+                fast.Need(acc, count);
                 const int32_t rs = fast.Decode(ac, acc, count);
                 const int32_t r = rs >> 4, s = rs & 15;
                 if (s == 0) {

@@ -199,14 +199,16 @@ public:
     uint64_t StartAcc() const { return Bits.Acc; }
     int32_t StartCount() const { return Bits.Count; }
 
-    // Tops the buffer up to 32 bits or more: whole bytes up to a full
+    // Tops the buffer up to 32 bits or more when it holds fewer than `least`
+    // (a code found in a look-up of that many bits needs no more): whole
+    // bytes up to a full
     // buffer, taken at once where the next eight bytes lie in the data and
     // the ones taken hold no 0xFF (the test may err towards finding one,
     // through a borrow from a later byte, which only sends the bytes the
     // byte-wise way); otherwise by the careful reader's fill.
-    void Need(uint64_t& acc, int32_t& count)
+    void Need(uint64_t& acc, int32_t& count, int32_t least = 32)
     {
-        if (count >= 32)
+        if (count >= least)
             return;
         const size_t pos = Bits.Pos;
         if (!Bits.HitMarker && pos <= Bits.Size && Bits.Size - pos >= 8) {
