@@ -20,6 +20,11 @@
 //     with PIXMAN_DISABLE="sse2 ssse3 mmx fast" every anchor becomes 3 to 15
 //     times slower, so that general path still runs its SIMD fetchers and
 //     combiners: the anchor is at its best.
+//   - The 5:6:5 translucent copy: SDL's own blend of a 5:6:5 surface with a
+//     surface alpha (blend mode BLEND, alpha modulation), its fast path for
+//     exactly this case, at alpha 128 and 100; pixman's general path is
+//     kept beside it as DrawTranslucent565/pixman. A last table gives how
+//     far SDL's results differ from ours.
 //   - The results of a blend pair are not the same bits: we weigh with
 //     alpha + 1 and 255 - alpha (64ths in 5:6:5) and shift, pixman divides
 //     premultiplied values by 255 and rounds. After the ratios a second table
@@ -376,6 +381,35 @@ void FillAlphaAnchor(benchmark::State& state, TFMT fmt)
     }
 }
 
+// SDL's own blend of a 5:6:5 surface with a surface alpha onto another, its
+// fast path for this case (5.8 times pixman's general path here).
+void DrawTranslucentSdl(benchmark::State& state, TFMT fmt, int32_t alpha)
+{
+    auto source = MakeImage(fmt, W, H);
+    auto target = MakeImage(fmt, W, H);
+    Noise(*source, 6);
+    Noise(*target, 7);
+    TSDLSURFACE s = SdlOver(*source, fmt), t = SdlOver(*target, fmt);
+    SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(s.get(), Uint8(alpha));
+    for (auto _ : state) {
+        SDL_BlitSurface(s.get(), nullptr, t.get(), nullptr);
+        benchmark::DoNotOptimize(target->Pixels.Address);
+    }
+}
+
+void DrawTranslucentAt(benchmark::State& state, TFMT fmt, int32_t alpha)
+{
+    auto source = MakeImage(fmt, W, H);
+    auto target = MakeImage(fmt, W, H);
+    Noise(*source, 6);
+    Noise(*target, 7);
+    for (auto _ : state) {
+        source->DrawTranslucent(*target, 0, 0, W - 1, H - 1, 0, 0, alpha);
+        benchmark::DoNotOptimize(target->Pixels.Address);
+    }
+}
+
 void RegisterPair(const std::string& name, void (*us)(benchmark::State&, TFMT),
                   void (*anchor)(benchmark::State&, TFMT))
 {
@@ -463,6 +497,45 @@ void PrintBlendDifferences()
         }
 }
 
+// Ours and SDL's 5:6:5 translucent copy once on the same pixels, compared
+// as the blends against pixman are.
+TBLENDDIFFERENCE CompareWithSdl(int32_t alpha)
+{
+    auto source = MakeImage(Fmt565, W, H);
+    auto ours = MakeImage(Fmt565, W, H);
+    auto theirs = MakeImage(Fmt565, W, H);
+    Noise(*source, 6);
+    Noise(*ours, 7);
+    Noise(*theirs, 7);
+    source->DrawTranslucent(*ours, 0, 0, W - 1, H - 1, 0, 0, alpha);
+    TSDLSURFACE s = SdlOver(*source, Fmt565), t = SdlOver(*theirs, Fmt565);
+    SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(s.get(), Uint8(alpha));
+    SDL_BlitSurface(s.get(), nullptr, t.get(), nullptr);
+    TBLENDDIFFERENCE d;
+    int64_t differing = 0;
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            const TRGB a = ours->Palette.Split(ours->GetPixel(x, y));
+            const TRGB b = theirs->Palette.Split(theirs->GetPixel(x, y));
+            const int32_t most = std::max({std::abs(a.R - b.R), std::abs(a.G - b.G), std::abs(a.B - b.B)});
+            d.Largest = std::max(d.Largest, most);
+            differing += most > 0;
+        }
+    d.Differing = double(differing) / (double(W) * H);
+    return d;
+}
+
+void PrintSdlDifferences()
+{
+    std::printf("\n%-28s %16s %16s\n", "blend vs SDL", "largest channel", "pixels differing");
+    for (int32_t alpha : {128, 100}) {
+        const TBLENDDIFFERENCE d = CompareWithSdl(alpha);
+        const std::string name = "DrawTranslucent565 alpha " + std::to_string(alpha);
+        std::printf("%-28s %16d %15.1f%%\n", name.c_str(), d.Largest, 100.0 * d.Differing);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -474,9 +547,25 @@ int main(int argc, char** argv)
     RegisterPair("Tiled64", TiledUs, TiledAnchor);
     RegisterPair("Stretch", StretchUs, StretchAnchor);
     RegisterPair("FillTranslucent", FillTranslucentUs, FillTranslucentAnchor);
-    RegisterPair("DrawTranslucent", DrawTranslucentUs, DrawTranslucentAnchor);
+    // The 5:6:5 translucent copy is measured against SDL's 5:6:5 blend, at
+    // the alpha of the other blends (128, for which SDL has a path of its
+    // own) and at 100 (its general 5:6:5 path); pixman's stays beside it.
+    benchmark::RegisterBenchmark("DrawTranslucent32/us", DrawTranslucentUs, Fmt32)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("DrawTranslucent32/anchor", DrawTranslucentAnchor, Fmt32)
+        ->Unit(benchmark::kMicrosecond);
+    for (int32_t alpha : {128, 100}) {
+        const std::string name = alpha == 128 ? "DrawTranslucent565" : "DrawTranslucent565Alpha100";
+        benchmark::RegisterBenchmark((name + "/us").c_str(), DrawTranslucentAt, Fmt565, alpha)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "/anchor").c_str(), DrawTranslucentSdl, Fmt565, alpha)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("DrawTranslucent565/pixman", DrawTranslucentAnchor, Fmt565)
+        ->Unit(benchmark::kMicrosecond);
     RegisterPair("FillAlpha8", FillAlphaUs, FillAlphaAnchor);
     qz7bench::RunWithRatios(argc, argv);
     PrintBlendDifferences();
+    PrintSdlDifferences();
     return 0;
 }

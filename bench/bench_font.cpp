@@ -1,30 +1,35 @@
 // The fonts beside their anchors, drawing one 30-character line onto a
 // 640 x 480 32-bit picture:
-//   TrueTypeCached     our TrueType font at 16 x 16, smooth, its glyph cache warm,
-//                      against FreeType loading and rendering every glyph on
-//                      every draw (blended through the same alpha-map fill);
-//   TrueTypeVsSdlTtf   the same draw against SDL_ttf's TTF_RenderUTF8_Blended
-//                      of the line from the same file and size, blitted onto
-//                      a 32-bit surface;
+//   TrueTypeCached     our TrueType font at 16 x 16, smooth, its glyph cache
+//                      warm, against FreeType loading and rendering every
+//                      glyph on every draw (/anchor) and against FreeType's
+//                      own cache, the cache manager with its small-bitmap and
+//                      character-map caches, warm as ours (/ftcache); both
+//                      blend through the same alpha-map fill as we do;
+//   TrueTypeVsSdlTtf   the same draw against SDL_ttf rendering the line with
+//                      TTF_RenderUTF8_Blended and blitting it onto a 32-bit
+//                      surface (/anchor), and against blitting a surface it
+//                      rendered once before the timing, as a program that
+//                      keeps its rendered texts does (/blit);
 //   Builtin            the built-in font's line against memset of its 240 x 16
 //                      area.
-// Each pair is named X/us and X/anchor; after the run the ratio us / anchor
+// Each pair is named X/us and X/<anchor>; after the run the ratio us / anchor
 // of every pair is printed (below 1.0 is faster than the anchor), from the
-// fastest repetition of each.
+// medians of the repetitions (RatioReporter.h).
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_CACHE_H
 
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "lib/font/Font.h"
 #include "lib/font/TrueTypeFont.h"
 
@@ -95,6 +100,85 @@ void FreeTypeEveryDraw(benchmark::State& state)
     FT_Done_FreeType(library);
 }
 
+// The cache manager opens the face from its identifier, the file name.
+FT_Error OpenCachedFace(FTC_FaceID id, FT_Library library, FT_Pointer, FT_Face* face)
+{
+    return FT_New_Face(library, static_cast<const char*>(id), 0, face);
+}
+
+// FreeType's own cache as a program keeps it: one cache manager with its
+// character-map and small-bitmap caches for the program's lifetime, made on
+// first use.
+struct TFREETYPECACHE {
+    FT_Library Library = nullptr;
+    FTC_Manager Manager = nullptr;
+    FTC_SBitCache Bitmaps = nullptr;
+    FTC_CMapCache CharMaps = nullptr;
+    bool Ready = false;
+
+    TFREETYPECACHE()
+    {
+        Ready = FT_Init_FreeType(&Library) == 0 &&
+                FTC_Manager_New(Library, 0, 0, 0, OpenCachedFace, nullptr, &Manager) == 0 &&
+                FTC_SBitCache_New(Manager, &Bitmaps) == 0 && FTC_CMapCache_New(Manager, &CharMaps) == 0;
+    }
+    ~TFREETYPECACHE()
+    {
+        if (Manager)
+            FTC_Manager_Done(Manager);
+        if (Library)
+            FT_Done_FreeType(Library);
+    }
+};
+
+// Glyph indices from the character-map cache and rendered glyphs from the
+// small-bitmap cache, at the font's size given as 26.6 points at 96 dpi as
+// our font sets it, warmed by a first draw; each glyph blended with the same
+// alpha-map fill. The first draw holds a reference to each glyph's cache
+// node for the whole run, as a program holds the glyphs it keeps drawing:
+// without them the cache dropped its nodes between lookups in this program
+// and rendered the glyphs anew on every draw, at the uncached anchor's cost.
+void FreeTypeCache(benchmark::State& state)
+{
+    static TFREETYPECACHE cache;
+    if (!cache.Ready) {
+        state.SkipWithError("FreeType cannot make its cache");
+        return;
+    }
+    auto image = Target();
+    const FTC_FaceID id = const_cast<char*>(QZ7_BENCH_TTF);
+    FTC_ScalerRec scaler{id, FT_UInt(Size * 64), FT_UInt(Size * 64), 0, 96, 96};
+    std::vector<FTC_Node> held;
+    const auto draw = [&](bool hold) {
+        int32_t pen = 10;
+        for (const char c : Line) {
+            const FT_UInt glyph = FTC_CMapCache_Lookup(cache.CharMaps, id, -1, FT_UInt32(uint8_t(c)));
+            FTC_SBit sbit = nullptr;
+            FTC_Node node = nullptr;
+            if (FTC_SBitCache_LookupScaler(cache.Bitmaps, &scaler, FT_LOAD_DEFAULT | FT_LOAD_RENDER, glyph,
+                                           &sbit, hold ? &node : nullptr) != 0 ||
+                !sbit)
+                continue;
+            if (node)
+                held.push_back(node);
+            if (sbit->width > 0 && sbit->height > 0 && sbit->pitch == sbit->width) {
+                TALPHAMAP map(sbit->width, sbit->height, 8, sbit->buffer);
+                const int32_t top = 200 + Size - sbit->top;
+                image->FillRectAlpha(pen + sbit->left, top, pen + sbit->left + sbit->width - 1,
+                                     top + sbit->height - 1, map, Colour);
+            }
+            pen += sbit->xadvance;
+        }
+    };
+    draw(true);
+    for (auto _ : state) {
+        draw(false);
+        benchmark::ClobberMemory();
+    }
+    for (FTC_Node node : held)
+        FTC_Node_Unref(node, cache.Manager);
+}
+
 void SdlTtf(benchmark::State& state)
 {
     if (TTF_Init() != 0) {
@@ -122,6 +206,33 @@ void SdlTtf(benchmark::State& state)
     TTF_Quit();
 }
 
+// SDL_ttf's line rendered once, then only blitted, blending with its alpha.
+void SdlTtfBlit(benchmark::State& state)
+{
+    if (TTF_Init() != 0) {
+        state.SkipWithError("TTF_Init failed");
+        return;
+    }
+    TTF_Font* font = TTF_OpenFontDPI(QZ7_BENCH_TTF, Size, 96, 96);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_XRGB8888);
+    SDL_Surface* text =
+        font ? TTF_RenderUTF8_Blended(font, Line.c_str(), SDL_Color{0xF0, 0xE0, 0xA0, 0xFF}) : nullptr;
+    if (!font || !target || !text) {
+        state.SkipWithError("SDL_ttf cannot render the line");
+        return;
+    }
+    SDL_FillRect(target, nullptr, 0x204030);
+    for (auto _ : state) {
+        SDL_Rect dst{10, 200, 0, 0};
+        SDL_BlitSurface(text, nullptr, target, &dst);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(text);
+    SDL_FreeSurface(target);
+    TTF_CloseFont(font);
+    TTF_Quit();
+}
+
 void BuiltinUs(benchmark::State& state)
 {
     auto image = Target();
@@ -143,57 +254,22 @@ void BuiltinAnchor(benchmark::State& state)
     }
 }
 
-// Prints the usual table, then the ratio of every us/anchor pair.
-class TRATIOREPORTER : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With --benchmark_repetitions the fastest repetition counts: on a
-        // shared machine the others carry the neighbours' load.
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate)
-                continue;
-            const auto it = Times.find(run.benchmark_name());
-            const double t = run.GetAdjustedRealTime();
-            if (it == Times.end() || t < it->second)
-                Times[run.benchmark_name()] = t;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-28s %10s\n", "pair", "us/anchor");
-        for (const auto& [name, time] : Times) {
-            const size_t slash = name.rfind("/us");
-            if (slash == std::string::npos || slash + 3 != name.size())
-                continue;
-            const auto anchor = Times.find(name.substr(0, slash) + "/anchor");
-            if (anchor != Times.end() && anchor->second > 0)
-                std::printf("%-28s %10.3f\n", name.substr(0, slash).c_str(), time / anchor->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> Times;
-};
-
-void RegisterPair(const std::string& name, void (*us)(benchmark::State&), void (*anchor)(benchmark::State&))
+void Register(const std::string& name, void (*run)(benchmark::State&))
 {
-    benchmark::RegisterBenchmark((name + "/us").c_str(), us)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((name + "/anchor").c_str(), anchor)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    RegisterPair("TrueTypeCached", TrueTypeUs, FreeTypeEveryDraw);
-    RegisterPair("TrueTypeVsSdlTtf", TrueTypeUs, SdlTtf);
-    RegisterPair("Builtin", BuiltinUs, BuiltinAnchor);
-    benchmark::Initialize(&argc, argv);
-    TRATIOREPORTER reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    Register("TrueTypeCached/us", TrueTypeUs);
+    Register("TrueTypeCached/anchor", FreeTypeEveryDraw);
+    Register("TrueTypeCached/ftcache", FreeTypeCache);
+    Register("TrueTypeVsSdlTtf/us", TrueTypeUs);
+    Register("TrueTypeVsSdlTtf/anchor", SdlTtf);
+    Register("TrueTypeVsSdlTtf/blit", SdlTtfBlit);
+    Register("Builtin/us", BuiltinUs);
+    Register("Builtin/anchor", BuiltinAnchor);
+    return qz7bench::RunWithRatios(argc, argv);
 }

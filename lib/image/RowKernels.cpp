@@ -117,15 +117,29 @@ QZ7_ROW_LOOP void BlendSource32(uint32_t* __restrict d, const uint32_t* __restri
     }
 }
 
+// The 5:6:5 blend channel by channel in 16-bit lanes, twice as many pixels
+// per vector instruction as the packed form's 32-bit lanes. It is the same
+// value: the weights sum to at most 64, so each channel's sum fits in 16
+// bits, and the packed form's red and blue products never reach each other.
+inline uint16_t Blend565Lanes(uint16_t d, uint16_t s, uint16_t inv, uint16_t a)
+{
+    const auto channel = [&](int shift, uint16_t mask) {
+        const uint16_t sc = uint16_t((s >> shift) & mask), dc = uint16_t((d >> shift) & mask);
+        return uint16_t(uint16_t(uint16_t(sc * a) + uint16_t(dc * inv)) >> 6);
+    };
+    return uint16_t(channel(11, 31) << 11 | channel(5, 63) << 5 | channel(0, 31));
+}
+
 QZ7_ROW_LOOP void BlendSource565(uint16_t* __restrict d, const uint16_t* __restrict s, int32_t n, uint32_t a,
                                  uint32_t inv, bool keyed, uint32_t key)
 {
+    const uint16_t a16 = uint16_t(a), inv16 = uint16_t(inv), k = uint16_t(key);
     if (keyed) {
         for (int32_t i = 0; i < n; ++i)
-            d[i] = s[i] == key ? d[i] : uint16_t(Blend565(d[i], s[i], inv, a));
+            d[i] = s[i] == k ? d[i] : Blend565Lanes(d[i], s[i], inv16, a16);
     } else {
         for (int32_t i = 0; i < n; ++i)
-            d[i] = uint16_t(Blend565(d[i], s[i], inv, a));
+            d[i] = Blend565Lanes(d[i], s[i], inv16, a16);
     }
 }
 
