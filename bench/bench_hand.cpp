@@ -16,7 +16,7 @@ void BM_DealAlone(benchmark::State& state)
     SeedProgramRandom(1);
     TableState table{};
     for (auto _ : state) {
-        DealCards(table);
+        DealCards(table, ProgramRandom());
         benchmark::DoNotOptimize(table);
     }
     state.SetItemsProcessed(state.iterations());

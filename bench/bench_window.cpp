@@ -477,7 +477,7 @@ void BM_DealFrame(benchmark::State& state)
     TMAINGAME& game = TheTable();
     TGRAPHICS& table = *game.Graphics;
     for (auto _ : state) {
-        DealCards(game.Table);
+        DealCards(game.Table, ProgramRandom());
         table.RestoreWholeTable();
         table.DrawSeatNames();
         const int64_t before = Presents();

@@ -85,6 +85,9 @@ void TMAINGAME::BuildGameStyle()
 
 void TMAINGAME::UseSeatsAndPresentation(TSEATS seats, std::unique_ptr<TPRESENTATION> presentation)
 {
+    // The game's generator starts where the program's stands, seeded at
+    // start-up; from here on only this game draws from it.
+    Random = ProgramRandom();
     TSEATS computers = ComputerSeats();
     for (size_t seat = 0; seat < seats.size(); ++seat)
         Seats[seat] = seats[seat] ? std::move(seats[seat]) : std::move(computers[seat]);
@@ -141,7 +144,7 @@ void TMAINGAME::AnnounceGameEnd()
 
 void TMAINGAME::ShuffleAndDeal()
 {
-    DealCards(Table);
+    DealCards(Table, Random);
     Show->RestoreWholeTable();
     Show->DrawSeatNames();
     Show->DrawScorePanel();
@@ -301,7 +304,7 @@ void TMAINGAME::PlayTrick()
     while (!TrickComplete(Table)) {
         const int32_t seat = Table.Trick.ToPlay;
         const CardDecision decision =
-            Seats[seat]->DecideCard(*this, seat, carrowby::PlayableCards(seat, Table, Order));
+            Seats[seat]->DecideCard(*this, seat, carrowby::PlayableCards(seat, Table, Order), Random);
         if (decision.LeftForMenu) {
             QuitRequested = true;
             return;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/GameState.h"
 #include "game/flow/Presentation.h"
 #include "game/flow/Seats.h"
 #include "game/rules/Cards.h"
@@ -32,16 +33,13 @@ namespace carrowby {
 
 class TGRAPHICS;
 
-inline constexpr int32_t PhaseIdle = 0;
-inline constexpr int32_t PhaseDeal = 1;
-inline constexpr int32_t PhaseBidding = 2;
-inline constexpr int32_t PhaseKitty = 3;
-inline constexpr int32_t PhasePlay = 4;
-inline constexpr int32_t PhaseGameOver = 5;
-
 using TSEATS = std::array<std::unique_ptr<TSEAT>, 4>;
 
-class TMAINGAME {
+// The game's state (GAMESTATE, its base) with the seats that decide, the
+// presentation that shows and the watcher that is told of every step. The
+// state alone is what a saved game holds: assigning a GAMESTATE to the base
+// puts the game where it was, and the phases play on from there.
+class TMAINGAME : public GAMESTATE {
 public:
     // The game as the program runs it: the settings, the card table opened
     // as the arguments (without the program's name) say, the sounds, the
@@ -72,24 +70,13 @@ public:
     // The main menu loop; returns when "Exit Game" is chosen.
     void RunMainMenu();
 
+    // The state alone, to copy, compare or put back.
+    GAMESTATE& State() { return *this; }
+    const GAMESTATE& State() const { return *this; }
+
     std::unique_ptr<qz7::TGUI> Gui;
-    TableState Table{};
     bool QuitRequested = false;
-    int32_t Phase = PhaseIdle;
-    int32_t NextOpener = 0;
-    int32_t ScoreUs = 0;
-    int32_t ScoreThem = 0;
     qz7::GuiStyle GameStyle{};
-    int32_t Turn = 0;
-    int32_t TricksPlayed = 0;
-    SeatBids Bids{};
-    // The declarer's discards of this hand so far, in the order dropped.
-    std::vector<int32_t> Discarded;
-    // The optional rules this game is played by, and the display order that
-    // the hands are sorted in (the computers' tie-breaks follow it). The game
-    // on the screen takes both from the settings whenever play resumes.
-    RuleVariations Variations{};
-    DisplayOrder Order{};
 
     // The card table; null in a game without a screen.
     std::unique_ptr<TGRAPHICS> Graphics;
@@ -97,8 +84,6 @@ public:
     std::unique_ptr<TPRESENTATION> Show;
     // Told of every step of a hand when set (the simulator checks them).
     HandWatcher* Watcher = nullptr;
-    // The score of the last hand played out.
-    HandScore LastScore{};
 
 private:
     void BuildGameStyle();

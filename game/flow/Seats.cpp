@@ -30,10 +30,11 @@ DiscardDecision TCOMPUTERSEAT::DecideDiscard(const TMAINGAME& game, int32_t seat
     return {{cards.begin(), cards.end()}, false};
 }
 
-CardDecision TCOMPUTERSEAT::DecideCard(const TMAINGAME& game, int32_t seat, const Hand& /*playable*/)
+CardDecision TCOMPUTERSEAT::DecideCard(const TMAINGAME& game, int32_t seat, const Hand& /*playable*/,
+                                       TRANDOM& random)
 {
     // The computer rules keep to the legal-play rule themselves.
-    const int32_t slot = ChooseCard(seat, game.Table, game.Order);
+    const int32_t slot = ChooseCard(seat, game.Table, game.Order, random);
     return CardDecision::Play(game.Table.Hands[seat].Cards[slot]);
 }
 

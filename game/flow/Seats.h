@@ -12,6 +12,7 @@
 
 #include "game/rules/Cards.h"
 #include "game/rules/Decisions.h"
+#include "game/rules/Random.h"
 
 namespace carrowby {
 
@@ -33,8 +34,10 @@ public:
     // The declarer, holding 11 to 13 cards, names the cards it drops to keep ten.
     virtual DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) = 0;
     // The card to play; playable holds the cards the rules allow now, in
-    // display order.
-    virtual CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable) = 0;
+    // display order. A seat that chooses at random draws from random, the
+    // game's own generator, so that a saved game plays on alike.
+    virtual CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+                                    TRANDOM& random) = 0;
     // Whether the seat bids by the player's rules (in seat 0 only: no trumps,
     // misère, the mulligan, and a change of suit that reopens the bidding) or
     // by the computers' (suit contracts and passes).
@@ -46,7 +49,8 @@ class TCOMPUTERSEAT : public TSEAT {
 public:
     BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override;
     DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override;
-    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable) override;
+    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+                            TRANDOM& random) override;
 };
 
 } // namespace carrowby

@@ -58,7 +58,8 @@ DiscardDecision THUMANSEAT::DecideDiscard(const TMAINGAME& game, int32_t seat)
     return discard;
 }
 
-CardDecision THUMANSEAT::DecideCard(const TMAINGAME& game, int32_t /*seat*/, const Hand& /*playable*/)
+CardDecision THUMANSEAT::DecideCard(const TMAINGAME& game, int32_t /*seat*/, const Hand& /*playable*/,
+                                    TRANDOM& /*random*/)
 {
     // The prompt dims and refuses what the legal-play rule does not allow.
     Shown = game.Table;

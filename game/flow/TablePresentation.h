@@ -17,7 +17,8 @@ public:
     explicit THUMANSEAT(TGRAPHICS& table) : Table(table) {}
     BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override;
     DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override;
-    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable) override;
+    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+                            TRANDOM& random) override;
     bool PlayerBidRules() const override { return true; }
 
     // The table as the player's prompts show it: the game's own as it stood

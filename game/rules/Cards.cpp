@@ -6,12 +6,11 @@
 
 namespace carrowby {
 
-std::array<int32_t, CardCount> ShuffledPack()
+std::array<int32_t, CardCount> ShuffledPack(TRANDOM& random)
 {
     std::array<int32_t, CardCount> pack;
     for (int32_t i = 0; i < CardCount; ++i)
         pack[i] = i;
-    TRANDOM& random = ProgramRandom();
     for (int pass = 0; pass < 6; ++pass)
         for (int sweep = 0; sweep < 44; ++sweep)
             for (int32_t i = 0; i < CardCount; ++i)
@@ -19,9 +18,9 @@ std::array<int32_t, CardCount> ShuffledPack()
     return pack;
 }
 
-void DealCards(TableState& table)
+void DealCards(TableState& table, TRANDOM& random)
 {
-    const auto pack = ShuffledPack();
+    const auto pack = ShuffledPack(random);
     for (Hand& hand : table.Hands)
         ClearHand(hand);
     for (int32_t p = 0; p < 4 * HandSize; ++p)

@@ -61,6 +61,7 @@ inline int32_t SideOf(int32_t seat)
 struct Hand {
     std::array<int32_t, HandSlots> Cards;
     int32_t Count;
+    bool operator==(const Hand&) const = default;
 };
 
 struct Trick {
@@ -68,6 +69,7 @@ struct Trick {
     int32_t LedSuit;
     int32_t ToPlay;
     std::array<int32_t, 4> Cards;
+    bool operator==(const Trick&) const = default;
 };
 
 struct TableState {
@@ -80,6 +82,7 @@ struct TableState {
     bool Misere;
     carrowby::Trick Trick;
     std::array<bool, 14> TrumpRankPlayed;
+    bool operator==(const TableState&) const = default;
 };
 
 struct Bid {
@@ -87,14 +90,17 @@ struct Bid {
     int32_t Tricks = 0;
     bool Passed = false;
     bool Misere = false;
+    bool operator==(const Bid&) const = default;
 };
 
-// Shuffles a fresh pack with the program's generator and fills the whole
-// table for a new hand; the hands are left unsorted.
-void DealCards(TableState& table);
+class TRANDOM;
+
+// Shuffles a fresh pack with the game's generator and fills the whole table
+// for a new hand; the hands are left unsorted.
+void DealCards(TableState& table, TRANDOM& random);
 // The shuffle alone: six passes of 44 sweeps over the 43 positions, one draw
 // and exchange per position (11352 draws).
-std::array<int32_t, CardCount> ShuffledPack();
+std::array<int32_t, CardCount> ShuffledPack(TRANDOM& random);
 void ClearHand(Hand& hand);
 int32_t FindCard(int32_t card, const Hand& hand);
 int32_t CountHonours(const Hand& hand);

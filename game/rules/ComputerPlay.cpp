@@ -26,26 +26,26 @@ int32_t Highest(const Hand& hand)
 
 // Following while the partner holds the trick: overtake only with a card at
 // least two strength steps above, and never an ace or a trump of the partner.
-int32_t SupportPartner(int32_t seat, const Hand& follow, const TableState& table)
+int32_t SupportPartner(int32_t seat, const Hand& follow, const TableState& table, TRANDOM& random)
 {
     if (TrickPosition(seat, table) == 3)
         return Lowest(follow);
     const int32_t partnerCard = table.Trick.Cards[Partner(seat)];
     int32_t k = 0;
     if (!IsAce(partnerCard) && EffectiveSuit(partnerCard, table.Trump) != table.Trump)
-        k = TopOfSequence(follow, table);
+        k = TopOfSequence(follow, table, random);
     if (TrickStrength(follow.Cards[k], table) < WinningStrength(table) + 2)
         k = 0;
     return k;
 }
 
-int32_t ContestTrick(int32_t seat, const Hand& follow, const TableState& table)
+int32_t ContestTrick(int32_t seat, const Hand& follow, const TableState& table, TRANDOM& random)
 {
     if (TrickPosition(seat, table) == 3) {
         const int32_t k = CheapestWinner(table, follow);
         return k < 0 ? 0 : k;
     }
-    const int32_t k = TopOfSequence(follow, table);
+    const int32_t k = TopOfSequence(follow, table, random);
     return TrickStrength(follow.Cards[k], table) > WinningStrength(table) ? k : 0;
 }
 
@@ -60,7 +60,7 @@ int32_t ChooseWhenVoid(int32_t seat, const Hand& hand, const TableState& table)
 
 } // namespace
 
-int32_t TopOfSequence(const Hand& sorted, const TableState& table)
+int32_t TopOfSequence(const Hand& sorted, const TableState& table, TRANDOM& random)
 {
     if (sorted.Count <= 0)
         return 0;
@@ -74,7 +74,7 @@ int32_t TopOfSequence(const Hand& sorted, const TableState& table)
         best = i;
         --strength;
     }
-    return best + RandomBelow(sorted.Count - best);
+    return best + random.Below(sorted.Count - best);
 }
 
 int32_t CheapestWinner(const TableState& table, const Hand& hand)
@@ -92,34 +92,34 @@ int32_t CheapestWinner(const TableState& table, const Hand& hand)
     return found;
 }
 
-int32_t ChooseLead(const Hand& sorted, const TableState& table, const DisplayOrder& display)
+int32_t ChooseLead(const Hand& sorted, const TableState& table, const DisplayOrder& display, TRANDOM& random)
 {
     if (sorted.Count <= 0)
         return 0;
     const int32_t best = CardRank(sorted.Cards[Highest(sorted)], table.Trump);
     if (HighestUnplayedTrumpRank(table) <= best)
-        return TopOfSequence(sorted, table);
+        return TopOfSequence(sorted, table, random);
     Hand others = CardsNotOfSuit(sorted, table.Trump, table.Trump, display);
     if (others.Count == 0)
         return 0;
     SortByRank(others, NoSuit);
-    return FindCard(others.Cards[TopOfSequence(others, table)], sorted);
+    return FindCard(others.Cards[TopOfSequence(others, table, random)], sorted);
 }
 
-int32_t ChooseCard(int32_t seat, const TableState& table, const DisplayOrder& display)
+int32_t ChooseCard(int32_t seat, const TableState& table, const DisplayOrder& display, TRANDOM& random)
 {
     if (table.Misere)
         return ChooseMisereCard(seat, table, display);
     const Hand& hand = table.Hands[seat & 3];
     if (seat == table.Trick.Leader) {
         const Hand sorted = RankSorted(hand, table.Trump);
-        return FindCard(sorted.Cards[ChooseLead(sorted, table, display)], hand);
+        return FindCard(sorted.Cards[ChooseLead(sorted, table, display, random)], hand);
     }
     const Hand follow = CardsOfSuit(hand, table.Trick.LedSuit, table.Trump, display);
     if (follow.Count == 0)
         return ChooseWhenVoid(seat, hand, table);
-    const int32_t k =
-        PartnerWinning(seat, table) ? SupportPartner(seat, follow, table) : ContestTrick(seat, follow, table);
+    const int32_t k = PartnerWinning(seat, table) ? SupportPartner(seat, follow, table, random)
+                                                  : ContestTrick(seat, follow, table, random);
     return FindCard(follow.Cards[k], hand);
 }
 

@@ -42,6 +42,7 @@ struct HandScore {
     bool Made = false;
     // What the contract added to (made) or took from (lost) the declarer's side.
     int32_t ContractPoints = 0;
+    bool operator==(const HandScore&) const = default;
 };
 
 // Scores a finished hand of the table under the non-bidding limit L (460,

@@ -45,9 +45,16 @@ TRANDOM& ProgramRandom()
     return generator;
 }
 
+TRANDOM& CosmeticRandom()
+{
+    static TRANDOM generator;
+    return generator;
+}
+
 void SeedProgramRandom(uint64_t seed)
 {
     ProgramRandom().Seed(seed);
+    CosmeticRandom().Seed(seed);
 }
 
 } // namespace carrowby

@@ -27,10 +27,13 @@ int32_t RoundToPixel(float v)
     return static_cast<int32_t>(std::lround(v));
 }
 
+// Every draw of the fireworks is from the cosmetic generator, so that a
+// celebration never changes the deals of the game that follows it.
+
 // One of the random slowings: 1, 0.9, ... 0.3.
 double Slowing()
 {
-    return 1.0 - 0.1 * RandomBelow(8);
+    return 1.0 - 0.1 * CosmeticRandom().Below(8);
 }
 
 } // namespace
@@ -38,9 +41,9 @@ double Slowing()
 void LaunchFirework(Firework& firework, qz7::TIMAGE& screen)
 {
     PlayGameSound(SoundFirework);
-    const int32_t speed = 2 + RandomBelow(7);
-    const int32_t y = RandomBelow(LaunchHeight);
-    const int32_t x = LaunchMargin + RandomBelow(screen.Width - LaunchInset);
+    const int32_t speed = 2 + CosmeticRandom().Below(7);
+    const int32_t y = CosmeticRandom().Below(LaunchHeight);
+    const int32_t x = LaunchMargin + CosmeticRandom().Below(screen.Width - LaunchInset);
     for (int32_t i = 1; i <= FireworkParticles; ++i) {
         Particle& p = firework.Particles[static_cast<size_t>(i - 1)];
         // The angles 360 i / pi radians scatter the 45 sparks round the circle
@@ -54,8 +57,8 @@ void LaunchFirework(Firework& firework, qz7::TIMAGE& screen)
         }
         p.VX = static_cast<float>(vx);
         p.VY = static_cast<float>(vy);
-        const int32_t green = 255 - RandomBelow(160);
-        const int32_t red = 255 - RandomBelow(125);
+        const int32_t green = 255 - CosmeticRandom().Below(160);
+        const int32_t red = 255 - CosmeticRandom().Below(125);
         p.Colour =
             screen.ToTaggedNative(qz7::MakeRGB(static_cast<uint32_t>(red), static_cast<uint32_t>(green), 0));
         p.X = static_cast<float>(x);

@@ -51,7 +51,8 @@ DiscardDecision TRANDOMSEAT::DecideDiscard(const TMAINGAME& game, int32_t seat)
     return discard;
 }
 
-CardDecision TRANDOMSEAT::DecideCard(const TMAINGAME& /*game*/, int32_t /*seat*/, const Hand& playable)
+CardDecision TRANDOMSEAT::DecideCard(const TMAINGAME& /*game*/, int32_t /*seat*/, const Hand& playable,
+                                     TRANDOM& /*random*/)
 {
     std::vector<int32_t> cards;
     for (int32_t card : playable.Cards)

@@ -19,7 +19,8 @@ public:
 
     BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override;
     DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override;
-    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable) override;
+    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+                            TRANDOM& random) override;
     bool PlayerBidRules() const override { return true; }
 
 private:

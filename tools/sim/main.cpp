@@ -126,15 +126,17 @@ const char* OutcomeName(Outcome outcome)
 }
 
 // One game through the game's own phases, with computer seats (and the random
-// player in seat 0 when asked) and nothing shown; every hand is watched.
+// player in seat 0 when asked) and nothing shown; every hand is watched. The
+// games of a run deal one after another from one generator, deals.
 void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* trace,
-              std::mt19937_64& generator)
+              std::mt19937_64& generator, TRANDOM& deals)
 {
     TSEATS seats;
     if (options.RandomPlayer)
         seats[SeatPlayer] = std::make_unique<TRANDOMSEAT>(generator);
     TMAINGAME flow(std::move(seats), nullptr);
     flow.Variations.NonBidderLimit = options.Limit;
+    flow.Random = deals;
     HandPlace place;
     place.Game = game;
     place.Limit = options.Limit;
@@ -161,6 +163,7 @@ void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* 
         place.ScoreThem = flow.ScoreThem;
         outcome = GameOutcome(flow.ScoreUs, flow.ScoreThem, flow.Table.Declarer, flow.LastScore.PassedOut);
     }
+    deals = flow.Random;
     ++tally.Games;
     tally.Won += outcome == Outcome::Won;
     tally.Lost += outcome == Outcome::Lost;
@@ -213,14 +216,14 @@ void PrintSummary(std::ostream& out, const Options& options, const Tally& tally,
 
 int Run(const Options& options)
 {
-    SeedProgramRandom(options.Seed);
+    TRANDOM deals(options.Seed);
     std::mt19937_64 generator(options.Seed);
     Tally tally;
     std::ostream* trace = options.Trace ? &std::cout : nullptr;
     const auto start = std::chrono::steady_clock::now();
     for (int64_t game = 1; game <= options.Games; ++game) {
         try {
-            PlayGame(options, game, tally, trace, generator);
+            PlayGame(options, game, tally, trace, generator, deals);
         } catch (const BrokenRule& broken) {
             std::cout.flush();
             std::cerr << "carrowby-sim: broken rule: " << broken.what() << ", seed " << options.Seed << '\n';

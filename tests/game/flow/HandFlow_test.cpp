@@ -53,9 +53,10 @@ struct TSCRIPTEDSEAT : TCOMPUTERSEAT {
     {
         return Drop ? Drop(game, seat) : TCOMPUTERSEAT::DecideDiscard(game, seat);
     }
-    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable) override
+    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+                            TRANDOM& random) override
     {
-        return Card ? Card(game, seat, playable) : TCOMPUTERSEAT::DecideCard(game, seat, playable);
+        return Card ? Card(game, seat, playable) : TCOMPUTERSEAT::DecideCard(game, seat, playable, random);
     }
     bool PlayerBidRules() const override { return true; }
 };

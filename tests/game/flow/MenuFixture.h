@@ -195,7 +195,8 @@ public:
         });
         return Done(Human.DecideDiscard(game, seat));
     }
-    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable) override
+    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+                            TRANDOM& random) override
     {
         Visit(TPROMPT::Card, game);
         if (!LeavesHere(TPROMPT::Card)) {
@@ -207,7 +208,7 @@ public:
                 return std::nullopt;
             });
         }
-        return Done(Human.DecideCard(game, seat, playable));
+        return Done(Human.DecideCard(game, seat, playable, random));
     }
     bool PlayerBidRules() const override { return true; }
 

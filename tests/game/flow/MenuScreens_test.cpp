@@ -129,7 +129,7 @@ TEST_F(MenuScreensTest, ASaveThatFailsIsToldAndTheHandInProgressGoesOn)
         c.spoil(players);
         DefaultSettings();
         OpenGame();
-        DealCards(Game->Table);
+        DealCards(Game->Table, ProgramRandom());
         Game->Phase = PhaseBidding;
         Game->ScoreUs = 120;
         const TableState hand = Game->Table;

@@ -135,7 +135,7 @@ public:
         }
         return discard;
     }
-    CardDecision DecideCard(const TMAINGAME& game, int32_t, const Hand&) override
+    CardDecision DecideCard(const TMAINGAME& game, int32_t, const Hand&, TRANDOM&) override
     {
         return CardDecision::Play(Decide.Card(game));
     }
@@ -568,10 +568,11 @@ public:
         Player.Close();
         return decision;
     }
-    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable) override
+    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+                            TRANDOM& random) override
     {
         Player.Open(Prompt::Card);
-        const CardDecision decision = Inner->DecideCard(game, seat, playable);
+        const CardDecision decision = Inner->DecideCard(game, seat, playable, random);
         Player.Close();
         return decision;
     }
@@ -648,7 +649,7 @@ protected:
     // A new game from the seed, played until the player leaves it.
     void PlayFromSeed(uint64_t seed)
     {
-        SeedProgramRandom(seed);
+        Game->Random.Seed(seed);
         Game->Phase = PhaseDeal;
         Game->PlayGame();
     }
@@ -1063,6 +1064,14 @@ TEST_F(PlayedHands, WholeGameEndsWithOneAnnouncementAndNoGameToContinue)
     ASSERT_TRUE(won) << Game->ScoreUs << "/" << Game->ScoreThem;
     EXPECT_EQ(CountShown(Shown::Celebration), 1);
     EXPECT_EQ(Log.back().What, Shown::Celebration);
+    // The fireworks drew nothing from the deals' generator: the next game
+    // deals the same cards as the headless game, without any celebration,
+    // would deal after the same game.
+    EXPECT_EQ(Game->Random, alone.Game->Random);
+    TableState next{}, nextAlone{};
+    DealCards(next, Game->Random);
+    DealCards(nextAlone, alone.Game->Random);
+    EXPECT_EQ(next, nextAlone);
     const std::vector<std::string> shown = Messages();
     EXPECT_EQ(shown.back(), "YOU HAVE WON!");
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "YOU HAVE WON!") +
@@ -1099,7 +1108,7 @@ TEST_F(PlayedHands, EscapeAtEachPromptAndContinueFromTheMenuPlaysTheSameHand)
         }
         return false;
     };
-    SeedProgramRandom(seed);
+    Game->Random.Seed(seed);
     Game->RunMainMenu();
 
     EXPECT_EQ(Player->Escapes,

@@ -43,7 +43,7 @@ protected:
 
     static int32_t Played(int32_t seat, const TableState& table)
     {
-        const int32_t slot = ChooseCard(seat, table, DisplayOrder{});
+        const int32_t slot = ChooseCard(seat, table, DisplayOrder{}, ProgramRandom());
         EXPECT_GE(slot, 0);
         EXPECT_LT(slot, table.Hands[seat].Count);
         const int32_t card = table.Hands[seat].Cards[slot];
@@ -109,13 +109,13 @@ TEST_F(ComputerPlay, TopOfSequenceRunsByStrength)
     TableState table = Trick(Spades, 2, "", 2, "");
     Hand trumps = HandOf("5H 9S AS JC JS Jo");
     for (int i = 0; i < 200; ++i) {
-        const int32_t k = TopOfSequence(trumps, table);
+        const int32_t k = TopOfSequence(trumps, table, ProgramRandom());
         EXPECT_GE(k, 2);
         EXPECT_LE(k, 5);
     }
     // While leading every non-trump is worth -1: the run is the top card alone.
     Hand plain = HandOf("5H 9C KD AH");
-    EXPECT_EQ(TopOfSequence(plain, table), 3);
+    EXPECT_EQ(TopOfSequence(plain, table, ProgramRandom()), 3);
 }
 
 TEST_F(ComputerPlay, CheapestWinnerTakesTheFirstOfEqualStrengths)

@@ -27,7 +27,7 @@ TEST(Deal, GivesEveryCardOnceAndResetsTheHand)
     table.Misere = true;
     table.TrumpRankPlayed.fill(true);
     for (int round = 0; round < 50; ++round) {
-        DealCards(table);
+        DealCards(table, ProgramRandom());
         std::vector<int32_t> cards = AllDealt(table);
         std::sort(cards.begin(), cards.end());
         ASSERT_EQ(cards.size(), 43u);
@@ -53,10 +53,10 @@ TEST(Deal, GivesEveryCardOnceAndResetsTheHand)
 TEST(Deal, DealsThePackInBlocksOfTen)
 {
     SeedProgramRandom(99);
-    const auto pack = ShuffledPack();
+    const auto pack = ShuffledPack(ProgramRandom());
     SeedProgramRandom(99);
     TableState table{};
-    DealCards(table);
+    DealCards(table, ProgramRandom());
     for (int p = 0; p < 40; ++p)
         EXPECT_EQ(table.Hands[p / 10].Cards[p % 10], pack[p]);
     EXPECT_EQ(table.Kitty, (std::array<int32_t, 3>{pack[40], pack[41], pack[42]}));
@@ -65,7 +65,7 @@ TEST(Deal, DealsThePackInBlocksOfTen)
 TEST(Deal, ShuffleMakesExactly11352Draws)
 {
     SeedProgramRandom(5);
-    ShuffledPack();
+    ShuffledPack(ProgramRandom());
     const uint32_t afterShuffle = ProgramRandom().Next32();
     TRANDOM reference(5);
     for (int i = 0; i < 11352; ++i)
@@ -79,10 +79,10 @@ TEST(Deal, FixedSeedGivesAFixedDeal)
 {
     SeedProgramRandom(1);
     TableState first{};
-    DealCards(first);
+    DealCards(first, ProgramRandom());
     SeedProgramRandom(1);
     TableState second{};
-    DealCards(second);
+    DealCards(second, ProgramRandom());
     EXPECT_EQ(AllDealt(first), AllDealt(second));
     const std::vector<int32_t> pinned = {4,  14, 2,  19, 29, 18, 42, 1,  34, 5,  35, 32, 30, 24, 6,
                                          28, 27, 20, 13, 22, 0,  26, 37, 7,  15, 39, 41, 23, 16, 11,

@@ -68,7 +68,7 @@ protected:
     void SetUp() override
     {
         SeedProgramRandom(11);
-        DealCards(table);
+        DealCards(table, ProgramRandom());
     }
     TableState table{};
     SeatBids bids{};
@@ -188,7 +188,7 @@ TEST(Round, PassedOutHandPlaysOutAtNoTrumps)
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         SeedProgramRandom(seed);
         TableState table{};
-        DealCards(table);
+        DealCards(table, ProgramRandom());
         SeatBids bids{};
         int32_t nextOpener = 1;
         const int32_t opener = ResetForBidding(table, bids, nextOpener, DisplayOrder{});
@@ -204,7 +204,8 @@ TEST(Round, PassedOutHandPlaysOutAtNoTrumps)
             }
             while (!TrickComplete(table)) {
                 const int32_t seat = table.Trick.ToPlay;
-                const int32_t card = table.Hands[seat].Cards[ChooseCard(seat, table, DisplayOrder{})];
+                const int32_t card =
+                    table.Hands[seat].Cards[ChooseCard(seat, table, DisplayOrder{}, ProgramRandom())];
                 ASSERT_TRUE(IsLegalPlay(seat, card, table)) << CardName(card);
                 ASSERT_FALSE(played[card]);
                 played[card] = true;

@@ -63,7 +63,9 @@ TEST_F(FireworksTest, ALaunchDrawsSpeedHeightPlaceThenEachParticlesSlowingAndCol
         EXPECT_EQ(p.Colour, Screen.ToTaggedNative(qz7::MakeRGB(red, green, 0)));
     }
     // Nothing else was drawn: the next draw of both generators agrees.
-    EXPECT_EQ(RandomBelow(1000000), replica.Below(1000000));
+    EXPECT_EQ(CosmeticRandom().Below(1000000), replica.Below(1000000));
+    // And the generator that games take their deals from was not drawn at all.
+    EXPECT_EQ(ProgramRandom(), TRANDOM(Seed));
 }
 
 TEST_F(FireworksTest, LaunchesStayInsideTheirRanges)

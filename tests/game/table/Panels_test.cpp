@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/rules/Random.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
 #include "tests/game/table/TableFixture.h"
@@ -54,7 +55,7 @@ protected:
     void ResetTable()
     {
         Table = TableState{};
-        DealCards(Table);
+        DealCards(Table, ProgramRandom());
         Table.Trump = NoSuit;
         Table.ContractTricks = 0;
         Table.Declarer = 0;

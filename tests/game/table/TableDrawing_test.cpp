@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/rules/Random.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
 #include "game/settings/Settings.h"
@@ -229,7 +230,7 @@ TEST_F(DrawingTest, AHandLeavesItsEmptySlotsUndrawn)
 TEST_F(DrawingTest, DimmedCardsAreTheOnesThatMayNotBePlayed)
 {
     TableState table{};
-    DealCards(table);
+    DealCards(table, ProgramRandom());
     table.Trump = Hearts;
     ResetTrick(table);
     table.Trick.Leader = 1;
@@ -249,7 +250,7 @@ TEST_F(DrawingTest, TheTrickShadowsItsWinnerAndDimsTheRest)
 {
     Shadows = true;
     TableState table{};
-    DealCards(table);
+    DealCards(table, ProgramRandom());
     table.Trump = NoSuit;
     ResetTrick(table);
     table.Trick.Leader = 3;
@@ -325,7 +326,7 @@ TEST_F(DrawingTest, TheDealFillsTheHandsOneCardAtATime)
 {
     for (bool held : {false, true}) {
         TableState table{};
-        DealCards(table);
+        DealCards(table, ProgramRandom());
         G().RestoreWholeTable();
         Pumps = 0;
         std::vector<int32_t> countsAtFrames;
@@ -351,7 +352,7 @@ TEST_F(DrawingTest, TheDealFillsTheHandsOneCardAtATime)
 TEST_F(DrawingTest, EveryDealtCardLeavesFromThePack)
 {
     TableState table{};
-    DealCards(table);
+    DealCards(table, ProgramRandom());
     // The pack circles (280, 200) and every hand lies right of it or from
     // y = 100 down, so no slide of a card from the pack crosses the table's
     // top-left corner; the last card, dealt from an empty pack, must not
@@ -371,7 +372,7 @@ TEST_F(DrawingTest, EveryDealtCardLeavesFromThePack)
 TEST_F(DrawingTest, AHeldButtonSkipsTheRestOfTheDealFromThatCard)
 {
     TableState table{};
-    DealCards(table);
+    DealCards(table, ProgramRandom());
     Pumps = 0;
     // The button goes down part way and is let go again: the skip stays on.
     Script = [](double t) { SetMouse(600, 10, t > 0.3 && t < 0.4); };
@@ -385,7 +386,7 @@ TEST_F(DrawingTest, AHeldButtonSkipsTheRestOfTheDealFromThatCard)
 TEST_F(DrawingTest, PlayingACardSlidesItToTheTrickAndPauses)
 {
     TableState table{};
-    DealCards(table);
+    DealCards(table, ProgramRandom());
     table.Trump = Spades;
     table.Declarer = 1;
     ResetTrick(table);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/Random.h"
 #include "game/rules/Round.h"
 #include "game/table/PreferenceScreens.h"
 #include "game/table/TitleScreens.h"
@@ -234,7 +235,7 @@ TEST_F(TextExtentsTest, EveryPlacedTextLiesWhollyOnItsPicture)
     for (const std::string& message : StripMessages())
         g.ShowMessage(message, false);
     TableState table{};
-    DealCards(table);
+    DealCards(table, ProgramRandom());
     SeatBids bids{};
     ResetBids(bids);
     Scene = "bid panel";
