@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "game/flow/ErrorGuard.h"
-#include "game/flow/MainGame.h"
+#include "game/app/ErrorGuard.h"
+#include "game/app/MainGame.h"
 #include "game/rules/Random.h"
 #include "game/settings/Settings.h"
 #include "game/table/GameSounds.h"

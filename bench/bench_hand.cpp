@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/flow/MainGame.h"
+#include "game/flow/Engine.h"
 #include "game/rules/Cards.h"
 #include "game/rules/Random.h"
 
@@ -27,7 +27,7 @@ void BM_WholeHand(benchmark::State& state)
 {
     SeedProgramRandom(1);
     // The game's own phases with four computer seats and nothing shown.
-    TMAINGAME game(TSEATS{}, nullptr);
+    TENGINE game(TSEATS{}, nullptr);
     game.Phase = PhaseDeal;
     for (auto _ : state) {
         do

@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "RatioReporter.h"
-#include "game/flow/MainGame.h"
+#include "game/app/MainGame.h"
 #include "game/rules/Random.h"
 #include "game/settings/Settings.h"
 #include "game/table/GameSounds.h"

@@ -1,6 +1,6 @@
 #include "game/flow/Seats.h"
 
-#include "game/flow/MainGame.h"
+#include "game/flow/GameState.h"
 #include "game/rules/ComputerBid.h"
 #include "game/rules/ComputerPlay.h"
 
@@ -15,7 +15,7 @@ EREFUSEDDECISION::EREFUSEDDECISION(int32_t seat, const std::string& decision, co
 
 // The computer rules work on a copy of the bids: what they write into the
 // seat's record is the decision.
-BidDecision TCOMPUTERSEAT::DecideBid(const TMAINGAME& game, int32_t seat)
+BidDecision TCOMPUTERSEAT::DecideBid(const GAMESTATE& game, int32_t seat)
 {
     SeatBids bids = game.Bids;
     ChooseBid(seat, bids, game.Table.Hands[seat]);
@@ -23,14 +23,14 @@ BidDecision TCOMPUTERSEAT::DecideBid(const TMAINGAME& game, int32_t seat)
     return own.Passed ? BidDecision::Of(BidKind::Pass) : BidDecision::Contract(own.Suit, own.Tricks);
 }
 
-DiscardDecision TCOMPUTERSEAT::DecideDiscard(const TMAINGAME& game, int32_t seat)
+DiscardDecision TCOMPUTERSEAT::DecideDiscard(const GAMESTATE& game, int32_t seat)
 {
     TableState table = game.Table;
     const auto cards = ComputerDiscard(seat, table);
     return {{cards.begin(), cards.end()}, false};
 }
 
-CardDecision TCOMPUTERSEAT::DecideCard(const TMAINGAME& game, int32_t seat, const Hand& /*playable*/,
+CardDecision TCOMPUTERSEAT::DecideCard(const GAMESTATE& game, int32_t seat, const Hand& /*playable*/,
                                        TRANDOM& random)
 {
     // The computer rules keep to the legal-play rule themselves.

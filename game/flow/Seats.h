@@ -16,7 +16,7 @@
 
 namespace carrowby {
 
-class TMAINGAME;
+struct GAMESTATE;
 
 // A decision that the rules do not allow: a program error in the seat that
 // made it, never something the game quietly corrects.
@@ -30,13 +30,13 @@ class TSEAT {
 public:
     virtual ~TSEAT() = default;
     // The seat's turn in the bidding (only seats that have not passed are asked).
-    virtual BidDecision DecideBid(const TMAINGAME& game, int32_t seat) = 0;
+    virtual BidDecision DecideBid(const GAMESTATE& game, int32_t seat) = 0;
     // The declarer, holding 11 to 13 cards, names the cards it drops to keep ten.
-    virtual DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) = 0;
+    virtual DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) = 0;
     // The card to play; playable holds the cards the rules allow now, in
     // display order. A seat that chooses at random draws from random, the
     // game's own generator, so that a saved game plays on alike.
-    virtual CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+    virtual CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
                                     TRANDOM& random) = 0;
     // Whether the seat bids by the player's rules (in seat 0 only: no trumps,
     // misère, the mulligan, and a change of suit that reopens the bidding) or
@@ -47,9 +47,9 @@ public:
 // The computer rules in a seat.
 class TCOMPUTERSEAT : public TSEAT {
 public:
-    BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override;
-    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override;
-    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+    BidDecision DecideBid(const GAMESTATE& game, int32_t seat) override;
+    DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override;
+    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
                             TRANDOM& random) override;
 };
 

@@ -31,6 +31,9 @@ inline constexpr int32_t SeatLeft = 1;
 inline constexpr int32_t SeatPartner = 2;
 inline constexpr int32_t SeatRight = 3;
 
+// The seats' names until the player gives his own.
+inline const std::array<std::string, 4> DefaultSeatNames = {"Marten", "Odile", "Runa", "Tobin"};
+
 inline constexpr int32_t SideUs = 0;
 inline constexpr int32_t SideThem = 1;
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/rules/Cards.h"
 #include "game/rules/Variations.h"
 #include "game/settings/GamePaths.h"
 
@@ -25,7 +26,7 @@ inline constexpr int32_t DeckLargeIndex = 2;
 // Every stored setting's value as the program starts, written once: the
 // program-wide values below start from it and DefaultSettings puts them back.
 struct TSETTINGDEFAULTS {
-    std::array<std::string, 4> PlayerNames = {"Marten", "Odile", "Runa", "Tobin"};
+    std::array<std::string, 4> PlayerNames = DefaultSeatNames;
     std::string TableFile = "felt.jpg";
     std::string BackFile = "1logo.gif";
     int32_t TrumpPosition = TrumpsRight;

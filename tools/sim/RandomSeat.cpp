@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/flow/MainGame.h"
+#include "game/flow/Engine.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
 
@@ -15,7 +15,7 @@ int32_t TRANDOMSEAT::Below(int32_t n)
 
 // The player's seat only: computers keep their own rules. A pass is as likely
 // as a bid, so that passed-out hands and reopened bidding both come up.
-BidDecision TRANDOMSEAT::DecideBid(const TMAINGAME& game, int32_t seat)
+BidDecision TRANDOMSEAT::DecideBid(const GAMESTATE& game, int32_t seat)
 {
     const SeatBids& bids = game.Bids;
     if (MulliganAllowed(game.Table.Hands[seat], bids[seat], game.Variations.MulliganRule) && Below(3) == 0)
@@ -34,7 +34,7 @@ BidDecision TRANDOMSEAT::DecideBid(const TMAINGAME& game, int32_t seat)
     return BidDecision::Contract(suit, tricks);
 }
 
-DiscardDecision TRANDOMSEAT::DecideDiscard(const TMAINGAME& game, int32_t seat)
+DiscardDecision TRANDOMSEAT::DecideDiscard(const GAMESTATE& game, int32_t seat)
 {
     Hand hand = game.Table.Hands[seat];
     DiscardDecision discard;
@@ -51,7 +51,7 @@ DiscardDecision TRANDOMSEAT::DecideDiscard(const TMAINGAME& game, int32_t seat)
     return discard;
 }
 
-CardDecision TRANDOMSEAT::DecideCard(const TMAINGAME& /*game*/, int32_t /*seat*/, const Hand& playable,
+CardDecision TRANDOMSEAT::DecideCard(const GAMESTATE& /*game*/, int32_t /*seat*/, const Hand& playable,
                                      TRANDOM& /*random*/)
 {
     std::vector<int32_t> cards;

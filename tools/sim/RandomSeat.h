@@ -17,9 +17,9 @@ class TRANDOMSEAT : public TSEAT {
 public:
     explicit TRANDOMSEAT(std::mt19937_64& generator) : Generator(generator) {}
 
-    BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override;
-    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override;
-    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+    BidDecision DecideBid(const GAMESTATE& game, int32_t seat) override;
+    DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override;
+    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
                             TRANDOM& random) override;
     bool PlayerBidRules() const override { return true; }
 

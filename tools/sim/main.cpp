@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/flow/MainGame.h"
+#include "game/flow/Engine.h"
 #include "game/rules/Contracts.h"
 #include "game/rules/Random.h"
 #include "tools/sim/Checks.h"
@@ -134,7 +134,7 @@ void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* 
     TSEATS seats;
     if (options.RandomPlayer)
         seats[SeatPlayer] = std::make_unique<TRANDOMSEAT>(generator);
-    TMAINGAME flow(std::move(seats), nullptr);
+    TENGINE flow(std::move(seats), nullptr);
     flow.Variations.NonBidderLimit = options.Limit;
     flow.Random = deals;
     HandPlace place;

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "game/flow/MainGame.h"
+#include "game/flow/Engine.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
 
@@ -73,7 +73,7 @@ public:
 // any discard and legal card all come up.
 class TWHIMSEAT : public TSEAT {
 public:
-    BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override
+    BidDecision DecideBid(const GAMESTATE& game, int32_t seat) override
     {
         uint64_t whim = Whim(game);
         const SeatBids& bids = game.Bids;
@@ -91,7 +91,7 @@ public:
             return BidDecision::Of(BidKind::Pass);
         return contracts[Draw(whim, std::min<uint64_t>(contracts.size(), 4))];
     }
-    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override
+    DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override
     {
         uint64_t whim = Whim(game);
         Hand hand = CompactHand(game.Table.Hands[seat]);
@@ -103,7 +103,7 @@ public:
         }
         return discard;
     }
-    CardDecision DecideCard(const TMAINGAME& game, int32_t, const Hand& playable, TRANDOM&) override
+    CardDecision DecideCard(const GAMESTATE& game, int32_t, const Hand& playable, TRANDOM&) override
     {
         uint64_t whim = Whim(game);
         return CardDecision::Play(playable.Cards[Draw(whim, static_cast<uint64_t>(playable.Count))]);
@@ -113,7 +113,7 @@ public:
 private:
     // What the seat sees, without the order of the cards in the hands (a
     // game continued from the menu closes the holes that played cards left).
-    static uint64_t Whim(const TMAINGAME& game)
+    static uint64_t Whim(const GAMESTATE& game)
     {
         std::vector<int64_t> seen;
         for (const Hand& hand : game.Table.Hands) {
@@ -149,15 +149,15 @@ public:
         : Inner(std::move(inner)), LeaveNext(leaveNext)
     {
     }
-    BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override
+    BidDecision DecideBid(const GAMESTATE& game, int32_t seat) override
     {
         return Leave() ? BidDecision::Of(BidKind::LeftForMenu) : Inner->DecideBid(game, seat);
     }
-    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override
+    DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override
     {
         return Leave() ? DiscardDecision{{}, true} : Inner->DecideDiscard(game, seat);
     }
-    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
                             TRANDOM& random) override
     {
         return Leave() ? CardDecision::Leave() : Inner->DecideCard(game, seat, playable, random);
@@ -210,7 +210,7 @@ TEST_P(SavedGames, SavedAndReadBackAtEveryDecisionPlayOnAlike)
     TSTEPLOG straight;
     TRANDOM random(GetParam());
     while (straight.Hands < HandsToPlay) {
-        TMAINGAME game(Seats(nullptr), nullptr);
+        TENGINE game(Seats(nullptr), nullptr);
         game.State() = NewGame(random);
         game.Watcher = &straight;
         game.PlayGame();
@@ -230,7 +230,7 @@ TEST_P(SavedGames, SavedAndReadBackAtEveryDecisionPlayOnAlike)
         const GAMESTATE back = StateFromJson(json);
         ASSERT_EQ(back, saved) << json;
         ++saves;
-        TMAINGAME game(Seats(&leaveNext), nullptr);
+        TENGINE game(Seats(&leaveNext), nullptr);
         game.State() = back;
         game.Watcher = &resumed;
         game.PlayGame();

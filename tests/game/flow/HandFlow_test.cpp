@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/MainGame.h"
+#include "game/flow/Engine.h"
 #include "game/rules/Random.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
-#include "game/settings/Settings.h"
 
 namespace carrowby {
 namespace {
@@ -42,18 +41,18 @@ struct TRECORDER : TPRESENTATION {
 // Follows the computer rules unless a step of the script says otherwise; bids
 // by the player's rules in seat 0.
 struct TSCRIPTEDSEAT : TCOMPUTERSEAT {
-    std::function<BidDecision(const TMAINGAME&, int32_t)> Bid;
-    std::function<DiscardDecision(const TMAINGAME&, int32_t)> Drop;
-    std::function<CardDecision(const TMAINGAME&, int32_t, const Hand&)> Card;
-    BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override
+    std::function<BidDecision(const GAMESTATE&, int32_t)> Bid;
+    std::function<DiscardDecision(const GAMESTATE&, int32_t)> Drop;
+    std::function<CardDecision(const GAMESTATE&, int32_t, const Hand&)> Card;
+    BidDecision DecideBid(const GAMESTATE& game, int32_t seat) override
     {
         return Bid ? Bid(game, seat) : TCOMPUTERSEAT::DecideBid(game, seat);
     }
-    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override
+    DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override
     {
         return Drop ? Drop(game, seat) : TCOMPUTERSEAT::DecideDiscard(game, seat);
     }
-    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
                             TRANDOM& random) override
     {
         return Card ? Card(game, seat, playable) : TCOMPUTERSEAT::DecideCard(game, seat, playable, random);
@@ -61,13 +60,13 @@ struct TSCRIPTEDSEAT : TCOMPUTERSEAT {
     bool PlayerBidRules() const override { return true; }
 };
 
-BidDecision PassAlways(const TMAINGAME&, int32_t)
+BidDecision PassAlways(const GAMESTATE&, int32_t)
 {
     return BidDecision::Of(BidKind::Pass);
 }
 
 // The first playable card.
-CardDecision FirstPlayable(const TMAINGAME&, int32_t, const Hand& playable)
+CardDecision FirstPlayable(const GAMESTATE&, int32_t, const Hand& playable)
 {
     for (int32_t card : playable.Cards)
         if (IsCard(card))
@@ -76,7 +75,7 @@ CardDecision FirstPlayable(const TMAINGAME&, int32_t, const Hand& playable)
 }
 
 // The cards of the first slots, as many as must go.
-DiscardDecision DropFirstCards(const TMAINGAME& game, int32_t seat)
+DiscardDecision DropFirstCards(const GAMESTATE& game, int32_t seat)
 {
     const Hand& hand = game.Table.Hands[seat];
     DiscardDecision discard;
@@ -88,12 +87,7 @@ DiscardDecision DropFirstCards(const TMAINGAME& game, int32_t seat)
 
 class HandFlow : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        DefaultSettings();
-        SeedProgramRandom(12345);
-    }
-    void TearDown() override { DefaultSettings(); }
+    void SetUp() override { SeedProgramRandom(12345); }
 
     // seats[i] null: that seat follows the computer rules unscripted.
     void Make(std::array<TSCRIPTEDSEAT*, 4> scripted = {})
@@ -109,7 +103,7 @@ protected:
         }
         auto recorder = std::make_unique<TRECORDER>();
         Shown = recorder.get();
-        Game = std::make_unique<TMAINGAME>(std::move(seats), std::move(recorder));
+        Game = std::make_unique<TENGINE>(std::move(seats), std::move(recorder));
         Game->Phase = PhaseDeal;
     }
     TSCRIPTEDSEAT& Seat(int32_t i) { return *Script[i]; }
@@ -122,7 +116,7 @@ protected:
         while (Game->Phase != PhaseDeal && !Game->QuitRequested);
     }
 
-    std::unique_ptr<TMAINGAME> Game;
+    std::unique_ptr<TENGINE> Game;
     TRECORDER* Shown = nullptr;
     std::array<TSCRIPTEDSEAT*, 4> Script{};
 };
@@ -130,13 +124,13 @@ protected:
 TEST_F(HandFlow, PlayerContractTakesTheKittyDiscardsThreeAndScoresByTheRules)
 {
     Make();
-    Seat(0).Bid = [](const TMAINGAME& game, int32_t) {
+    Seat(0).Bid = [](const GAMESTATE& game, int32_t) {
         if (game.Bids[0].Tricks == 0 && CanBidContract(game.Bids, NoSuit, 10))
             return BidDecision::Contract(NoSuit, 10);
         return BidDecision::Of(BidKind::Pass);
     };
     int32_t heldAtDiscard = 0;
-    Seat(0).Drop = [&](const TMAINGAME& game, int32_t seat) {
+    Seat(0).Drop = [&](const GAMESTATE& game, int32_t seat) {
         heldAtDiscard = game.Table.Hands[seat].Count;
         return DropFirstCards(game, seat);
     };
@@ -151,7 +145,7 @@ TEST_F(HandFlow, PlayerContractTakesTheKittyDiscardsThreeAndScoresByTheRules)
     EXPECT_TRUE(Shown->Said("You win the kitty"));
     EXPECT_EQ(Shown->KittySlides, 3);
     EXPECT_EQ(Game->Table.TricksWon[0] + Game->Table.TricksWon[1], 10);
-    const HandScore expected = ScoreHand(Game->Table, before[0], before[1], NonBidderLimit);
+    const HandScore expected = ScoreHand(Game->Table, before[0], before[1], Game->Variations.NonBidderLimit);
     EXPECT_EQ(Game->ScoreUs, expected.ScoreUs);
     EXPECT_EQ(Game->ScoreThem, expected.ScoreThem);
     EXPECT_TRUE(Shown->Said(expected.Made ? "You made the bid!" : "You lost the bid!"));
@@ -169,7 +163,7 @@ TEST_F(HandFlow, FourPassesPlayTheHandAtNoTrumpsWithThePlayerLeading)
     Game->ShuffleAndDeal();
     const int32_t opener = Game->Turn;
     std::vector<int32_t> leaders;
-    Seat(0).Card = [&](const TMAINGAME& game, int32_t seat, const Hand& playable) {
+    Seat(0).Card = [&](const GAMESTATE& game, int32_t seat, const Hand& playable) {
         if (game.TricksPlayed == 0 && game.Table.Trick.Leader == 0 && leaders.empty())
             leaders.push_back(0);
         return FirstPlayable(game, seat, playable);
@@ -195,7 +189,7 @@ TEST_F(HandFlow, FourPassesPlayTheHandAtNoTrumpsWithThePlayerLeading)
 TEST_F(HandFlow, MisereLeavesThePartnerOutWithThreeCardsATrick)
 {
     Make();
-    Seat(0).Bid = [](const TMAINGAME& game, int32_t) {
+    Seat(0).Bid = [](const GAMESTATE& game, int32_t) {
         if (!game.Bids[0].Misere && CanBidMisere(game.Bids, true))
             return BidDecision::Of(BidKind::Misere);
         return BidDecision::Of(BidKind::Pass);
@@ -204,7 +198,7 @@ TEST_F(HandFlow, MisereLeavesThePartnerOutWithThreeCardsATrick)
         Seat(seat).Bid = PassAlways;
     Seat(0).Drop = DropFirstCards;
     int32_t partnerTurns = 0;
-    Seat(2).Card = [&](const TMAINGAME& game, int32_t seat, const Hand& playable) {
+    Seat(2).Card = [&](const GAMESTATE& game, int32_t seat, const Hand& playable) {
         ++partnerTurns;
         return FirstPlayable(game, seat, playable);
     };
@@ -222,7 +216,7 @@ TEST_F(HandFlow, MisereLeavesThePartnerOutWithThreeCardsATrick)
 TEST_F(HandFlow, MulliganDealsAgainWithTheNextOpenerAndNoScore)
 {
     Make();
-    Seat(0).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Of(BidKind::Mulligan); };
+    Seat(0).Bid = [](const GAMESTATE&, int32_t) { return BidDecision::Of(BidKind::Mulligan); };
     Game->ShuffleAndDeal();
     Game->Bids[0] = Bid{};
     // A hand without a jack, queen, king, ace or the joker may be thrown in.
@@ -247,7 +241,7 @@ TEST_F(HandFlow, EscapeAtEachPromptResumesWhereThePlayerLeft)
     for (int32_t seat = 1; seat < 4; ++seat)
         Seat(seat).Bid = PassAlways;
     bool leave = true;
-    Seat(0).Bid = [&](const TMAINGAME&, int32_t) {
+    Seat(0).Bid = [&](const GAMESTATE&, int32_t) {
         if (std::exchange(leave, false))
             return BidDecision::Of(BidKind::LeftForMenu);
         return BidDecision::Contract(Spades, 6);
@@ -262,7 +256,7 @@ TEST_F(HandFlow, EscapeAtEachPromptResumesWhereThePlayerLeft)
 
     // The discard asks only for what is missing after the player left it.
     int32_t discardCalls = 0;
-    Seat(0).Drop = [&](const TMAINGAME& game, int32_t seat) {
+    Seat(0).Drop = [&](const GAMESTATE& game, int32_t seat) {
         const Hand& hand = game.Table.Hands[seat];
         if (++discardCalls == 1)
             return DiscardDecision{{hand.Cards[0]}, true};
@@ -274,7 +268,7 @@ TEST_F(HandFlow, EscapeAtEachPromptResumesWhereThePlayerLeft)
     // Mid-trick: the player leaves at the first turn to follow a computer lead.
     bool leftMidTrick = false;
     Trick stopped{};
-    Seat(0).Card = [&](const TMAINGAME& game, int32_t seat, const Hand& playable) {
+    Seat(0).Card = [&](const GAMESTATE& game, int32_t seat, const Hand& playable) {
         if (!leftMidTrick && game.Table.Trick.Leader != 0) {
             leftMidTrick = true;
             stopped = game.Table.Trick;
@@ -297,7 +291,7 @@ TEST_F(HandFlow, EscapeAtEachPromptResumesWhereThePlayerLeft)
     Game->QuitRequested = false;
     Game->RunPhase(); // "Continue Game" re-enters the hand's play
     EXPECT_GE(Shown->TricksRedrawn, 1) << "a resumed trick shows the cards already played";
-    EXPECT_NE(Shown->Messages.front(), PlayerNames[stopped.Leader] + " to lead") << "not announced again";
+    EXPECT_NE(Shown->Messages.front(), Game->SeatNames[stopped.Leader] + " to lead") << "not announced again";
     int32_t playedBefore = 0;
     for (int32_t card : stopped.Cards)
         playedBefore += IsCard(card);
@@ -337,40 +331,40 @@ TEST_F(HandFlow, RefusedDecisionsNameTheSeatAndTheDecision)
     const TREFUSAL cases[] = {
         {"a bid below the highest",
          [this] {
-             Seat(0).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Contract(Hearts, 8); };
-             Seat(1).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Contract(Spades, 6); };
+             Seat(0).Bid = [](const GAMESTATE&, int32_t) { return BidDecision::Contract(Hearts, 8); };
+             Seat(1).Bid = [](const GAMESTATE&, int32_t) { return BidDecision::Contract(Spades, 6); };
          },
          {"seat 1", "6 Spades", "not above the highest bid"}},
         {"a mulligan with an honour",
          [this] {
-             Seat(0).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Of(BidKind::Mulligan); };
+             Seat(0).Bid = [](const GAMESTATE&, int32_t) { return BidDecision::Of(BidKind::Mulligan); };
              Game->Table.Hands[0].Cards[0] = Joker;
          },
          {"seat 0", "a mulligan", "holds an honour"}},
         {"a mulligan after the player's own bid",
          [this, &noHonours] {
              bool first = true;
-             Seat(0).Bid = [first](const TMAINGAME&, int32_t) mutable {
+             Seat(0).Bid = [first](const GAMESTATE&, int32_t) mutable {
                  return std::exchange(first, false) ? BidDecision::Of(BidKind::Misere)
                                                     : BidDecision::Of(BidKind::Mulligan);
              };
-             Seat(1).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Contract(Clubs, 8); };
+             Seat(1).Bid = [](const GAMESTATE&, int32_t) { return BidDecision::Contract(Clubs, 8); };
              Game->Table.Hands[0] = noHonours;
          },
          {"seat 0", "a mulligan", "has bid already"}},
         {"misère from a computer's seat",
          [this] {
              Seat(0).Bid = PassAlways;
-             Seat(1).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Of(BidKind::Misere); };
+             Seat(1).Bid = [](const GAMESTATE&, int32_t) { return BidDecision::Of(BidKind::Misere); };
          },
          {"seat 1", "misère", "only the player"}},
         {"no such contract",
-         [this] { Seat(0).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Contract(5, 6); }; },
+         [this] { Seat(0).Bid = [](const GAMESTATE&, int32_t) { return BidDecision::Contract(5, 6); }; },
          {"seat 0", "no such contract"}},
         {"a discard of a card not held",
          [this] {
-             Seat(0).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Contract(NoSuit, 10); };
-             Seat(0).Drop = [](const TMAINGAME& game, int32_t) {
+             Seat(0).Bid = [](const GAMESTATE&, int32_t) { return BidDecision::Contract(NoSuit, 10); };
+             Seat(0).Drop = [](const GAMESTATE& game, int32_t) {
                  const Hand& other = game.Table.Hands[1];
                  return DiscardDecision{{other.Cards[0], other.Cards[1], other.Cards[2]}, false};
              };
@@ -378,8 +372,8 @@ TEST_F(HandFlow, RefusedDecisionsNameTheSeatAndTheDecision)
          {"seat 0", "a discard", "is not in the hand"}},
         {"two discards where three must go",
          [this] {
-             Seat(0).Bid = [](const TMAINGAME&, int32_t) { return BidDecision::Contract(NoSuit, 10); };
-             Seat(0).Drop = [](const TMAINGAME& game, int32_t seat) {
+             Seat(0).Bid = [](const GAMESTATE&, int32_t) { return BidDecision::Contract(NoSuit, 10); };
+             Seat(0).Drop = [](const GAMESTATE& game, int32_t seat) {
                  DiscardDecision discard = DropFirstCards(game, seat);
                  discard.Cards.pop_back();
                  return discard;
@@ -389,7 +383,7 @@ TEST_F(HandFlow, RefusedDecisionsNameTheSeatAndTheDecision)
         {"a card that does not follow suit",
          [this] {
              Seat(0).Bid = PassAlways;
-             Seat(0).Card = [](const TMAINGAME& game, int32_t seat, const Hand& playable) {
+             Seat(0).Card = [](const GAMESTATE& game, int32_t seat, const Hand& playable) {
                  for (int32_t card : game.Table.Hands[seat].Cards)
                      if (IsCard(card) && FindCard(card, playable) < 0)
                          return CardDecision::Play(card);
@@ -400,7 +394,7 @@ TEST_F(HandFlow, RefusedDecisionsNameTheSeatAndTheDecision)
         {"a card the seat does not hold",
          [this] {
              Seat(0).Bid = PassAlways;
-             Seat(0).Card = [](const TMAINGAME& game, int32_t, const Hand&) {
+             Seat(0).Card = [](const GAMESTATE& game, int32_t, const Hand&) {
                  return CardDecision::Play(game.Table.Hands[2].Cards[0]);
              };
          },
@@ -458,9 +452,8 @@ public:
 
 TEST(WholeHands, ComputerSeatsFollowTheRules)
 {
-    DefaultSettings();
     SeedProgramRandom(5);
-    TMAINGAME game(TSEATS{}, nullptr);
+    TENGINE game(TSEATS{}, nullptr);
     game.Phase = PhaseDeal;
     for (int hand = 0; hand < 40; ++hand) {
         CountingWatcher watcher;

@@ -1,8 +1,8 @@
-#include "game/flow/TablePresentation.h"
+#include "game/app/TablePresentation.h"
 
 #include <algorithm>
 
-#include "game/flow/MainGame.h"
+#include "game/app/MainGame.h"
 #include "game/rules/TrickRules.h"
 #include "game/table/GameSounds.h"
 #include "game/table/Graphics.h"
@@ -27,7 +27,7 @@ std::vector<int32_t> CardsOf(const Hand& hand)
 
 // The panels work on copies of the bids and the table: what they chose is
 // the decision, which the game then checks and applies.
-BidDecision THUMANSEAT::DecideBid(const TMAINGAME& game, int32_t /*seat*/)
+BidDecision THUMANSEAT::DecideBid(const GAMESTATE& game, int32_t /*seat*/)
 {
     SeatBids bids = game.Bids;
     Shown = game.Table;
@@ -44,7 +44,7 @@ BidDecision THUMANSEAT::DecideBid(const TMAINGAME& game, int32_t /*seat*/)
     return BidDecision::Contract(own.Suit, own.Tricks);
 }
 
-DiscardDecision THUMANSEAT::DecideDiscard(const TMAINGAME& game, int32_t seat)
+DiscardDecision THUMANSEAT::DecideDiscard(const GAMESTATE& game, int32_t seat)
 {
     Shown = game.Table;
     const std::vector<int32_t> before = CardsOf(Shown.Hands[seat]);
@@ -58,7 +58,7 @@ DiscardDecision THUMANSEAT::DecideDiscard(const TMAINGAME& game, int32_t seat)
     return discard;
 }
 
-CardDecision THUMANSEAT::DecideCard(const TMAINGAME& game, int32_t /*seat*/, const Hand& /*playable*/,
+CardDecision THUMANSEAT::DecideCard(const GAMESTATE& game, int32_t /*seat*/, const Hand& /*playable*/,
                                     TRANDOM& /*random*/)
 {
     // The prompt dims and refuses what the legal-play rule does not allow.

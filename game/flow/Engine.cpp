@@ -1,17 +1,7 @@
-#include "game/flow/MainGame.h"
+#include "game/flow/Engine.h"
 
-#include "game/flow/TablePresentation.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
-#include "game/settings/Settings.h"
-#include "game/table/GameSounds.h"
-#include "game/table/Graphics.h"
-#include "game/table/PlayerNotices.h"
-#include "game/table/TableLayout.h"
-#include "lib/font/Font.h"
-#include "lib/gui/Gui.h"
-#include "lib/platform/Mouse.h"
-#include "lib/platform/WinShell.h"
 
 namespace carrowby {
 
@@ -33,57 +23,7 @@ TSEATS ComputerSeats()
 
 } // namespace
 
-TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
-{
-    LoadSettings();
-    TakeSettings();
-    Graphics = std::make_unique<TGRAPHICS>(arguments);
-    // Closing the window in the middle of a game asks first.
-    qz7::ConfirmQuit = true;
-    if (SoundEnabled)
-        LoadGameSounds();
-    qz7::ClearZones();
-    Phase = PhaseIdle;
-    RegisterCardZones();
-    BuildGameStyle();
-    Gui = qz7::NewGui();
-    Gui->SetStyle(&GameStyle);
-    Gui->SetFont(Graphics->FontMedium.get());
-    TSEATS seats;
-    seats[SeatPlayer] = std::make_unique<THUMANSEAT>(*Graphics);
-    UseSeatsAndPresentation(std::move(seats), std::make_unique<TTABLEPRESENTATION>(*this, *Graphics));
-    // Files passed over at the start are told once the table is up.
-    TellPlayerNotes();
-}
-
-TMAINGAME::TMAINGAME(TSEATS seats, std::unique_ptr<TPRESENTATION> presentation)
-{
-    UseSeatsAndPresentation(std::move(seats), std::move(presentation));
-}
-
-TMAINGAME::~TMAINGAME()
-{
-    Gui.reset();
-    if (Graphics)
-        UnloadGameSounds();
-    Show.reset();
-    Graphics.reset();
-}
-
-// The default style with stone buttons, black label text turning blue when
-// hovered, no text shadow and a double-bevelled button frame.
-void TMAINGAME::BuildGameStyle()
-{
-    GameStyle = qz7::DefaultGuiStyle;
-    GameStyle[qz7::gsButtonFace] = qz7::TiledPaint(*Graphics->StoneTexture, 0, 0);
-    GameStyle[qz7::gsButtonFacePressed] = qz7::TiledPaint(*Graphics->StoneTextureDark, 2, 2);
-    GameStyle[qz7::gsLabelText] = qz7::SolidPaint(0x02000000);
-    GameStyle[qz7::gsLabelTextHighlight] = qz7::SolidPaint(0x020000FF);
-    GameStyle[qz7::gsTextShadow] = qz7::PaintRecord{qz7::pkNone, 0x02000000};
-    GameStyle[qz7::gsButtonFrame] = qz7::CustomPaint(qz7::DoubleBevel, 0x02FFFFFF, 0x02000000);
-}
-
-void TMAINGAME::UseSeatsAndPresentation(TSEATS seats, std::unique_ptr<TPRESENTATION> presentation)
+TENGINE::TENGINE(TSEATS seats, std::unique_ptr<TPRESENTATION> presentation)
 {
     // The game's generator starts where the program's stands, seeded at
     // start-up; from here on only this game draws from it.
@@ -94,7 +34,16 @@ void TMAINGAME::UseSeatsAndPresentation(TSEATS seats, std::unique_ptr<TPRESENTAT
     Show = presentation ? std::move(presentation) : std::make_unique<TPRESENTATION>();
 }
 
-void TMAINGAME::PlayGame()
+void TENGINE::NewGame()
+{
+    ScoreUs = 0;
+    ScoreThem = 0;
+    NextOpener = 0;
+    Turn = 0;
+    Phase = PhaseDeal;
+}
+
+void TENGINE::PlayGame()
 {
     QuitRequested = false;
     do {
@@ -105,7 +54,7 @@ void TMAINGAME::PlayGame()
         Phase = PhaseIdle;
 }
 
-void TMAINGAME::RunPhase()
+void TENGINE::RunPhase()
 {
     switch (Phase) {
     case PhaseDeal:
@@ -128,7 +77,7 @@ void TMAINGAME::RunPhase()
 
 // Scores change only when a hand is scored, so an end condition found here
 // was reached by the hand just played; which side has won is the rules' call.
-void TMAINGAME::AnnounceGameEnd()
+void TENGINE::AnnounceGameEnd()
 {
     if (!PlayerSideWon(ScoreUs, ScoreThem) && !PlayerSideLost(ScoreUs, ScoreThem))
         return;
@@ -142,7 +91,7 @@ void TMAINGAME::AnnounceGameEnd()
     }
 }
 
-void TMAINGAME::ShuffleAndDeal()
+void TENGINE::ShuffleAndDeal()
 {
     DealCards(Table, Random);
     Show->RestoreWholeTable();
@@ -161,12 +110,12 @@ void TMAINGAME::ShuffleAndDeal()
         Watcher->Dealt(Table, Turn);
 }
 
-void TMAINGAME::ResetForBidding()
+void TENGINE::ResetForBidding()
 {
     Turn = carrowby::ResetForBidding(Table, Bids, NextOpener, Order);
 }
 
-void TMAINGAME::BiddingRound()
+void TENGINE::BiddingRound()
 {
     Show->RestoreWholeTable();
     Show->DrawScorePanel();
@@ -174,7 +123,7 @@ void TMAINGAME::BiddingRound()
     for (int32_t seat = 0; seat < 4; ++seat)
         Show->DrawHand(seat);
     Show->DrawBidStatus();
-    Show->ShowMessage(PlayerNames[Turn] + " to open");
+    Show->ShowMessage(SeatNames[Turn] + " to open");
     Show->WaitOrClick(0.3);
     bool over = false;
     while (!over) {
@@ -188,7 +137,7 @@ void TMAINGAME::BiddingRound()
     SettleBidding();
 }
 
-bool TMAINGAME::BidTurn(int32_t seat)
+bool TENGINE::BidTurn(int32_t seat)
 {
     const SeatBids before = Bids;
     const BidDecision decision = Seats[seat]->DecideBid(*this, seat);
@@ -216,10 +165,10 @@ bool TMAINGAME::BidTurn(int32_t seat)
     return true;
 }
 
-void TMAINGAME::AnnounceBid(int32_t seat)
+void TENGINE::AnnounceBid(int32_t seat)
 {
     const Bid& bid = Bids[seat];
-    const std::string& name = PlayerNames[seat];
+    const std::string& name = SeatNames[seat];
     if (bid.Passed)
         Show->ShowMessage(name + " passes");
     else if (bid.Misere)
@@ -228,14 +177,14 @@ void TMAINGAME::AnnounceBid(int32_t seat)
         Show->ShowMessage(name + " - " + std::to_string(bid.Tricks) + " " + ContractName(bid.Suit));
 }
 
-void TMAINGAME::SettleBidding()
+void TENGINE::SettleBidding()
 {
     const bool contract = IsValidBid(Bids[HighestBid(Bids)]);
     Turn = SettleContract(Table, Bids, NextOpener);
     if (Watcher)
         Watcher->Settled(Table, Bids);
     if (contract) {
-        Show->ShowMessage(PlayerNames[Turn] + " won the bid");
+        Show->ShowMessage(SeatNames[Turn] + " won the bid");
         Phase = PhaseKitty;
         if (Turn == SeatPlayer) {
             Show->ShowMessage("You win the kitty");
@@ -253,12 +202,12 @@ void TMAINGAME::SettleBidding()
     Show->HideMessage();
 }
 
-void TMAINGAME::ResetTrick()
+void TENGINE::ResetTrick()
 {
     carrowby::ResetTrick(Table);
 }
 
-void TMAINGAME::KittyPhase()
+void TENGINE::KittyPhase()
 {
     Show->DrawScorePanel();
     const int32_t declarer = Table.Declarer;
@@ -277,7 +226,7 @@ void TMAINGAME::KittyPhase()
     Phase = PhasePlay;
 }
 
-void TMAINGAME::PlayCardToTrick(int32_t seat, int32_t slot)
+void TENGINE::PlayCardToTrick(int32_t seat, int32_t slot)
 {
     Show->PlayGameSound(SoundCard);
     const int32_t card = carrowby::PlayCardToTrick(Table, seat, slot);
@@ -285,7 +234,7 @@ void TMAINGAME::PlayCardToTrick(int32_t seat, int32_t slot)
     Show->WaitOrClick(0.3);
 }
 
-void TMAINGAME::PlayTrick()
+void TENGINE::PlayTrick()
 {
     SortHandsForTrick(Table, Order);
     for (int32_t seat = 0; seat < 4; ++seat)
@@ -294,7 +243,7 @@ void TMAINGAME::PlayTrick()
     Show->DrawScorePanel();
     if (Table.Trick.ToPlay == Table.Trick.Leader) {
         if (Table.Trick.Leader != SeatPlayer) {
-            Show->ShowMessage(PlayerNames[Table.Trick.Leader] + " to lead");
+            Show->ShowMessage(SeatNames[Table.Trick.Leader] + " to lead");
             Show->WaitOrClick(0.4);
         }
         Show->HideMessage();
@@ -331,7 +280,7 @@ void TMAINGAME::PlayTrick()
     Show->HideMessage();
 }
 
-void TMAINGAME::PlayHand()
+void TENGINE::PlayHand()
 {
     Show->RestoreWholeTable();
     Show->DrawSeatNames();
@@ -359,7 +308,7 @@ void TMAINGAME::PlayHand()
 
 // A passed-out hand has no contract to announce: the score panel shows what
 // each side took during the closing pause.
-void TMAINGAME::AnnounceScore(const HandScore& score)
+void TENGINE::AnnounceScore(const HandScore& score)
 {
     if (score.PassedOut)
         return;
@@ -371,14 +320,5 @@ void TMAINGAME::AnnounceScore(const HandScore& score)
     else
         Show->ShowMessage(score.Made ? "Opponent made bid" : "Opponent lost bid");
 }
-
-void StartGameUnit()
-{
-    TheGame = nullptr;
-}
-
-// A game object that an error left for the report stays reachable through
-// TheGame until the program ends.
-void StopGameUnit() {}
 
 } // namespace carrowby

@@ -26,9 +26,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/flow/ErrorGuard.h"
-#include "game/flow/MainGame.h"
-#include "game/flow/TablePresentation.h"
+#include "game/app/ErrorGuard.h"
+#include "game/app/MainGame.h"
+#include "game/app/TablePresentation.h"
 #include "game/rules/Random.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
@@ -40,7 +40,7 @@
 #include "lib/platform/Keyboard.h"
 #include "lib/platform/Program.h"
 #include "lib/platform/WinShell.h"
-#include "tests/game/flow/ForwardingShow.h"
+#include "tests/game/app/ForwardingShow.h"
 #include "tests/game/table/TableFixture.h"
 
 namespace carrowby {
@@ -55,21 +55,21 @@ using TBIDMOVE = BidDecision;
 // The player's decisions, each from the game's state alone, so that the
 // table and the headless seat decide alike.
 struct TPLAN {
-    std::function<TBIDMOVE(const TMAINGAME&)> Bid;
+    std::function<TBIDMOVE(const GAMESTATE&)> Bid;
     // The card to discard next from the hand as it stands, and the card to
     // play, by their codes.
     std::function<int32_t(const Hand&)> Drop;
-    std::function<int32_t(const TMAINGAME&)> Card;
+    std::function<int32_t(const GAMESTATE&)> Card;
 };
 
-TBIDMOVE PassAlways(const TMAINGAME&)
+TBIDMOVE PassAlways(const GAMESTATE&)
 {
     return {BidKind::Pass};
 }
 
 // Six no trumps at the player's first turn when that beats the bids so far;
 // a lost six no trumps (-120) does not end the game.
-TBIDMOVE SixNoTrumpsOnce(const TMAINGAME& game)
+TBIDMOVE SixNoTrumpsOnce(const GAMESTATE& game)
 {
     const Bid& own = game.Bids[SeatPlayer];
     if (own.Tricks == 0 && !own.Misere && CanBidContract(game.Bids, NoSuit, 6))
@@ -77,14 +77,14 @@ TBIDMOVE SixNoTrumpsOnce(const TMAINGAME& game)
     return {BidKind::Pass};
 }
 
-TBIDMOVE MisereOnce(const TMAINGAME& game)
+TBIDMOVE MisereOnce(const GAMESTATE& game)
 {
     if (!game.Bids[SeatPlayer].Misere && CanBidMisere(game.Bids, MisereAllowed))
         return {BidKind::Misere};
     return {BidKind::Pass};
 }
 
-TBIDMOVE MulliganWhenAllowed(const TMAINGAME& game)
+TBIDMOVE MulliganWhenAllowed(const GAMESTATE& game)
 {
     if (MulliganAllowed(game.Table.Hands[SeatPlayer], game.Bids[SeatPlayer], MulliganRule))
         return {BidKind::Mulligan};
@@ -101,7 +101,7 @@ int32_t LastCard(const Hand& hand)
 }
 
 // The leftmost card the rules allow now.
-int32_t FirstLegal(const TMAINGAME& game)
+int32_t FirstLegal(const GAMESTATE& game)
 {
     const Hand& hand = game.Table.Hands[SeatPlayer];
     for (int32_t slot = 0; slot < hand.Count; ++slot)
@@ -110,7 +110,7 @@ int32_t FirstLegal(const TMAINGAME& game)
     return NoCard;
 }
 
-TPLAN Plan(std::function<TBIDMOVE(const TMAINGAME&)> bid)
+TPLAN Plan(std::function<TBIDMOVE(const GAMESTATE&)> bid)
 {
     return {std::move(bid), LastCard, FirstLegal};
 }
@@ -120,9 +120,9 @@ TPLAN Plan(std::function<TBIDMOVE(const TMAINGAME&)> bid)
 class TPLANSEAT : public TSEAT {
 public:
     explicit TPLANSEAT(TPLAN plan) : Decide(std::move(plan)) {}
-    BidDecision DecideBid(const TMAINGAME& game, int32_t) override { return Decide.Bid(game); }
+    BidDecision DecideBid(const GAMESTATE& game, int32_t) override { return Decide.Bid(game); }
     // One card at a time from the hand sorted as the discard prompt shows it.
-    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override
+    DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override
     {
         Hand hand = game.Table.Hands[seat];
         DiscardDecision discard;
@@ -135,7 +135,7 @@ public:
         }
         return discard;
     }
-    CardDecision DecideCard(const TMAINGAME& game, int32_t, const Hand&, TRANDOM&) override
+    CardDecision DecideCard(const GAMESTATE& game, int32_t, const Hand&, TRANDOM&) override
     {
         return CardDecision::Play(Decide.Card(game));
     }
@@ -148,7 +148,7 @@ private:
 // A computer that never bids and plays by the computer rules.
 class TPASSINGCOMPUTER : public TCOMPUTERSEAT {
 public:
-    BidDecision DecideBid(const TMAINGAME&, int32_t) override { return BidDecision::Of(BidKind::Pass); }
+    BidDecision DecideBid(const GAMESTATE&, int32_t) override { return BidDecision::Of(BidKind::Pass); }
 };
 
 // The seats 1-3 of a game in which every computer passes.
@@ -182,7 +182,7 @@ std::ostream& operator<<(std::ostream& out, const THANDEND& e)
 // started with, and keeps how each hand ended.
 class TSCORECHECK : public HandWatcher {
 public:
-    explicit TSCORECHECK(const TMAINGAME& game) : Game(game) {}
+    explicit TSCORECHECK(const GAMESTATE& game) : Game(game) {}
     void Dealt(const TableState&, int32_t) override
     {
         Before = {Game.ScoreUs, Game.ScoreThem};
@@ -201,7 +201,7 @@ public:
     }
     void Mulligan(int32_t) override { ++Mulligans; }
 
-    const TMAINGAME& Game;
+    const GAMESTATE& Game;
     std::array<int32_t, 2> Before{};
     int32_t Deals = 0;
     int32_t Mulligans = 0;
@@ -213,7 +213,7 @@ public:
 // for the player and the computers (or the given seats) for the others.
 // Stops after the first hand that was scored or thrown in.
 struct THEADLESS {
-    std::unique_ptr<TMAINGAME> Game;
+    std::unique_ptr<TENGINE> Game;
     std::unique_ptr<TSCORECHECK> Check;
 };
 
@@ -222,7 +222,7 @@ THEADLESS PlayHeadless(uint64_t seed, const TPLAN& plan, TSEATS seats = {}, bool
     SeedProgramRandom(seed);
     seats[SeatPlayer] = std::make_unique<TPLANSEAT>(plan);
     THEADLESS run;
-    run.Game = std::make_unique<TMAINGAME>(std::move(seats), nullptr);
+    run.Game = std::make_unique<TENGINE>(std::move(seats), nullptr);
     run.Check = std::make_unique<TSCORECHECK>(*run.Game);
     run.Game->Watcher = run.Check.get();
     run.Game->Phase = PhaseDeal;
@@ -241,7 +241,7 @@ THEADLESS PlayGameHeadless(uint64_t seed, const TPLAN& plan)
     TSEATS seats;
     seats[SeatPlayer] = std::make_unique<TPLANSEAT>(plan);
     THEADLESS run;
-    run.Game = std::make_unique<TMAINGAME>(std::move(seats), nullptr);
+    run.Game = std::make_unique<TENGINE>(std::move(seats), nullptr);
     run.Check = std::make_unique<TSCORECHECK>(*run.Game);
     run.Game->Watcher = run.Check.get();
     run.Game->Phase = PhaseDeal;
@@ -253,7 +253,7 @@ THEADLESS PlayGameHeadless(uint64_t seed, const TPLAN& plan)
 // test needs; the computers bid from their hands alone, so the bidding of a
 // seed is the same with or without the table.
 uint64_t SeedWhere(
-    const TPLAN& plan, const std::function<bool(const TMAINGAME&)>& wanted,
+    const TPLAN& plan, const std::function<bool(const GAMESTATE&)>& wanted,
     const std::function<TSEATS()>& seats = [] { return TSEATS{}; })
 {
     for (uint64_t seed = 1; seed < 2000; ++seed)
@@ -362,7 +362,7 @@ public:
 
     // Whether to press Escape now, in the prompt opened as the n-th of its
     // kind (from 1); asked before each click.
-    std::function<bool(const TMAINGAME&, Prompt, int32_t)> EscapeWhen;
+    std::function<bool(const GAMESTATE&, Prompt, int32_t)> EscapeWhen;
     // What to do in the main menu after each Escape, in turn.
     std::vector<MenuStep> Menu;
     // Click one card the rules refuse before the first card played where
@@ -374,7 +374,7 @@ public:
     // Starts in the main menu (its first step is then taken at once).
     void StartInMenu() { AtMenu = true; }
     // Looks at the table before each click in a prompt.
-    std::function<void(const TMAINGAME&, Prompt)> BeforeClick;
+    std::function<void(const GAMESTATE&, Prompt)> BeforeClick;
 
     void Open(Prompt kind)
     {
@@ -554,21 +554,21 @@ private:
 class TWATCHEDSEAT : public TSEAT {
 public:
     TWATCHEDSEAT(std::unique_ptr<TSEAT> inner, TPLAYER& player) : Inner(std::move(inner)), Player(player) {}
-    BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override
+    BidDecision DecideBid(const GAMESTATE& game, int32_t seat) override
     {
         Player.Open(Prompt::Bid);
         const BidDecision decision = Inner->DecideBid(game, seat);
         Player.Close();
         return decision;
     }
-    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override
+    DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override
     {
         Player.Open(Prompt::Discard);
         DiscardDecision decision = Inner->DecideDiscard(game, seat);
         Player.Close();
         return decision;
     }
-    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
                             TRANDOM& random) override
     {
         Player.Open(Prompt::Card);
@@ -841,13 +841,13 @@ bool InOrder(const std::vector<std::string>& shown, const std::vector<std::strin
 auto LeaveAtTheNextDeal(const TSCORECHECK& check)
 {
     return
-        [&check](const TMAINGAME&, Prompt kind, int32_t) { return kind == Prompt::Bid && check.Deals > 1; };
+        [&check](const GAMESTATE&, Prompt kind, int32_t) { return kind == Prompt::Bid && check.Deals > 1; };
 }
 
 TEST_F(PlayedHands, PlayerWinsTheBidTakesTheKittyAndDiscardsThree)
 {
     const TPLAN plan = Plan(SixNoTrumpsOnce);
-    const uint64_t seed = SeedWhere(plan, [](const TMAINGAME& g) { return g.Table.Declarer == SeatPlayer; });
+    const uint64_t seed = SeedWhere(plan, [](const GAMESTATE& g) { return g.Table.Declarer == SeatPlayer; });
     const THEADLESS alone = PlayHeadless(seed, plan);
     Open(plan);
     Player->EscapeWhen = LeaveAtTheNextDeal(*Check);
@@ -891,7 +891,7 @@ TEST_F(PlayedHands, PlayerWinsTheBidTakesTheKittyAndDiscardsThree)
 TEST_F(PlayedHands, ComputerContractIsPlayedOutWithComputerLeadersAnnounced)
 {
     const TPLAN plan = Plan(PassAlways);
-    const uint64_t seed = SeedWhere(plan, [](const TMAINGAME& g) {
+    const uint64_t seed = SeedWhere(plan, [](const GAMESTATE& g) {
         return SideOf(g.Table.Declarer) == SideThem && g.Table.ContractTricks >= 6;
     });
     const THEADLESS alone = PlayHeadless(seed, plan);
@@ -934,12 +934,12 @@ TEST_F(PlayedHands, MisereLeavesThePartnerOutAndScoresTwoHundredAndFifty)
     Open(Plan(MisereOnce));
     MisereAllowed = true;
     const TPLAN plan = Plan(MisereOnce);
-    const uint64_t seed = SeedWhere(plan, [](const TMAINGAME& g) { return g.Table.Misere; });
+    const uint64_t seed = SeedWhere(plan, [](const GAMESTATE& g) { return g.Table.Misere; });
     const THEADLESS alone = PlayHeadless(seed, plan);
     Player->EscapeWhen = LeaveAtTheNextDeal(*Check);
     // The partner's place on the table stays bare cloth through the hand.
     int32_t looked = 0;
-    Player->BeforeClick = [&](const TMAINGAME&, Prompt kind) {
+    Player->BeforeClick = [&](const GAMESTATE&, Prompt kind) {
         if (kind != Prompt::Card || Check->Deals > 1)
             return;
         ++looked;
@@ -980,7 +980,7 @@ TEST_F(PlayedHands, MulliganThrowsTheHandInAndTheNextSeatOpensANewDeal)
     Open(Plan(MulliganWhenAllowed));
     MulliganRule = true;
     const TPLAN plan = Plan(MulliganWhenAllowed);
-    const uint64_t seed = SeedWhere(plan, [](const TMAINGAME& g) { return g.Phase == PhaseDeal; });
+    const uint64_t seed = SeedWhere(plan, [](const GAMESTATE& g) { return g.Phase == PhaseDeal; });
     Player->EscapeWhen = LeaveAtTheNextDeal(*Check);
     PlayFromSeed(seed);
 
@@ -1087,14 +1087,14 @@ TEST_F(PlayedHands, WholeGameEndsWithOneAnnouncementAndNoGameToContinue)
 TEST_F(PlayedHands, EscapeAtEachPromptAndContinueFromTheMenuPlaysTheSameHand)
 {
     const TPLAN plan = Plan(SixNoTrumpsOnce);
-    const uint64_t seed = SeedWhere(plan, [](const TMAINGAME& g) { return g.Table.Declarer == SeatPlayer; });
+    const uint64_t seed = SeedWhere(plan, [](const GAMESTATE& g) { return g.Table.Declarer == SeatPlayer; });
     const THEADLESS alone = PlayHeadless(seed, plan);
     Open(plan);
     Player->StartInMenu();
     Player->Menu = {MenuStep::NewGame, MenuStep::Continue, MenuStep::Continue, MenuStep::Continue,
                     MenuStep::Exit};
     size_t cardsBeforeEscape = 0;
-    Player->EscapeWhen = [&](const TMAINGAME& g, Prompt kind, int32_t opened) {
+    Player->EscapeWhen = [&](const GAMESTATE& g, Prompt kind, int32_t opened) {
         const auto escaped = [&](Prompt p) {
             return std::count(Player->Escapes.begin(), Player->Escapes.end(), p);
         };

@@ -15,9 +15,9 @@ class TMAINGAME;
 class THUMANSEAT : public TSEAT {
 public:
     explicit THUMANSEAT(TGRAPHICS& table) : Table(table) {}
-    BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override;
-    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override;
-    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+    BidDecision DecideBid(const GAMESTATE& game, int32_t seat) override;
+    DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override;
+    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
                             TRANDOM& random) override;
     bool PlayerBidRules() const override { return true; }
 

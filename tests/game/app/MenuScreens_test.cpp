@@ -9,7 +9,7 @@
 #include "game/rules/Cards.h"
 #include "game/settings/Settings.h"
 #include "game/table/PreferenceScreens.h"
-#include "tests/game/flow/MenuFixture.h"
+#include "tests/game/app/MenuFixture.h"
 
 namespace carrowby::test {
 namespace {

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/MainGame.h"
-#include "game/flow/TablePresentation.h"
+#include "game/app/MainGame.h"
+#include "game/app/TablePresentation.h"
 #include "game/rules/Cards.h"
 #include "game/rules/TrickRules.h"
 #include "game/table/Graphics.h"
 #include "game/table/TableLayout.h"
 #include "lib/platform/Keyboard.h"
-#include "tests/game/flow/ForwardingShow.h"
+#include "tests/game/app/ForwardingShow.h"
 #include "tests/game/table/ScreensFixture.h"
 
 namespace carrowby::test {
@@ -158,7 +158,7 @@ public:
 
     TMOUSESEAT(TGRAPHICS& table, TDRIVER& driver) : Human(table), Driver(driver) {}
 
-    BidDecision DecideBid(const TMAINGAME& game, int32_t seat) override
+    BidDecision DecideBid(const GAMESTATE& game, int32_t seat) override
     {
         // The test rigs the first deal in the game object itself, before the
         // player's first look at it.
@@ -173,7 +173,7 @@ public:
             Driver.PressInTurn({SuitButton(BidSuit), TricksButton(BidTricks), PlaceBidButton});
         return Done(Human.DecideBid(game, seat));
     }
-    DiscardDecision DecideDiscard(const TMAINGAME& game, int32_t seat) override
+    DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override
     {
         Visit(TPROMPT::Discard, game);
         const bool leave = LeavesHere(TPROMPT::Discard);
@@ -195,7 +195,7 @@ public:
         });
         return Done(Human.DecideDiscard(game, seat));
     }
-    CardDecision DecideCard(const TMAINGAME& game, int32_t seat, const Hand& playable,
+    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
                             TRANDOM& random) override
     {
         Visit(TPROMPT::Card, game);
@@ -228,7 +228,7 @@ public:
     int32_t LeftAtVisit = 0;
 
 private:
-    void Visit(TPROMPT prompt, const TMAINGAME& game)
+    void Visit(TPROMPT prompt, const GAMESTATE& game)
     {
         Visits.push_back({prompt, game.Phase, game.TricksPlayed, game.ScoreUs, game.ScoreThem,
                           game.Table.Hands[SeatPlayer]});

@@ -2,7 +2,7 @@
 // SDL's headless driver with the build's resource tree, card zones, the GUI
 // root and its style; and the main menu driven by a scripted mouse and keys.
 
-#include "game/flow/MainGame.h"
+#include "game/app/MainGame.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "game/flow/MainGame.h"
+#include "game/app/MainGame.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
 #include "game/table/PreferenceScreens.h"
@@ -91,15 +91,12 @@ void TMAINGAME::TakeSettings()
 {
     Variations = CurrentVariations();
     Order = CurrentDisplayOrder();
+    SeatNames = PlayerNames;
 }
 
 void TMAINGAME::StartNewGame()
 {
-    ScoreUs = 0;
-    ScoreThem = 0;
-    NextOpener = 0;
-    Turn = 0;
-    Phase = PhaseDeal;
+    NewGame();
     TakeSettings();
     PlayGame();
 }

@@ -11,7 +11,7 @@
 #include "game/rules/TrickRules.h"
 #include "game/settings/Settings.h"
 #include "game/table/PreferenceScreens.h"
-#include "tests/game/flow/MenuFixture.h"
+#include "tests/game/app/MenuFixture.h"
 
 namespace carrowby::test {
 namespace {

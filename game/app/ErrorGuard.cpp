@@ -1,4 +1,4 @@
-#include "game/flow/ErrorGuard.h"
+#include "game/app/ErrorGuard.h"
 
 #include "game/settings/Maker.h"
 #include "lib/core/Errors.h"

@@ -1,0 +1,70 @@
+#include "game/app/MainGame.h"
+
+#include "game/app/TablePresentation.h"
+#include "game/settings/Settings.h"
+#include "game/table/GameSounds.h"
+#include "game/table/Graphics.h"
+#include "game/table/PlayerNotices.h"
+#include "game/table/TableLayout.h"
+#include "lib/font/Font.h"
+#include "lib/gui/Gui.h"
+#include "lib/platform/Mouse.h"
+#include "lib/platform/WinShell.h"
+
+namespace carrowby {
+
+TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
+{
+    LoadSettings();
+    TakeSettings();
+    Graphics = std::make_unique<TGRAPHICS>(arguments);
+    // Closing the window in the middle of a game asks first.
+    qz7::ConfirmQuit = true;
+    if (SoundEnabled)
+        LoadGameSounds();
+    qz7::ClearZones();
+    Phase = PhaseIdle;
+    RegisterCardZones();
+    BuildGameStyle();
+    Gui = qz7::NewGui();
+    Gui->SetStyle(&GameStyle);
+    Gui->SetFont(Graphics->FontMedium.get());
+    Seats[SeatPlayer] = std::make_unique<THUMANSEAT>(*Graphics);
+    Show = std::make_unique<TTABLEPRESENTATION>(*this, *Graphics);
+    // Files passed over at the start are told once the table is up.
+    TellPlayerNotes();
+}
+
+// The seat and the presentation that draw on the table go before it.
+TMAINGAME::~TMAINGAME()
+{
+    Gui.reset();
+    UnloadGameSounds();
+    Show.reset();
+    Seats[SeatPlayer].reset();
+    Graphics.reset();
+}
+
+// The default style with stone buttons, black label text turning blue when
+// hovered, no text shadow and a double-bevelled button frame.
+void TMAINGAME::BuildGameStyle()
+{
+    GameStyle = qz7::DefaultGuiStyle;
+    GameStyle[qz7::gsButtonFace] = qz7::TiledPaint(*Graphics->StoneTexture, 0, 0);
+    GameStyle[qz7::gsButtonFacePressed] = qz7::TiledPaint(*Graphics->StoneTextureDark, 2, 2);
+    GameStyle[qz7::gsLabelText] = qz7::SolidPaint(0x02000000);
+    GameStyle[qz7::gsLabelTextHighlight] = qz7::SolidPaint(0x020000FF);
+    GameStyle[qz7::gsTextShadow] = qz7::PaintRecord{qz7::pkNone, 0x02000000};
+    GameStyle[qz7::gsButtonFrame] = qz7::CustomPaint(qz7::DoubleBevel, 0x02FFFFFF, 0x02000000);
+}
+
+void StartGameUnit()
+{
+    TheGame = nullptr;
+}
+
+// A game object that an error left for the report stays reachable through
+// TheGame until the program ends.
+void StopGameUnit() {}
+
+} // namespace carrowby

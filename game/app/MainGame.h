@@ -1,0 +1,59 @@
+#pragma once
+// The game as the program runs it: the hand engine (game/flow) inside the
+// application shell that owns everything a player sees and hears: the
+// settings, the card table, the sounds, the player's card zones, the GUI root
+// and its style, the main menu and its screens. The player sits in seat 0
+// and decides through the table's panels; every step of a hand is drawn,
+// paced and heard on the card table.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/flow/Engine.h"
+#include "lib/gui/GuiPaint.h"
+
+namespace qz7 {
+class TGUI;
+}
+
+namespace carrowby {
+
+class TGRAPHICS;
+
+class TMAINGAME : public TENGINE {
+public:
+    // Loads the settings, opens the card table as the arguments (without the
+    // program's name) say, starts the sounds, registers the card zones and
+    // builds the GUI root.
+    explicit TMAINGAME(const std::vector<std::string>& arguments);
+    ~TMAINGAME() override;
+
+    // The main menu loop; returns when "Exit Game" is chosen.
+    void RunMainMenu();
+
+    std::unique_ptr<qz7::TGUI> Gui;
+    qz7::GuiStyle GameStyle{};
+    // The card table.
+    std::unique_ptr<TGRAPHICS> Graphics;
+
+private:
+    void BuildGameStyle();
+    void StartNewGame();
+    // The rule variations, the display order and the names as the settings
+    // hold them now, for the game about to be played or continued.
+    void TakeSettings();
+    void DrawMenuTitle();
+    void OpenPreferences();
+    void OpenVariations();
+    void OpenCredits();
+};
+
+// The program's game object; null until the entry creates it.
+inline TMAINGAME* TheGame = nullptr;
+
+// Start and stop of the game unit.
+void StartGameUnit();
+void StopGameUnit();
+
+} // namespace carrowby

@@ -1,0 +1,79 @@
+#pragma once
+// The hand engine: the game's state (GAMESTATE, its base) and the phases that
+// play a hand from the deal to its score, hand after hand to the end of the
+// game. It holds no screen, sound or file: the seats decide (game/flow/
+// Seats.h), the presentation shows (game/flow/Presentation.h) and the watcher
+// is told of every step. The game on the screen (game/app) fills these with
+// the player's panels and the card table, the simulator with computer seats
+// and a presentation that does nothing, and both drive it through PlayGame.
+//
+// The phases decide nothing themselves: the rules of game/rules say what is
+// legal, who wins and what a hand scores. Assigning a GAMESTATE to the base
+// puts the game where that state was, and PlayGame plays on from there.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/flow/GameState.h"
+#include "game/flow/Presentation.h"
+#include "game/flow/Seats.h"
+#include "game/rules/Cards.h"
+#include "game/rules/Contracts.h"
+#include "game/rules/HandWatcher.h"
+
+namespace carrowby {
+
+using TSEATS = std::array<std::unique_ptr<TSEAT>, 4>;
+
+class TENGINE : public GAMESTATE {
+public:
+    // The given seats decide (a missing one follows the computer rules) and
+    // the presentation (null: nothing) shows. The game's generator starts
+    // where the program's generator stands.
+    explicit TENGINE(TSEATS seats = {}, std::unique_ptr<TPRESENTATION> presentation = nullptr);
+    virtual ~TENGINE() = default;
+    TENGINE(const TENGINE&) = delete;
+    TENGINE& operator=(const TENGINE&) = delete;
+
+    // A new game: both scores 0, seat 0 to open, the first deal next.
+    void NewGame();
+    // The game loop over Phase: returns when the game is over or a seat left
+    // for the menu (Phase then unchanged, so the game can be continued).
+    void PlayGame();
+    // One step of the game loop: the phase that Phase names.
+    void RunPhase();
+
+    void ShuffleAndDeal();
+    void ResetForBidding();
+    void BiddingRound();
+    void ResetTrick();
+    void KittyPhase();
+    void PlayHand();
+    void PlayTrick();
+    void PlayCardToTrick(int32_t seat, int32_t slot);
+
+    // The state alone, to copy, compare or put back.
+    GAMESTATE& State() { return *this; }
+    const GAMESTATE& State() const { return *this; }
+
+    // Set when a seat left the hand for the menu; PlayGame clears it.
+    bool QuitRequested = false;
+    TSEATS Seats;
+    std::unique_ptr<TPRESENTATION> Show;
+    // Told of every step of a hand when set (the simulator checks them).
+    HandWatcher* Watcher = nullptr;
+    // The names the messages give the seats.
+    std::array<std::string, 4> SeatNames = DefaultSeatNames;
+
+private:
+    // One seat's turn of the bidding; false when the round must stop.
+    bool BidTurn(int32_t seat);
+    void AnnounceBid(int32_t seat);
+    void SettleBidding();
+    void AnnounceScore(const HandScore& score);
+    void AnnounceGameEnd();
+};
+
+} // namespace carrowby
