@@ -133,7 +133,7 @@ const std::vector<PlayPosition>& Endings()
                 SortHandsForTrick(table, DisplayOrder{});
                 while (!TrickComplete(table))
                     PlayCardToTrick(table, table.Trick.ToPlay,
-                                    ChooseCard(table.Trick.ToPlay, table, DisplayOrder{}));
+                                    ChooseCard(table.Trick.ToPlay, table, DisplayOrder{}, ProgramRandom()));
                 FinishTrick(table);
                 ResetTrick(table);
             }

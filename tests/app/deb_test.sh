@@ -79,8 +79,16 @@ for deb in "$game" "$tools"; do
 done
 # Control-flow protection is not asked: the start files of Debian 12's C
 # library carry no CET marking, so no program linked there can have it.
+# The simulator and the solving tool link the rules and the hand engine
+# alone, whose copies, fills and reads all have sizes known only at run time:
+# they hold no call that fortification can check, which hardening-check
+# counts as a failure, so that one check is left out for those two (their
+# build flags are every program's).
 for program in usr/games/carrowby usr/bin/carrowby-sim usr/bin/carrowby-solve usr/bin/qz7img usr/bin/qz7pack; do
-    hardening-check --nocfprotection "$work/x/$program" >"$work/hardening" 2>&1 || { cat "$work/hardening"; fail "hardening of $program"; }
+    fortify=
+    case $program in usr/bin/carrowby-sim | usr/bin/carrowby-solve) fortify=--nofortify ;; esac
+    hardening-check --nocfprotection $fortify "$work/x/$program" >"$work/hardening" 2>&1 ||
+        { cat "$work/hardening"; fail "hardening of $program"; }
 done
 appstreamcli validate --pedantic --no-net "$work/x/usr/share/metainfo/org.carrowby.carrowby.metainfo.xml" \
     >"$work/appstream" 2>&1 || { cat "$work/appstream"; fail "the metainfo"; }

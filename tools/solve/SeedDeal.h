@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/flow/MainGame.h"
+#include "game/flow/Engine.h"
 #include "game/rules/Random.h"
 
 namespace carrowby {
@@ -23,7 +23,7 @@ struct SeedDeal {
 inline SeedDeal DealOfSeed(uint64_t seed)
 {
     SeedProgramRandom(seed);
-    TMAINGAME flow(TSEATS{}, nullptr);
+    TENGINE flow;
     SeedDeal deal;
     flow.Phase = PhaseDeal;
     flow.RunPhase();
