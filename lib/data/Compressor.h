@@ -52,10 +52,13 @@ private:
 };
 
 // The plain encoder: the same greedy coder as Compress, but each search walks
-// its hash chains to the end. Compress skips strings that cannot give a
-// longer match and must write exactly the same bytes, down to the choice
-// among equally long matches; tests, the fuzz target and the benchmark
-// compare the two. Same results as Compress.
+// its two hash chains to the end and each string is filed on its own.
+// Compress skips strings that cannot give a longer match, looks up matches
+// of strings that start with three equal bytes in a chain of its own and
+// files runs a word at a time, and must write exactly the same bytes, down
+// to the choice among equally long matches; tests, the fuzz target and the
+// benchmark compare the two. Same results as Compress, several times slower
+// on pictures and binary data.
 bool CompressReference(const TMEMORY& source, TMEMORY& destination);
 
 // The plain decoder: one byte at a time through a 4096-byte window, exactly as
