@@ -1,9 +1,11 @@
 #include "game/table/GameSounds.h"
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "game/settings/GamePaths.h"
+#include "game/settings/Notices.h"
 #include "game/settings/Settings.h"
 #include "lib/core/Errors.h"
 
@@ -23,20 +25,29 @@ void FreeSlots()
         slot.reset();
 }
 
-// The sound of one file, or nothing when the file is missing or refused as
-// unplayable: either way that effect is silent.
+// The sound of one file, or nothing when the file is missing or cannot be
+// prepared: either way that effect is silent. A file that is there and
+// cannot be played is named to the player once, with the reason.
 std::unique_ptr<qz7::TSOUND> LoadSlot(const fs::path& file)
 {
     std::error_code error;
     if (!fs::is_regular_file(file, error))
         return nullptr;
+    const std::string path = file.string();
+    std::string reason;
     try {
-        return std::make_unique<qz7::TSOUND>(file.string());
+        return std::make_unique<qz7::TSOUND>(path);
     } catch (const qz7::EQZ7EXCEPTION& e) {
-        if (e.ErrorCode != qz7::errFileTypeUnknown)
-            throw;
-        return nullptr;
+        reason = e.what();
+        if (reason.rfind(path + ": ", 0) == 0)
+            reason.erase(0, path.size() + 2);
+        else if (reason.empty() || reason == path)
+            reason = qz7::ErrorDescription(e.ErrorCode);
+    } catch (const std::bad_alloc&) {
+        reason = "there is not enough memory for it";
     }
+    NoteForPlayer("The sound " + path + " is silent: " + reason);
+    return nullptr;
 }
 
 } // namespace
@@ -51,15 +62,8 @@ bool LoadGameSounds()
         SoundEnabled = false;
         return false;
     }
-    try {
-        for (int32_t n = 1; n <= GameSoundCount; ++n)
-            GameSounds[n] = LoadSlot(SoundDirectory() / GameSoundFiles[n]);
-    } catch (...) {
-        // A sound that failed on the device: nothing stays half loaded.
-        FreeSlots();
-        qz7::StopAudio();
-        throw;
-    }
+    for (int32_t n = 1; n <= GameSoundCount; ++n)
+        GameSounds[n] = LoadSlot(SoundDirectory() / GameSoundFiles[n]);
     SoundsLoaded = true;
     return true;
 }

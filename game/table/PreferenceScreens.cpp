@@ -381,10 +381,13 @@ void TPREFERENCESCREEN::ChooseBack(int32_t k)
 void TPREFERENCESCREEN::ToggleSound()
 {
     SoundEnabled = !SoundEnabled;
-    if (SoundEnabled)
+    if (SoundEnabled) {
         LoadGameSounds();
-    else
+        // A sound that could not be prepared is named as it is switched on.
+        TellPlayerNotes();
+    } else {
         UnloadGameSounds();
+    }
 }
 
 void TPREFERENCESCREEN::ToggleDisplay()

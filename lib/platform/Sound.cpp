@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <system_error>
 
 #include "lib/core/Errors.h"
+#include "lib/core/SafeFile.h"
 #include "lib/platform/WinShell.h"
 
 namespace qz7 {
@@ -174,6 +176,70 @@ std::vector<int16_t> ConvertSamples(const TSOUND& sound, const TDEVICEFORMAT& de
 
 } // namespace
 
+namespace {
+
+// The rest of the sub-format GUID of PCM samples, after its first four bytes
+// (the format tag, 1): KSDATAFORMAT_SUBTYPE_PCM.
+constexpr uint8_t PcmSubFormatTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                          0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+// Where the sub-format stands in an extensible format chunk's contents.
+constexpr int32_t SubFormatOffset = 24;
+constexpr uint32_t ExtensibleFormatSize = 40;
+
+// The format chunk's record. Its extra size exists only in a chunk of 18
+// bytes or more; the extensible form names its samples' kind in its
+// sub-format, and PCM there is plain PCM here.
+TWAVEFORMAT ChunkFormat(const TMEMORY& file, int32_t at, uint32_t size)
+{
+    TWAVEFORMAT format = ReadFormat(file, at);
+    if (size < 18)
+        format.ExtraSize = 0;
+    if (format.FormatTag != WaveFormatExtensible || size < ExtensibleFormatSize || format.ExtraSize < 22)
+        return format;
+    bool pcm = file.GetDWord(at + SubFormatOffset) == WaveFormatPcm;
+    for (int32_t i = 0; i < 12 && pcm; ++i)
+        pcm = file.GetByte(at + SubFormatOffset + 4 + i) == PcmSubFormatTail[i];
+    if (pcm)
+        format.FormatTag = WaveFormatPcm;
+    return format;
+}
+
+} // namespace
+
+WaveInfo WalkWaveChunks(const TMEMORY& file)
+{
+    WaveInfo info;
+    if (file.Size < 12 || file.GetDWord(0) != Tag("RIFF") || file.GetDWord(8) != Tag("WAVE"))
+        return info;
+    int64_t pos = 12;
+    while (pos + 8 <= file.Size && !(info.FoundFormat && info.FoundData)) {
+        const uint32_t tag = file.GetDWord(int32_t(pos));
+        const uint32_t size = file.GetDWord(int32_t(pos + 4));
+        const int64_t contents = pos + 8;
+        if (tag == Tag("fmt ") && size >= 16 && !info.FoundFormat) {
+            info.FormatStart = uint32_t(contents);
+            info.Format = ChunkFormat(file, int32_t(contents), size);
+            info.FoundFormat = true;
+        } else if (tag == Tag("data") && !info.FoundData) {
+            info.DataStart = uint32_t(contents);
+            info.DataLength = size;
+            info.FoundData = true;
+        }
+        // A chunk of odd length is followed by a pad byte.
+        pos = contents + int64_t(size) + (size & 1);
+    }
+    return info;
+}
+
+WaveInfo ReadWaveHeader(const TMEMORY& file)
+{
+    const WaveInfo scanned = ScanWave(file);
+    if (PlayableWave(scanned, file.Size))
+        return scanned;
+    const WaveInfo walked = WalkWaveChunks(file);
+    return walked.FoundFormat && walked.FoundData ? walked : scanned;
+}
+
 WaveInfo ScanWave(const TMEMORY& file)
 {
     WaveInfo info;
@@ -198,13 +264,32 @@ WaveInfo ScanWave(const TMEMORY& file)
     return info;
 }
 
-bool PlayableWave(const WaveInfo& info, int64_t fileSize)
+std::string WaveRefusal(const WaveInfo& info, int64_t fileSize)
 {
     const TWAVEFORMAT& format = info.Format;
-    return info.FoundFormat && info.FoundData && int64_t(info.DataStart) + info.DataLength <= fileSize &&
-           format.FormatTag == WaveFormatPcm && (format.BitsPerSample == 8 || format.BitsPerSample == 16) &&
-           format.Channels >= 1 && format.Channels <= MaxSoundChannels &&
-           format.SamplesPerSec >= MinSoundRate && format.SamplesPerSec <= MaxSoundRate;
+    if (!info.FoundFormat)
+        return "no format chunk was found";
+    if (!info.FoundData)
+        return "no data chunk was found";
+    if (int64_t(info.DataStart) + info.DataLength > fileSize)
+        return "the data chunk runs past the end of the file";
+    if (format.FormatTag != WaveFormatPcm)
+        return "the samples are of format " + std::to_string(format.FormatTag) +
+               ", not PCM; only 8- or 16-bit PCM is played";
+    if (format.BitsPerSample != 8 && format.BitsPerSample != 16)
+        return std::to_string(format.BitsPerSample) + "-bit samples; only 8- or 16-bit ones are played";
+    if (format.Channels < 1 || format.Channels > MaxSoundChannels)
+        return std::to_string(format.Channels) + " channels; 1 to " + std::to_string(MaxSoundChannels) +
+               " are played";
+    if (format.SamplesPerSec < MinSoundRate || format.SamplesPerSec > MaxSoundRate)
+        return "a rate of " + std::to_string(format.SamplesPerSec) + " Hz; " + std::to_string(MinSoundRate) +
+               " to " + std::to_string(MaxSoundRate) + " Hz are played";
+    return {};
+}
+
+bool PlayableWave(const WaveInfo& info, int64_t fileSize)
+{
+    return WaveRefusal(info, fileSize).empty();
 }
 
 void MixVoices(const std::vector<TSOUNDBUFFER*>& voices, int16_t* out, size_t count)
@@ -338,16 +423,47 @@ bool TDIRECTSOUNDENGINE::IsPlaying(const TSOUND& sound) const
 
 // The sound.
 
+namespace {
+
+[[noreturn]] void RaiseUnplayable(const std::string& fileName, const std::string& reason)
+{
+    RaiseLibraryError(fileName + ": " + reason, errFileTypeUnknown);
+}
+
+// The whole file, refused before it is read when it is larger than a sound
+// can usefully be, or not a regular file.
+void ReadSoundFile(const std::string& fileName, TMEMORY& file)
+{
+    try {
+        CheckInputFile(fileName, MaxSoundFileSize);
+    } catch (const EQZ7FILEERROR& e) {
+        if (e.code() == std::errc::no_such_file_or_directory)
+            RaiseLibraryError(fileName);
+        RaiseUnplayable(fileName, e.what() + fileName.size() + 2);
+    }
+    if (!file.LoadFromFile(fileName))
+        RaiseLibraryError(fileName);
+}
+
+} // namespace
+
 TSOUND::TSOUND(const std::string& fileName)
 {
     if (!AudioEngine)
         RaiseLibraryError(fileName, errSoundLoadedBeforeAudio);
     TMEMORY file;
-    if (!file.LoadFromFile(fileName))
-        RaiseLibraryError(fileName);
-    const WaveInfo info = ScanWave(file);
-    if (!PlayableWave(info, file.Size))
-        RaiseLibraryError(fileName, errFileTypeUnknown);
+    ReadSoundFile(fileName, file);
+    const WaveInfo info = ReadWaveHeader(file);
+    if (const std::string refusal = WaveRefusal(info, file.Size); !refusal.empty())
+        RaiseUnplayable(fileName, refusal);
+    // The length is judged from the header, before a sample is copied or
+    // converted: its length in seconds is its length at any rate.
+    const uint32_t frame = info.Format.Channels * (info.Format.BitsPerSample / 8u);
+    const uint64_t frames = info.DataLength / frame;
+    if (frames > uint64_t(MaxSoundSeconds) * info.Format.SamplesPerSec)
+        RaiseUnplayable(fileName, "the sound lasts " + std::to_string(frames / info.Format.SamplesPerSec) +
+                                      " s; sounds of at most " + std::to_string(MaxSoundSeconds) +
+                                      " s are played");
     DataStart = info.DataStart;
     DataLength = info.DataLength;
     FormatStart = info.FormatStart;

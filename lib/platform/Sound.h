@@ -34,14 +34,21 @@ struct TWAVEFORMAT {
     uint16_t ExtraSize = 0;
 };
 
-// The format tag of plain integer samples.
+// The format tag of plain integer samples, and of the extensible form, whose
+// sub-format says what the samples are.
 inline constexpr uint16_t WaveFormatPcm = 1;
+inline constexpr uint16_t WaveFormatExtensible = 0xFFFE;
 // The sample rates a sound may have. A rate far below the device's would make
 // a few bytes of file convert into megabytes of samples.
 inline constexpr uint32_t MinSoundRate = 1000;
 inline constexpr uint32_t MaxSoundRate = 384000;
 // The most channels the conversion to the device's format takes.
 inline constexpr uint16_t MaxSoundChannels = 8;
+// The longest sound prepared: a game's effects last a few seconds, and a
+// longer one would cost its length at the device's rate in memory.
+inline constexpr uint32_t MaxSoundSeconds = 30;
+// The largest WAV file read: 30 s of eight 16-bit channels at 96 kHz fit.
+inline constexpr int64_t MaxSoundFileSize = 64 * 1024 * 1024;
 
 // What ScanWave found in a file. FoundFormat and FoundData tell whether the
 // "fmt " and "data" tags were met; without them the other fields mean nothing.
@@ -60,6 +67,19 @@ struct WaveInfo {
 // bytes into the chunk's contents and running to its end. Tags are compared
 // exactly.
 WaveInfo ScanWave(const TMEMORY& file);
+// Walks a WAV file chunk by chunk as RIFF lays it out: "RIFF", its size and
+// "WAVE", then chunks of a tag, a size and contents padded to an even length.
+// The format chunk may be 16, 18 or more bytes long; the extensible form
+// (WaveFormatExtensible) with the PCM sub-format is taken as PCM. The data
+// chunk's samples are its whole contents.
+WaveInfo WalkWaveChunks(const TMEMORY& file);
+// What a sound is read with: the header scan above for the files it handles
+// (its result playable), else the chunk walk.
+WaveInfo ReadWaveHeader(const TMEMORY& file);
+// Why the sounds of this library cannot play what a scan found in a file of
+// fileSize bytes, in a few words ("24-bit samples; only 8- or 16-bit ones are
+// played"); empty when they can.
+std::string WaveRefusal(const WaveInfo& info, int64_t fileSize);
 // Whether the sounds of this library can play what the scan found in a file
 // of fileSize bytes: both tags found, the data inside the file, 8- or 16-bit
 // PCM with 1 to MaxSoundChannels channels and a rate between MinSoundRate and
@@ -143,7 +163,9 @@ class TSOUND : public TQZCLASS {
 public:
     // Loads the WAV file and has the engine prepare it. Raises
     // errSoundLoadedBeforeAudio without an engine, and errFileTypeUnknown
-    // (with the file name) for a file whose samples cannot be played.
+    // with the file name, a colon and the reason for a file whose samples
+    // cannot be played, which includes one longer than MaxSoundSeconds and a
+    // file larger than MaxSoundFileSize. A missing file raises with its name.
     explicit TSOUND(const std::string& fileName);
     ~TSOUND() override;
     TSOUND(const TSOUND&) = delete;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/settings/Notices.h"
 #include "game/settings/Settings.h"
 #include "lib/core/Errors.h"
 #include "lib/core/ProgramDir.h"
@@ -146,6 +147,61 @@ TEST_F(GameSoundsTest, AMissingOrUnplayableFileLeavesItsEffectSilent)
     EXPECT_EQ(Playing(), (std::vector<bool>{false, false, false, false}));
     PlayGameSound(SoundTada);
     EXPECT_EQ(Playing(), (std::vector<bool>{false, false, false, true}));
+}
+
+// A sound that is there and cannot be prepared leaves its effect silent, as a
+// missing one does, and the player is told once which file and why; the
+// common forms of WAV file that the header scan misses are played.
+TEST_F(GameSoundsTest, ASoundThatCannotBePreparedIsSilentAndNamedOnce)
+{
+    using qz7::test::TWAVEFILE;
+    const auto wave = [](auto change) {
+        TWAVEFILE w;
+        w.Data = qz7::test::Pcm16(std::vector<int16_t>(100, 3000));
+        change(w);
+        return qz7::test::MakeWave(w);
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* reason; // null: played
+    } cases[] = {
+        {"24-bit samples", wave([](TWAVEFILE& w) { w.Bits = 24; }), "24-bit samples"},
+        {"too long", wave([](TWAVEFILE& w) {
+             w.Bits = 8;
+             w.Rate = 1000;
+             w.Data.assign(31004, 0x80);
+         }),
+         "the sound lasts 31 s"},
+        {"18-byte format chunk", wave([](TWAVEFILE& w) { w.FormatSize = 18; }), nullptr},
+        {"extensible PCM", wave([](TWAVEFILE& w) {
+             w.FormatTag = qz7::WaveFormatExtensible;
+             w.FormatSize = 40;
+         }),
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAllSounds();
+        const fs::path file = SoundDir() / GameSoundFiles[SoundOminous];
+        qz7::test::WriteBytes(file, c.file);
+        (void)TakePlayerNotes();
+        ASSERT_TRUE(LoadGameSounds());
+        const std::vector<std::string> notes = TakePlayerNotes();
+        EXPECT_NE(GameSounds[SoundTada], nullptr);
+        if (!c.reason) {
+            EXPECT_NE(GameSounds[SoundOminous], nullptr);
+            EXPECT_TRUE(notes.empty()) << testing::PrintToString(notes);
+        } else {
+            EXPECT_EQ(GameSounds[SoundOminous], nullptr);
+            ASSERT_EQ(notes.size(), 1u) << testing::PrintToString(notes);
+            EXPECT_EQ(notes[0].rfind("The sound " + file.string() + " is silent: " + c.reason, 0), 0u)
+                << notes[0];
+        }
+        PlayGameSound(SoundOminous);
+        EXPECT_EQ(Playing()[SoundOminous - 1], c.reason == nullptr);
+        UnloadGameSounds();
+    }
 }
 
 TEST_F(GameSoundsTest, AFolderInPlaceOfASoundFileIsMissing)

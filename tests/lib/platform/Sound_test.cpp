@@ -147,6 +147,84 @@ TEST(ScanWave, ReadsTheFormatRecordFieldByField)
     EXPECT_EQ(format.ExtraSize, 'd' | 'a' << 8);
 }
 
+// A LIST chunk of odd length, and the pad byte RIFF puts after it.
+std::vector<uint8_t> OddListChunk()
+{
+    std::vector<uint8_t> bytes;
+    test::PutTag(bytes, "LIST");
+    test::PutLE(bytes, 5, 4);
+    for (char c : std::string("INFOx"))
+        bytes.push_back(static_cast<uint8_t>(c));
+    bytes.push_back(0);
+    return bytes;
+}
+
+struct TCOMMONCASE {
+    const char* Name;
+    std::vector<uint8_t> File;
+    uint32_t DataStart, DataLength;
+    const char* Refusal; // empty: played
+};
+
+// Common files the header scan misses are read chunk by chunk, their samples
+// the data chunk's whole contents; the files the scan handles keep its reading.
+TEST(ReadWaveHeader, ReadsCommonFilesTheScanMisses)
+{
+    const std::vector<TCOMMONCASE> cases = {
+        {"plain 44-byte header, as the scan reads it", MakeWave(Plain()), 48, 60, ""},
+        {"18-byte format chunk", MakeWave(With([](auto& w) { w.FormatSize = 18; })), 46, 64, ""},
+        {"LIST chunk of odd length before the data",
+         MakeWave(With([](auto& w) { w.BeforeData = OddListChunk(); })), 58, 64, ""},
+        {"extensible form with PCM samples", MakeWave(With([](auto& w) {
+             w.FormatTag = WaveFormatExtensible;
+             w.FormatSize = 40;
+         })),
+         68, 64, ""},
+        {"extensible 8-bit stereo with an odd LIST chunk", MakeWave(With([](auto& w) {
+             w.FormatTag = WaveFormatExtensible;
+             w.FormatSize = 40;
+             w.Bits = 8;
+             w.Channels = 2;
+             w.BeforeData = OddListChunk();
+         })),
+         82, 64, ""},
+        {"extensible form with floating-point samples", MakeWave(With([](auto& w) {
+             w.FormatTag = WaveFormatExtensible;
+             w.FormatSize = 40;
+             w.SubFormat = 3;
+             w.Bits = 32;
+         })),
+         68, 64, "the samples are of format 65534, not PCM; only 8- or 16-bit PCM is played"},
+        {"18-byte format chunk of 24-bit samples", MakeWave(With([](auto& w) {
+             w.FormatSize = 18;
+             w.Bits = 24;
+         })),
+         46, 64, "24-bit samples; only 8- or 16-bit ones are played"},
+        {"a data chunk that claims more than the file holds", MakeWave(With([](auto& w) {
+             w.FormatSize = 18;
+             w.DataSize = 1000;
+         })),
+         46, 1000, "the data chunk runs past the end of the file"},
+        {"no RIFF form", Retagged(MakeWave(With([](auto& w) { w.FormatSize = 18; })), "WAVE", "AVI "), 0, 0,
+         "no data chunk was found"},
+    };
+    for (const TCOMMONCASE& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMEMORY block;
+        ASSERT_TRUE(block.SetSize(static_cast<int32_t>(c.File.size())));
+        block.WriteAt(0, static_cast<int32_t>(c.File.size()), c.File.data());
+        const WaveInfo info = ReadWaveHeader(block);
+        EXPECT_EQ(WaveRefusal(info, block.Size), c.Refusal);
+        if (info.FoundData) {
+            EXPECT_EQ(info.DataStart, c.DataStart);
+            EXPECT_EQ(info.DataLength, c.DataLength);
+        }
+        if (std::string(c.Refusal).empty()) {
+            EXPECT_EQ(info.Format.FormatTag, WaveFormatPcm);
+        }
+    }
+}
+
 struct TFORMATCASE {
     const char* Name;
     uint16_t Tag, Channels, Bits;
@@ -460,13 +538,14 @@ TEST_F(SoundTest, EightBitStereoAndUnevenFilesConvertTheirWholeFrames)
     EXPECT_NEAR(oddSound.Buffer->Samples[2], 600, 1);
 }
 
-// Malformed files: refused with errFileTypeUnknown and their name, or loaded
-// with the samples they hold (Refused false, Samples the device samples).
+// Malformed files: refused with errFileTypeUnknown, their name and why, or
+// loaded with the samples they hold (Refused false, Samples the device samples).
 struct TMALFORMEDCASE {
     const char* Name;
     std::vector<uint8_t> File;
     bool Refused;
     size_t Samples;
+    const char* Reason = ""; // the refusal's words after the file's name
 };
 
 TEST_F(SoundTest, MalformedFilesAreRefusedWithTheirNameOrPlayWhatTheyHold)
@@ -478,12 +557,12 @@ TEST_F(SoundTest, MalformedFilesAreRefusedWithTheirNameOrPlayWhatTheyHold)
     TWAVEFILE lying = Plain();
     lying.DataSize = 1 << 20;
     const std::vector<TMALFORMEDCASE> cases = {
-        {"nodata.wav", Retagged(MakeWave(Plain()), "data", "dat_"), true, 0},
-        {"nofmt.wav", Retagged(MakeWave(Plain()), "fmt ", "FMT "), true, 0},
-        {"float.wav", MakeWave(floating), true, 0},
-        {"lying.wav", MakeWave(lying), true, 0},
-        {"empty.wav", {}, true, 0},
-        {"text.wav", {'h', 'e', 'l', 'l', 'o'}, true, 0},
+        {"nodata.wav", Retagged(MakeWave(Plain()), "data", "dat_"), true, 0, "no data chunk was found"},
+        {"nofmt.wav", Retagged(MakeWave(Plain()), "fmt ", "FMT "), true, 0, "no format chunk was found"},
+        {"float.wav", MakeWave(floating), true, 0, "the samples are of format 3, not PCM"},
+        {"lying.wav", MakeWave(lying), true, 0, "the data chunk runs past the end of the file"},
+        {"empty.wav", {}, true, 0, "no format chunk was found"},
+        {"text.wav", {'h', 'e', 'l', 'l', 'o'}, true, 0, "no format chunk was found"},
         // Found by a sweep under the sanitizers: a data chunk with nothing
         // after its 4 skipped bytes copied from a null buffer.
         {"nothing after the skipped bytes.wav", MakeWave(Plain(4)), false, 0},
@@ -503,7 +582,7 @@ TEST_F(SoundTest, MalformedFilesAreRefusedWithTheirNameOrPlayWhatTheyHold)
         } catch (const EQZ7EXCEPTION& e) {
             EXPECT_TRUE(c.Refused) << e.what();
             EXPECT_EQ(e.ErrorCode, errFileTypeUnknown);
-            EXPECT_EQ(e.what(), path.string());
+            EXPECT_EQ(std::string(e.what()).rfind(path.string() + ": " + c.Reason, 0), 0u) << e.what();
         }
     }
     // A missing file is the file reader's error, naming the file.
@@ -514,6 +593,58 @@ TEST_F(SoundTest, MalformedFilesAreRefusedWithTheirNameOrPlayWhatTheyHold)
     } catch (const EQZ7EXCEPTION& e) {
         EXPECT_NE(e.ErrorCode, errFileTypeUnknown);
         EXPECT_EQ(e.what(), missing);
+    }
+}
+
+// A sound is limited to 30 seconds, judged from its header before anything is
+// copied or converted: a long sound at a low rate would otherwise become
+// gigabytes at the device's. A file too large for any sound is not read.
+TEST_F(SoundTest, ASoundOfMoreThanThirtySecondsIsRefusedBeforeItIsConverted)
+{
+    TDIRECTSOUNDENGINE& engine = Engine();
+    // 8-bit mono at 1 kHz; the scan skips the data chunk's first 4 bytes.
+    const auto lasting = [](size_t frames) {
+        TWAVEFILE wave;
+        wave.Bits = 8;
+        wave.Rate = MinSoundRate;
+        wave.Data = Bytes(frames + 4, 0x80);
+        return MakeWave(wave);
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* refusal; // null: prepared
+    } cases[] = {
+        {"thirty seconds.wav", lasting(30000), nullptr},
+        {"a frame more.wav", lasting(30001), "the sound lasts 30 s; sounds of at most 30 s are played"},
+        {"six megabytes.wav", lasting(6000000), "the sound lasts 6000 s; sounds of at most 30 s are played"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Folder / c.name;
+        test::WriteBytes(path, c.file);
+        try {
+            TSOUND sound(path.string());
+            EXPECT_EQ(c.refusal, nullptr);
+            ASSERT_NE(sound.Buffer, nullptr);
+            const double seconds =
+                double(sound.Buffer->Samples.size()) / engine.DeviceChannels() / engine.DeviceRate();
+            EXPECT_NEAR(seconds, 30.0, 0.01);
+        } catch (const EQZ7EXCEPTION& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.what();
+            EXPECT_EQ(e.ErrorCode, errFileTypeUnknown);
+            EXPECT_EQ(std::string(e.what()), path.string() + ": " + c.refusal);
+        }
+    }
+    // Larger than any sound may be: refused by its size alone.
+    const fs::path huge = Folder / "huge.wav";
+    test::WriteBytes(huge, MakeWave(Plain()));
+    fs::resize_file(huge, MaxSoundFileSize + 1);
+    try {
+        TSOUND sound(huge.string());
+        ADD_FAILURE() << "not refused";
+    } catch (const EQZ7EXCEPTION& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(huge.string() + ": is too large", 0), 0u) << e.what();
     }
 }
 
