@@ -392,6 +392,12 @@ private:
             End = true;
             return;
         }
+        if (!Progressive())
+            for (int32_t i = 0; i < Scan.Count; i++) {
+                const TJPEGCOMPONENT& c = Components[Scan.Component[i]];
+                PrepareJpegSequential(Huffman[0][c.Td]);
+                PrepareJpegSequential(Huffman[1][c.Ta]);
+            }
         McuIndex = 0;
         UnitX = UnitY = 0;
         UnitsPerRow = Progressive() && Scan.Ss > 0 ? Components[Scan.Component[0]].ScanBlocksX : McusX;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace qz7 {
 namespace {
@@ -124,16 +125,36 @@ void BuildSequential(TJPEGHUFFMAN& t, int32_t tableClass)
 void BuildJpegHuffman(TJPEGHUFFMAN& table, int32_t tableClass, const uint8_t* counts, const uint8_t* symbols,
                       int32_t total)
 {
-    table = TJPEGHUFFMAN();
-    if (total > 256)
+    // Every field but the sequential look-up, which is filled only when a
+    // sequential scan uses the table.
+    table.Valid = false;
+    table.Count = 0;
+    std::fill(std::begin(table.MaxCode), std::end(table.MaxCode), 0);
+    std::fill(std::begin(table.MinCode), std::end(table.MinCode), 0);
+    std::fill(std::begin(table.ValPtr), std::end(table.ValPtr), 0);
+    std::fill(std::begin(table.Values), std::end(table.Values), 0);
+    table.Class = tableClass;
+    table.SequentialBuilt = false;
+    if (total > 256) {
+        std::fill(std::begin(table.Look), std::end(table.Look), 0);
+        std::fill(std::begin(table.FastAc), std::end(table.FastAc), 0);
         return;
+    }
     table.Count = total;
     std::copy(symbols, symbols + total, table.Values);
     BuildRanges(table, counts);
     BuildLook(table);
     BuildFastAc(table);
-    BuildSequential(table, tableClass);
     table.Valid = true;
+}
+
+void PrepareJpegSequential(TJPEGHUFFMAN& table)
+{
+    if (!table.Valid || table.SequentialBuilt)
+        return;
+    std::fill(std::begin(table.Sequential), std::end(table.Sequential), 0);
+    BuildSequential(table, table.Class);
+    table.SequentialBuilt = true;
 }
 
 void TJPEGBITS::Start(const uint8_t* data, size_t size, size_t position)

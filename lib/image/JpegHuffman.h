@@ -35,13 +35,20 @@ struct TJPEGHUFFMAN {
     // (step 0); an AC table the coefficient after a run of step zeros, with
     // the end of the block as a run of 63 and the run of 16 zeros as 15 zeros
     // and a zero.
-    int32_t Sequential[1 << JpegSequentialBits] = {};
+    // Filled by PrepareJpegSequential, when a sequential scan first uses
+    // the table: progressive scans never do, and their files define many
+    // tables.
+    int32_t Sequential[1 << JpegSequentialBits];
+    int32_t Class = 0;
+    bool SequentialBuilt = false;
 };
 
 // Builds a table of the class (0 DC, 1 AC) from the 16 code-length counts and
 // the symbols. A table of more than 256 symbols is not valid.
 void BuildJpegHuffman(TJPEGHUFFMAN& table, int32_t tableClass, const uint8_t* counts, const uint8_t* symbols,
                       int32_t total);
+// Fills the Sequential look-up of a valid table, once after each build.
+void PrepareJpegSequential(TJPEGHUFFMAN& table);
 
 // Bits of entropy-coded data, most significant first. 0xFF 0x00 is a data
 // byte 0xFF; 0xFF followed by anything else is a marker, where the bytes

@@ -650,6 +650,7 @@ TEST(JpegHuffman, SequentialLookUpEqualsDecodeAndExtend)
                                                 : random());
             auto table = std::make_unique<TJPEGHUFFMAN>();
             BuildJpegHuffman(*table, tableClass, c.Counts.data(), symbols.data(), total);
+            PrepareJpegSequential(*table);
             for (int p = 0; p < (1 << bits); p++) {
                 int32_t want = 0;
                 int l = 1, code = p >> (bits - 1);
