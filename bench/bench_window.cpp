@@ -558,8 +558,11 @@ public:
         if (pipe2(fds, O_CLOEXEC) != 0)
             return;
         const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+        // Without -noreset the server starts afresh whenever its last
+        // client leaves, writes its number to the pipe again and ends when
+        // it cannot: the next child would find no server.
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                              "1280x1024x24", "-nolisten",  "tcp",      "-noreset", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], fds[1]);
@@ -574,9 +577,11 @@ public:
             close(fds[0]);
             return;
         }
+        // The pipe stays open while the server runs, so that a second
+        // notice from it would not end it either.
+        ReadEnd = fds[0];
         char text[16] = {};
-        const ssize_t n = read(fds[0], text, sizeof text - 1);
-        close(fds[0]);
+        const ssize_t n = read(ReadEnd, text, sizeof text - 1);
         if (n > 0 && text[0] >= '0' && text[0] <= '9')
             Display.assign(1, ':').append(text, std::strcspn(text, "\n"));
     }
@@ -586,6 +591,8 @@ public:
             kill(Pid, SIGTERM);
             waitpid(Pid, nullptr, 0);
         }
+        if (ReadEnd >= 0)
+            close(ReadEnd);
     }
     TXSERVER(const TXSERVER&) = delete;
     TXSERVER& operator=(const TXSERVER&) = delete;
@@ -594,6 +601,7 @@ public:
 
 private:
     pid_t Pid = 0;
+    int ReadEnd = -1;
 };
 
 // Children on the X server's display with SDL's X11 driver; extra holds
