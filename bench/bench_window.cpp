@@ -283,6 +283,27 @@ int ChildExec()
     _exit(0);
 }
 
+// The child's own peak resident size, told to the parent through the pipe
+// as "H" and the KiB in decimal. The parent's resource usage of the child
+// cannot tell it: a child started with posix_spawn shares the parent's
+// memory until its exec, and the peak the kernel keeps for it starts from
+// the parent's.
+int ReportPeak(int status)
+{
+    long kib = 0;
+    if (FILE* file = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, file))
+            if (std::sscanf(line, "VmHWM: %ld", &kib) == 1)
+                break;
+        std::fclose(file);
+    }
+    std::string text(1, 'H');
+    text += std::to_string(kib);
+    (void)!write(SignalFd, text.data(), text.size());
+    return status;
+}
+
 int RunChild(const std::string& what)
 {
     if (what == "exec")
@@ -294,9 +315,9 @@ int RunChild(const std::string& what)
     if (what == "start-sdl")
         return ChildStartSdl();
     if (what == "whole-game")
-        return ChildWholeGame();
+        return ReportPeak(ChildWholeGame());
     if (what == "sdl-window")
-        return ChildSdlWindow();
+        return ReportPeak(ChildSdlWindow());
     return 2;
 }
 
@@ -345,12 +366,17 @@ TCHILDRUN SpawnChild(const std::string& what)
     char byte = 0;
     if (read(fds[0], &byte, 1) == 1)
         run.SecondsToSignal = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A child that reports its peak writes it after the "H".
+    std::string peak;
+    char more[32];
+    for (ssize_t n; byte == 'H' && (n = read(fds[0], more, sizeof more)) > 0;)
+        peak.append(more, static_cast<size_t>(n));
     close(fds[0]);
     rusage usage{};
     int status = 0;
     wait4(pid, &status, 0, &usage);
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.PeakKiB = usage.ru_maxrss;
+    run.PeakKiB = byte == 'H' ? std::atol(peak.c_str()) : usage.ru_maxrss;
     return run;
 }
 
