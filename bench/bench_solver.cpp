@@ -11,7 +11,8 @@
 // 99th percentile and the longest solve per kind of contract, the nodes per
 // solve and the table's hit rate. The Google Benchmark pairs set the solver
 // beside the plain exhaustive minimax of the tests on four-trick endings
-// (X/us against X/minimax), where the minimax can still finish.
+// (X/us against X/minimax), where the minimax can still finish, and the
+// closing table gives the minimax's time over the solver's on each of them.
 
 #include <benchmark/benchmark.h>
 
@@ -217,6 +218,31 @@ void PrintAims()
     }
     std::printf("table: %.1f MB (aim <= %.0f MB): %s\n", tableMB, TableAimMB,
                 tableMB <= TableAimMB ? "yes" : "NO");
+    // The same endings through both, each timed whole: the minimax's time
+    // over the solver's (from a cleared table each), with the range of the
+    // per-ending ratios.
+    std::vector<double> ratios;
+    double ours = 0, theirs = 0;
+    for (const PlayPosition& ending : Endings()) {
+        solver.ClearTable();
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(solver.Solve(ending));
+        const double us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(testing::ReferenceSolve(ending).Tricks);
+        const double them =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        ours += us;
+        theirs += them;
+        ratios.push_back(them / std::max(us, 1e-3));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf(
+        "four-trick endings (%zu): solver %.1f us, plain minimax %.1f us a solve: minimax / solver %.0f"
+        " (per ending %.0f to %.0f)\n",
+        ratios.size(), ours / double(ratios.size()), theirs / double(ratios.size()), theirs / ours,
+        ratios.front(), ratios.back());
 }
 
 } // namespace

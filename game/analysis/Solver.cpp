@@ -372,6 +372,59 @@ int32_t TSOLVER::Search::QuickTricks(int32_t leader) const
     return total;
 }
 
+namespace {
+
+// The owners of a suit's cards from the lowest up, as two bit strings: the
+// low and the high bit of each owner's seat. With the processor's bit
+// extraction this is two instructions; without it, a walk over the cards.
+using OwnerBits = void (*)(uint64_t rest, const uint64_t* hands, uint64_t& low, uint64_t& high);
+
+void OwnerBitsByWalk(uint64_t rest, const uint64_t* hands, uint64_t& low, uint64_t& high)
+{
+    const uint64_t odd = hands[1] | hands[3];
+    const uint64_t upper = hands[2] | hands[3];
+    low = high = 0;
+    int32_t place = 0;
+    for (uint64_t bits = rest; bits; bits &= bits - 1, ++place) {
+        const uint64_t card = bits & -bits;
+        low |= uint64_t((odd & card) != 0) << place;
+        high |= uint64_t((upper & card) != 0) << place;
+    }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("bmi2"))) void OwnerBitsByExtract(uint64_t rest, const uint64_t* hands, uint64_t& low,
+                                                        uint64_t& high)
+{
+    low = __builtin_ia32_pext_di(hands[1] | hands[3], rest);
+    high = __builtin_ia32_pext_di(hands[2] | hands[3], rest);
+}
+#endif
+
+OwnerBits ChooseOwnerBits()
+{
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("bmi2"))
+        return OwnerBitsByExtract;
+#endif
+    return OwnerBitsByWalk;
+}
+
+// Both ways make the same bits, so a switch between them (the tests make
+// one) never mixes two kinds of key in a table.
+OwnerBits MakeOwnerBits = ChooseOwnerBits();
+
+} // namespace
+
+namespace detail {
+
+void SolverUsePlainBitWalk(bool plain)
+{
+    MakeOwnerBits = plain ? OwnerBitsByWalk : ChooseOwnerBits();
+}
+
+} // namespace detail
+
 // The cards in play by relative rank: for each effective suit how many are
 // left and who holds each from the lowest up; then the leader and the contract.
 Key TSOLVER::Search::MakeKey() const
@@ -379,9 +432,14 @@ Key TSOLVER::Search::MakeKey() const
     Key key;
     for (int32_t suit = 0; suit < SuitCount; ++suit) {
         const uint64_t rest = Trick.InPlay & Cards.SuitMask[suit];
-        key.Push(uint64_t(CountBits(rest)), 4);
-        for (uint64_t bits = rest; bits; bits &= bits - 1)
-            key.Push(uint64_t(Owner[std::countr_zero(bits)]), 2);
+        const int32_t count = CountBits(rest);
+        uint64_t low = 0, high = 0;
+        MakeOwnerBits(rest, Hands, low, high);
+        key.Push(uint64_t(count), 4);
+        if (count) {
+            key.Push(low, count);
+            key.Push(high, count);
+        }
     }
     key.Push(uint64_t(Trick.Leader), 2);
     key.Push(Cards.Context, 8);

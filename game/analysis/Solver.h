@@ -128,4 +128,10 @@ bool WantsTricks(const PlayPosition& position);
 // One solve with a table of its own.
 int32_t Solve(const PlayPosition& position);
 
+namespace detail {
+// The keys' owner bits by a walk over the cards instead of the processor's
+// bit extraction, so that the tests run the path of processors without it.
+void SolverUsePlainBitWalk(bool plain);
+} // namespace detail
+
 } // namespace carrowby

@@ -269,6 +269,22 @@ TEST_P(SolverAgainstMinimax, SameCountAndCardValues)
     }
 }
 
+// Processors without bit extraction make the table's keys by a walk over the
+// cards; the same endings must come out the same that way.
+TEST(Solver, PlainBitWalkAgreesWithThePlainMinimax)
+{
+    detail::SolverUsePlainBitWalk(true);
+    std::mt19937 random(99);
+    TSOLVER solver(size_t(1) << 20);
+    for (int32_t i = 0; i < 300; ++i) {
+        const bool misere = i % 6 == 5;
+        const PlayPosition position =
+            MustMake(RandomEnding(random, 1 + i % 4, misere ? NoSuit : i % 6, misere, false));
+        EXPECT_EQ(solver.Solve(position), testing::ReferenceSolve(position).Tricks) << Describe(position);
+    }
+    detail::SolverUsePlainBitWalk(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Endings, SolverAgainstMinimax,
                          ::testing::Values(EndingBatch{1, 400, false}, EndingBatch{2, 1200, false},
                                            EndingBatch{3, 1500, false}, EndingBatch{4, 250, false},
