@@ -56,11 +56,13 @@
 //    still in play (in a hand or in the trick) between them win and lose the
 //    same tricks, so only one of them is searched.
 //
-// Use. A TSOLVER owns its table (a fixed number of bytes, 24 MB by default)
-// and can be asked many times: Solve for the exact count, CanTake for a
-// single test of a target (what a player sampling many deals needs most),
-// SolveWithin for a count known to lie in a window, CardValues for every
-// legal card. Counts are the tricks of the side to move from the current
+// Use. A TSOLVER owns its table (a fixed number of bytes, 2 MB by default:
+// a whole hand's searches touch a few tens of thousands of entries, and a
+// table that stays in the processor's caches is faster than a larger one
+// that does not) and can be asked many times: Solve for the exact count,
+// CanTake for a single test of a target (what a player sampling many deals
+// needs most), SolveWithin for a count known to lie in a window, CardValues
+// for every legal card. Counts are the tricks of the side to move from the current
 // trick on (the trick in progress included), never the tricks already taken.
 
 #include <cstddef>
@@ -89,7 +91,7 @@ struct SolverStats {
 
 class TSOLVER {
 public:
-    static constexpr size_t DefaultTableBytes = size_t(24) << 20;
+    static constexpr size_t DefaultTableBytes = size_t(2) << 20;
 
     explicit TSOLVER(size_t tableBytes = DefaultTableBytes);
     ~TSOLVER();
