@@ -50,4 +50,18 @@ grep -q '"event":"contract".*"misere":true' "$work/r" || fail "no misère contra
 grep -q '"event":"contract","game":[0-9]*,"hand":[0-9]*,"trump":4' "$work/r" || fail "no no-trumps contract"
 grep -q '"event":"mulligan".*"seat":0' "$work/r" || fail "no mulligan with the random player"
 grep -q '^mulligans ' "$work/rs" || fail "the summary does not count mulligans"
+
+# --solve adds to every score line the declarer's side's double-dummy tricks
+# from the first lead (seed 1's first hand: 9, as carrowby-solve --deal 1
+# counts them) and changes nothing else; without --trace it has no effect.
+"$sim" --games 2 --seed 1 --trace --solve >"$work/solved" 2>/dev/null || fail "--solve run failed"
+grep -m1 '"event":"score"' "$work/solved" | grep -q ',"double_dummy":9}$' ||
+    fail "seed 1's first score line lacks its double-dummy count of 9"
+[ "$(grep -c '"event":"score"' "$work/solved")" -eq "$(grep -c '"double_dummy":[0-9]*}$' "$work/solved")" ] ||
+    fail "a score line without its double-dummy count"
+"$sim" --games 2 --seed 1 --trace >"$work/plain" 2>/dev/null || fail "plain trace failed"
+grep -q double_dummy "$work/plain" && fail "double_dummy without --solve"
+sed 's/,"double_dummy":[0-9]*//' "$work/solved" | cmp -s - "$work/plain" || fail "--solve changed the trace"
+"$sim" --games 2 --seed 1 --solve | grep -v '^hands per second' >"$work/ssum" || fail "--solve without --trace failed"
+"$sim" --games 2 --seed 1 | grep -v '^hands per second' | cmp -s - "$work/ssum" || fail "--solve without --trace changed the summary"
 exit 0

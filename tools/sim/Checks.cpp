@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "game/analysis/Solver.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
 
@@ -277,6 +278,8 @@ void CheckedHand::Discarded(int32_t seat, const std::array<int32_t, KittySize>& 
 
 void CheckedHand::CardChosen(int32_t seat, int32_t slot, const TableState& table)
 {
+    if (Place.Solve && TricksDone == 0 && !HasPlayedToTrick(table.Trick.Leader, table))
+        DoubleDummy = DeclarerSideTricks(table);
     const Hand& hand = table.Hands[seat];
     if (seat != table.Trick.ToPlay || !TakesPart(seat, table) || HasPlayedToTrick(seat, table))
         Broken("seat " + std::to_string(seat) + " plays out of turn");
@@ -319,6 +322,19 @@ void CheckedHand::TrickTaken(const TableState& table, int32_t winner)
     TrickPlays.clear();
 }
 
+// The declarer's side's tricks with best play from the first lead; one
+// solver for the whole run, since its table may be kept across hands.
+int32_t CheckedHand::DeclarerSideTricks(const TableState& table) const
+{
+    static TSOLVER solver;
+    PlayPosition position;
+    std::string error;
+    if (!MakePosition(table, position, error))
+        Broken("the table at the first lead is no position: " + error);
+    const int32_t mover = solver.Solve(position);
+    return SideOf(position.ToPlay) == SideOf(table.Declarer) ? mover : TricksLeft(position) - mover;
+}
+
 void CheckedHand::Scored(const TableState& table, const HandScore& score)
 {
     if (TricksDone != 10 || table.TricksWon[0] + table.TricksWon[1] != 10)
@@ -335,7 +351,10 @@ void CheckedHand::Scored(const TableState& table, const HandScore& score)
         return;
     *Trace << Head("score") << ",\"tricks_won\":[" << table.TricksWon[0] << ',' << table.TricksWon[1]
            << "],\"made\":" << (score.Made ? "true" : "false") << ",\"score_us\":" << score.ScoreUs
-           << ",\"score_them\":" << score.ScoreThem << "}\n";
+           << ",\"score_them\":" << score.ScoreThem;
+    if (DoubleDummy >= 0)
+        *Trace << ",\"double_dummy\":" << DoubleDummy;
+    *Trace << "}\n";
 }
 
 } // namespace carrowby::sim

@@ -28,6 +28,9 @@ struct HandPlace {
     // Seat 0 bids by the player's rules (no trumps, misère, reopening, the
     // mulligan) instead of the computers'.
     bool PlayerRules = false;
+    // The trace's score line adds the declarer's side's double-dummy tricks
+    // from the first lead.
+    bool Solve = false;
 };
 
 class CheckedHand : public HandWatcher {
@@ -52,6 +55,7 @@ private:
     void CheckComputerBid(int32_t seat, const SeatBids& before, const SeatBids& after) const;
     void CheckPlayerBid(const SeatBids& before, const SeatBids& after) const;
     [[noreturn]] void Broken(const std::string& what) const;
+    int32_t DeclarerSideTricks(const TableState& table) const;
     void CheckCardsAccounted(const TableState& table) const;
     std::string Head(const char* event) const;
 
@@ -65,6 +69,7 @@ private:
     std::array<int32_t, 2> TricksBefore{};
     int32_t TricksDone = 0;
     bool Mulliganed = false;
+    int32_t DoubleDummy = -1;
 };
 
 } // namespace carrowby::sim

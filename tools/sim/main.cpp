@@ -31,6 +31,7 @@ struct Options {
     int32_t Limit = 460;
     bool Trace = false;
     bool RandomPlayer = false;
+    bool Solve = false;
 };
 
 struct Tally {
@@ -50,14 +51,16 @@ struct Tally {
 
 const char* const Usage =
     "usage: carrowby-sim [--games N] [--seed S] [--limit 460|490|500] [--player computer|random]\n"
-    "                    [--trace] [--help]\n"
+    "                    [--trace [--solve]] [--help]\n"
     "  --games N   games to play (default 1000)\n"
     "  --seed S    seed of the random generator (default 1)\n"
     "  --limit L   the non-bidding side's limit: 460, 490 or 500 (default 460)\n"
     "  --player P  seat 0: the computer rules (default), or a random player that\n"
     "              makes any bid, discard and legal play the player may make\n"
     "  --trace     write every step as one JSON object per line to standard output;\n"
-    "              the summary then goes to standard error\n";
+    "              the summary then goes to standard error\n"
+    "  --solve     with --trace, add to each score line the tricks the declarer's side\n"
+    "              would take from the first lead with best play by all four seats\n";
 
 template <typename T> bool ParseNumber(std::string_view text, T& value)
 {
@@ -75,8 +78,8 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help)
             help = true;
             return true;
         }
-        if (arg == "--trace") {
-            options.Trace = true;
+        if (arg == "--trace" || arg == "--solve") {
+            (arg == "--trace" ? options.Trace : options.Solve) = true;
             continue;
         }
         if (arg != "--games" && arg != "--seed" && arg != "--limit" && arg != "--player") {
@@ -141,6 +144,7 @@ void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* 
     place.Game = game;
     place.Limit = options.Limit;
     place.PlayerRules = options.RandomPlayer;
+    place.Solve = options.Solve && options.Trace;
     Outcome outcome = Outcome::None;
     if (trace)
         *trace << "{\"event\":\"game\",\"game\":" << game << ",\"seed\":" << options.Seed
