@@ -351,6 +351,12 @@ int32_t TSOLVER::Search::QuickTricks(int32_t leader) const
     const int32_t right = (leader + 3) & 3;
     const bool leftRuffs = (Hands[left] & Cards.TrumpMask) != 0;
     const bool rightRuffs = (Hands[right] & Cards.TrumpMask) != 0;
+    // A partner holding nothing but trumps must ruff the leader's winners
+    // and take the lead away; the count is sure only when no opponent has a
+    // trump to win the lead back with.
+    const uint64_t partner = Hands[Partner(leader)];
+    if (partner && !(partner & ~Cards.TrumpMask) && (leftRuffs || rightRuffs))
+        return 0;
     int32_t total = 0;
     for (int32_t suit = 0; suit < 4; ++suit) {
         if (suit == Cards.Trump)
@@ -363,10 +369,20 @@ int32_t TSOLVER::Search::QuickTricks(int32_t leader) const
             ++run;
             rest &= ~Bit(TopBit(rest));
         }
+        const int32_t leftLength = CountBits(Hands[left] & Cards.SuitMask[suit]);
+        const int32_t rightLength = CountBits(Hands[right] & Cards.SuitMask[suit]);
         if (leftRuffs)
-            run = std::min(run, CountBits(Hands[left] & Cards.SuitMask[suit]));
+            run = std::min(run, leftLength);
         if (rightRuffs)
-            run = std::min(run, CountBits(Hands[right] & Cards.SuitMask[suit]));
+            run = std::min(run, rightLength);
+        // Without a trump between them, once the top cards have drawn every
+        // card the opponents hold in the suit, the leader's low cards of it
+        // win too, as long as none of the partner's is higher and takes the lead.
+        const uint64_t own = Hands[leader] & Cards.SuitMask[suit];
+        const uint64_t partners = Hands[Partner(leader)] & Cards.SuitMask[suit];
+        if (!leftRuffs && !rightRuffs && run >= std::max(leftLength, rightLength) &&
+            (!partners || TopBit(partners) < std::countr_zero(own)))
+            run = CountBits(own);
         total += run;
     }
     return total;

@@ -39,9 +39,10 @@
 //    (the hand holding the highest trump and the run below it) wins its
 //    trick whenever it is played, for whichever goal; in a contract the side
 //    on lead cashes its top cards of each plain suit while both opponents
-//    follow or hold no trump, the leader's own or, through a card led to the
-//    partner's top card, the partner's, with the cashing hand's trump run on
-//    top. These cut before any card is tried, and the last trick is counted
+//    follow or hold no trump (and, when neither holds a trump, the suit's
+//    low cards once the top ones have drawn theirs), the leader's own or,
+//    through a card led to the partner's top card, the partner's, with the
+//    cashing hand's trump run on top. These cut before any card is tried, and the last trick is counted
 //    without a search.
 //  - Move ordering: the table's best lead first; then, leading, top cards of
 //    suits nobody can ruff, leads to the partner's top card or for the

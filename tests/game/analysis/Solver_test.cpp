@@ -96,6 +96,14 @@ TEST(Solver, HandMadeEndingsCountAndValueEveryCardAsWorkedOut)
          {},
          1,
          {{"5S", 1}, {"Jo", 1}}},
+        {"no trumps: the partner's only heart is the king, which takes the lead, so the hearts do not run",
+         {"6H 9H", "6S QD", "QS KH", "AS 9C"},
+         NoSuit,
+         false,
+         0,
+         {},
+         1,
+         {{"6H", 1}, {"9H", 1}}},
         {"misere with the partner out: the declarer ducks both tricks",
          {"5S 6H", "7S 4H", "", "AS KH"},
          NoSuit,
@@ -286,8 +294,8 @@ TEST(Solver, PlainBitWalkAgreesWithThePlainMinimax)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, SolverAgainstMinimax,
-                         ::testing::Values(EndingBatch{1, 400, false}, EndingBatch{2, 1200, false},
-                                           EndingBatch{3, 1500, false}, EndingBatch{4, 250, false},
+                         ::testing::Values(EndingBatch{1, 400, false}, EndingBatch{2, 2000, false},
+                                           EndingBatch{3, 3000, false}, EndingBatch{4, 250, false},
                                            EndingBatch{5, 12, true}),
                          [](const auto& info) { return std::to_string(info.param.Tricks) + "Tricks"; });
 

@@ -4,11 +4,20 @@
 
 #include <string>
 
+#include "tests/lib/data/DataTestUtil.h"
+
 namespace qz7 {
 namespace {
 
 TEST(Json, ReadsEveryKindOfValue)
 {
+    // A solver position and a trace line seed the fuzz target.
+    const std::string position = "{\"trump\":0,\"leader\":0,\"plays\":[{\"seat\":0,\"card\":0}],"
+                                 "\"hands\":[[2],[16,3],[6,9],[39,40]],\"tricks_won\":[4,4]}";
+    WriteSeed("json", "position.json", std::vector<uint8_t>(position.begin(), position.end()));
+    const std::string line = "{\"event\":\"contract\",\"game\":1,\"hand\":1,\"trump\":2,\"tricks\":7,"
+                             "\"declarer\":1,\"misere\":false}";
+    WriteSeed("json", "contract.json", std::vector<uint8_t>(line.begin(), line.end()));
     JsonValue value;
     std::string error;
     ASSERT_TRUE(
