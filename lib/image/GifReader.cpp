@@ -2,10 +2,13 @@
 // of the display's format, with the file's transparent colour as its key.
 
 #include <algorithm>
-#include <fstream>
+#include <cstdint>
+
+#include <unistd.h>
 
 #include "lib/core/Errors.h"
 #include "lib/core/Helpers.h"
+#include "lib/core/SafeFile.h"
 #include "lib/image/GifDecoder.h"
 #include "lib/image/Readers.h"
 
@@ -35,7 +38,8 @@ void DecodeGIF(TMEMORY& data, TIMAGE& image, int32_t pictureNumber)
     auto gif = std::make_unique<TGIFDECODE>();
     DecodeGifStream(data.Address, size_t(std::max(data.Size, 0)), pictureNumber, *gif);
     if (!gif->SignatureOk)
-        RaiseLibraryError("Invalid GIF signature [gifsig: '" + EscapeControlBytes(std::string_view(gif->Header, 6)) + "']",
+        RaiseLibraryError("Invalid GIF signature [gifsig: '" +
+                              EscapeControlBytes(std::string_view(gif->Header, 6)) + "']",
                           errUnknown);
     // A screen larger than any image can be is left undecoded (the image
     // keeps its size of 0 x 0): the GIF reader reports no error but its
@@ -60,9 +64,19 @@ void DecodeGIF(TMEMORY& data, TIMAGE& image, int32_t pictureNumber)
 
 bool IsGIFFile(const std::string& fileName)
 {
-    std::ifstream file(fileName, std::ios::binary);
+    // Looked into only as a regular file opened without waiting, as every
+    // file the library reads.
+    int64_t size = 0;
+    int fd = -1;
+    try {
+        fd = OpenInputFile(fileName, INT64_MAX, size);
+    } catch (const EQZ7FILEERROR&) {
+        return false;
+    }
     char head[3] = {};
-    return file && file.read(head, 3) && head[0] == 'G' && head[1] == 'I' && head[2] == 'F';
+    const bool gif = read(fd, head, 3) == 3 && head[0] == 'G' && head[1] == 'I' && head[2] == 'F';
+    close(fd);
+    return gif;
 }
 
 void LoadGIFFile(const std::string& fileName, TIMAGE& image)

@@ -5,10 +5,15 @@
 #include "game/table/PreferenceScreens.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <set>
 
+#include <sys/resource.h>
+
 #include "game/settings/Settings.h"
+#include "game/table/GamePictures.h"
 #include "tests/game/table/ScreensFixture.h"
 
 namespace carrowby::test {
@@ -594,6 +599,41 @@ TEST_F(PreferencesTest, DamagedPicturesLeaveTheirPlaceEmpty)
         Graphics.reset();
         qz7::CloseVideo();
     }
+}
+
+// Not a test of the suite but a measurement, run by hand in a release build:
+// the preference screen's peak resident memory with a full tables folder of
+// the largest pictures the game takes, every page of it shown in turn.
+//   CARROWBY_LARGEST_TABLE=big.jpg carrowby_table_tests
+//       --gtest_also_run_disabled_tests --gtest_filter='*PeakMemory*'
+TEST_F(PreferencesTest, DISABLED_PeakMemoryWithAFullFolderOfTheLargestPictures)
+{
+    const char* picture = std::getenv("CARROWBY_LARGEST_TABLE");
+    if (!picture)
+        GTEST_SKIP() << "CARROWBY_LARGEST_TABLE names no picture";
+    EmptyFolder(Tables());
+    for (int32_t i = 0; i < int32_t(MaxPictureChoices); ++i)
+        fs::create_hard_link(picture, Tables() / NumberedName("big", i, ".jpg"));
+    OpenTable();
+    const auto peakKiB = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    const long before = peakKiB();
+    std::vector<TSTEP> steps;
+    double t = 0.3;
+    for (int32_t page = 0; page * ThumbnailsPerPage < int32_t(MaxPictureChoices); ++page, t += 0.4)
+        Click(steps, t, NextTables);
+    Key(steps, t + 0.3, Escape);
+    int32_t mostShown = 0;
+    RunScreen(steps, [&](double) { mostShown = std::max(mostShown, Screen->TablePage().Shown()); });
+    const long after = peakKiB();
+    std::cout << "peak resident memory: " << before / 1024 << " MiB with the table open, " << after / 1024
+              << " MiB after the preference screen paged through " << MaxPictureChoices << " pictures of "
+              << MaxGamePictureSide << " x " << MaxGamePictureSide << " (" << mostShown
+              << " shown at once)\n";
+    EXPECT_EQ(mostShown, ThumbnailsPerPage);
 }
 
 } // namespace
