@@ -135,9 +135,10 @@ void TTABLEPRESENTATION::ShuffleAnimation()
     Table.ShuffleAnimation();
 }
 
-void TTABLEPRESENTATION::DealAnimation()
+void TTABLEPRESENTATION::DealAnimation(const std::array<Hand, 4>& hands)
 {
-    Table.DealAnimation(Game.Table.Hands);
+    std::array<Hand, 4> shown = hands;
+    Table.DealAnimation(shown);
 }
 
 void TTABLEPRESENTATION::KittyCardToHand(int32_t card, int32_t slot)

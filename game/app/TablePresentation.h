@@ -48,7 +48,7 @@ public:
     void DrawHand(int32_t seat) override;
     void DrawTrick() override;
     void ShuffleAnimation() override;
-    void DealAnimation() override;
+    void DealAnimation(const std::array<Hand, 4>& hands) override;
     void KittyCardToHand(int32_t card, int32_t slot) override;
     void CardToTrick(int32_t seat, int32_t slot, int32_t card) override;
     void Celebrate() override;

@@ -7,12 +7,6 @@ namespace carrowby {
 
 namespace {
 
-// Sounds of the hand: a card played, and the hand ending badly or well for
-// the player's side.
-constexpr int32_t SoundCard = 1;
-constexpr int32_t SoundBad = 3;
-constexpr int32_t SoundGood = 4;
-
 TSEATS ComputerSeats()
 {
     TSEATS seats;
@@ -75,6 +69,19 @@ void TENGINE::RunPhase()
     }
 }
 
+template <typename EVENT> void TENGINE::Tell(EVENT event)
+{
+    event(static_cast<THANDEVENTS&>(Presenter));
+    if (Watcher)
+        event(*Watcher);
+}
+
+void TENGINE::LeaveForMenu(int32_t seat)
+{
+    QuitRequested = true;
+    Tell([&](THANDEVENTS& e) { e.LeftForMenu(*this, seat); });
+}
+
 // Scores change only when a hand is scored, so an end condition found here
 // was reached by the hand just played; which side has won is the rules' call.
 void TENGINE::AnnounceGameEnd()
@@ -82,32 +89,21 @@ void TENGINE::AnnounceGameEnd()
     if (!PlayerSideWon(ScoreUs, ScoreThem) && !PlayerSideLost(ScoreUs, ScoreThem))
         return;
     Phase = PhaseGameOver;
-    if (GameOutcome(ScoreUs, ScoreThem, Table.Declarer, IsPassedOut(Table)) == Outcome::Won) {
-        Show->ShowMessage("YOU HAVE WON!");
-        Show->Celebrate();
-        Show->RestoreWholeTable();
-    } else {
-        Show->ShowMessage("YOU HAVE LOST!");
-    }
+    const Outcome outcome =
+        GameOutcome(ScoreUs, ScoreThem, Table.Declarer, IsPassedOut(Table)) == Outcome::Won ? Outcome::Won
+                                                                                            : Outcome::Lost;
+    Tell([&](THANDEVENTS& e) { e.GameOver(*this, outcome); });
 }
 
 void TENGINE::ShuffleAndDeal()
 {
     DealCards(Table, Random);
-    Show->RestoreWholeTable();
-    Show->DrawSeatNames();
-    Show->DrawScorePanel();
-    Show->ShowMessage("Shuffling...");
-    Show->ShuffleAnimation();
-    Show->ShowMessage("Dealing...");
-    Show->DealAnimation();
-    Show->HideMessage();
+    const std::array<Hand, 4> asDealt = Table.Hands;
     ResetForBidding();
     Discarded.clear();
     Phase = PhaseBidding;
     TricksPlayed = 0;
-    if (Watcher)
-        Watcher->Dealt(Table, Turn);
+    Tell([&](THANDEVENTS& e) { e.Dealt(*this, asDealt); });
 }
 
 void TENGINE::ResetForBidding()
@@ -117,14 +113,7 @@ void TENGINE::ResetForBidding()
 
 void TENGINE::BiddingRound()
 {
-    Show->RestoreWholeTable();
-    Show->DrawScorePanel();
-    Show->DrawSeatNames();
-    for (int32_t seat = 0; seat < 4; ++seat)
-        Show->DrawHand(seat);
-    Show->DrawBidStatus();
-    Show->ShowMessage(SeatNames[Turn] + " to open");
-    Show->WaitOrClick(0.3);
+    Tell([&](THANDEVENTS& e) { e.BiddingOpened(*this); });
     bool over = false;
     while (!over) {
         if (!Bids[Turn].Passed && !BidTurn(Turn))
@@ -145,61 +134,28 @@ bool TENGINE::BidTurn(int32_t seat)
     const std::string refusal = BidRefusal(Bids, seat, Table.Hands[seat], decision, Variations, playerRules);
     if (!refusal.empty())
         throw EREFUSEDDECISION(seat, DescribeBid(decision), refusal);
-    ApplyBid(Bids, seat, decision, playerRules);
     if (decision.Kind == BidKind::LeftForMenu) {
-        QuitRequested = true;
-    } else if (decision.Kind == BidKind::Mulligan) {
-        Show->ShowMessage("Player Calls Mulligan");
-        Show->WaitOrClick(1.5);
-        Phase = PhaseDeal;
-        if (Watcher)
-            Watcher->Mulligan(seat);
-    }
-    Show->DrawBidStatus();
-    if (QuitRequested || Phase == PhaseDeal)
+        LeaveForMenu(seat);
         return false;
-    if (Watcher)
-        Watcher->BidTurn(seat, before, Bids);
-    AnnounceBid(seat);
-    Show->WaitOrClick(1.5);
+    }
+    if (decision.Kind == BidKind::Mulligan) {
+        Phase = PhaseDeal;
+        Tell([&](THANDEVENTS& e) { e.Mulligan(*this, seat); });
+        return false;
+    }
+    ApplyBid(Bids, seat, decision, playerRules);
+    Tell([&](THANDEVENTS& e) { e.BidMade(*this, seat, before); });
     return true;
-}
-
-void TENGINE::AnnounceBid(int32_t seat)
-{
-    const Bid& bid = Bids[seat];
-    const std::string& name = SeatNames[seat];
-    if (bid.Passed)
-        Show->ShowMessage(name + " passes");
-    else if (bid.Misere)
-        Show->ShowMessage(name + " - " + "Misere");
-    else
-        Show->ShowMessage(name + " - " + std::to_string(bid.Tricks) + " " + ContractName(bid.Suit));
 }
 
 void TENGINE::SettleBidding()
 {
     const bool contract = IsValidBid(Bids[HighestBid(Bids)]);
     Turn = SettleContract(Table, Bids, NextOpener);
-    if (Watcher)
-        Watcher->Settled(Table, Bids);
-    if (contract) {
-        Show->ShowMessage(SeatNames[Turn] + " won the bid");
-        Phase = PhaseKitty;
-        if (Turn == SeatPlayer) {
-            Show->ShowMessage("You win the kitty");
-            for (int32_t k = 0; k < KittySize; ++k)
-                Show->KittyCardToHand(Table.Kitty[k], HandSize + k);
-            Show->DrawHand(SeatPlayer);
-        }
-    } else {
-        Show->ShowMessage("No winner - No Trumps.");
-        Phase = PhasePlay;
-    }
-    Show->DrawBidStatus();
-    Show->WaitOrClick(0.9);
-    Show->RestoreTable(100, 65, 317, 134);
-    Show->HideMessage();
+    Phase = contract ? PhaseKitty : PhasePlay;
+    Tell([&](THANDEVENTS& e) { e.ContractSettled(*this); });
+    if (contract)
+        Tell([&](THANDEVENTS& e) { e.KittyTaken(*this, Turn); });
 }
 
 void TENGINE::ResetTrick()
@@ -209,7 +165,7 @@ void TENGINE::ResetTrick()
 
 void TENGINE::KittyPhase()
 {
-    Show->DrawScorePanel();
+    Tell([&](THANDEVENTS& e) { e.DiscardOpened(*this); });
     const int32_t declarer = Table.Declarer;
     const DiscardDecision discard = Seats[declarer]->DecideDiscard(*this, declarer);
     const std::string refusal = DiscardRefusal(Table.Hands[declarer], discard);
@@ -218,44 +174,31 @@ void TENGINE::KittyPhase()
     ApplyDiscard(Table.Hands[declarer], discard.Cards, Table.Trump, Order);
     Discarded.insert(Discarded.end(), discard.Cards.begin(), discard.Cards.end());
     if (discard.LeftForMenu) {
-        QuitRequested = true;
+        LeaveForMenu(declarer);
         return;
     }
-    if (Watcher && Discarded.size() == KittySize)
-        Watcher->Discarded(declarer, {Discarded[0], Discarded[1], Discarded[2]}, Table);
     Phase = PhasePlay;
+    const std::array<int32_t, KittySize> cards = {Discarded[0], Discarded[1], Discarded[2]};
+    Tell([&](THANDEVENTS& e) { e.Discarded(*this, declarer, cards); });
 }
 
 void TENGINE::PlayCardToTrick(int32_t seat, int32_t slot)
 {
-    Show->PlayGameSound(SoundCard);
+    const TableState before = Table;
     const int32_t card = carrowby::PlayCardToTrick(Table, seat, slot);
-    Show->CardToTrick(seat, slot, card);
-    Show->WaitOrClick(0.3);
+    Tell([&](THANDEVENTS& e) { e.CardPlayed(*this, seat, slot, card, before); });
 }
 
 void TENGINE::PlayTrick()
 {
     SortHandsForTrick(Table, Order);
-    for (int32_t seat = 0; seat < 4; ++seat)
-        Show->DrawHand(seat);
-    Show->RestoreTable(100, 137, 520, 350);
-    Show->DrawScorePanel();
-    if (Table.Trick.ToPlay == Table.Trick.Leader) {
-        if (Table.Trick.Leader != SeatPlayer) {
-            Show->ShowMessage(SeatNames[Table.Trick.Leader] + " to lead");
-            Show->WaitOrClick(0.4);
-        }
-        Show->HideMessage();
-    } else {
-        Show->DrawTrick();
-    }
+    Tell([&](THANDEVENTS& e) { e.TrickOpened(*this); });
     while (!TrickComplete(Table)) {
         const int32_t seat = Table.Trick.ToPlay;
         const CardDecision decision =
             Seats[seat]->DecideCard(*this, seat, carrowby::PlayableCards(seat, Table, Order), Random);
         if (decision.LeftForMenu) {
-            QuitRequested = true;
+            LeaveForMenu(seat);
             return;
         }
         if (!IsLegalPlay(seat, decision.Card, Table))
@@ -263,27 +206,15 @@ void TENGINE::PlayTrick()
                                    FindCard(decision.Card, Table.Hands[seat]) < 0
                                        ? "the seat does not hold it"
                                        : "the seat must follow suit");
-        const int32_t slot = FindCard(decision.Card, Table.Hands[seat]);
-        if (Watcher)
-            Watcher->CardChosen(seat, slot, Table);
-        PlayCardToTrick(seat, slot);
+        PlayCardToTrick(seat, FindCard(decision.Card, Table.Hands[seat]));
     }
     const int32_t winner = FinishTrick(Table);
-    if (Watcher)
-        Watcher->TrickTaken(Table, winner);
-    Show->ShowMessage(winner == SeatPlayer    ? "You win the trick"
-                      : winner == SeatPartner ? "Partner won trick"
-                                              : "Opponent won trick");
-    Show->DrawScorePanel();
-    Show->WaitOrClick(0.9);
-    Show->FadeOutRect(200, 160, 360, 325);
-    Show->HideMessage();
+    Tell([&](THANDEVENTS& e) { e.TrickWon(*this, winner); });
 }
 
 void TENGINE::PlayHand()
 {
-    Show->RestoreWholeTable();
-    Show->DrawSeatNames();
+    Tell([&](THANDEVENTS& e) { e.PlayOpened(*this); });
     SortForDisplay(Table.Hands[SeatPlayer], Table.Trump, Order);
     while (TricksPlayed < 10 && !QuitRequested) {
         PlayTrick();
@@ -297,28 +228,8 @@ void TENGINE::PlayHand()
     LastScore = ScoreHand(Table, ScoreUs, ScoreThem, Variations.NonBidderLimit);
     ScoreUs = LastScore.ScoreUs;
     ScoreThem = LastScore.ScoreThem;
-    if (Watcher)
-        Watcher->Scored(Table, LastScore);
-    AnnounceScore(LastScore);
-    Show->DrawScorePanel();
-    Show->WaitOrClick(1.2);
-    Show->HideMessage();
     Phase = PhaseDeal;
-}
-
-// A passed-out hand has no contract to announce: the score panel shows what
-// each side took during the closing pause.
-void TENGINE::AnnounceScore(const HandScore& score)
-{
-    if (score.PassedOut)
-        return;
-    const bool ours = score.DeclarerSide == SideUs;
-    const bool good = ours == score.Made;
-    Show->PlayGameSound(good ? SoundGood : SoundBad);
-    if (ours)
-        Show->ShowMessage(score.Made ? "You made the bid!" : "You lost the bid!");
-    else
-        Show->ShowMessage(score.Made ? "Opponent made bid" : "Opponent lost bid");
+    Tell([&](THANDEVENTS& e) { e.HandScored(*this, LastScore); });
 }
 
 } // namespace carrowby

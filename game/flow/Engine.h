@@ -2,8 +2,9 @@
 // The hand engine: the game's state (GAMESTATE, its base) and the phases that
 // play a hand from the deal to its score, hand after hand to the end of the
 // game. It holds no screen, sound or file: the seats decide (game/flow/
-// Seats.h), the presentation shows (game/flow/Presentation.h) and the watcher
-// is told of every step. The game on the screen (game/app) fills these with
+// Seats.h), and every step is an event (game/flow/HandEvents.h) that the
+// presenter turns into what the presentation (game/flow/Presentation.h)
+// shows and that the watcher hears next. The game on the screen (game/app) fills these with
 // the player's panels and the card table, the simulator with computer seats
 // and a presentation that does nothing, and both drive it through PlayGame.
 //
@@ -17,11 +18,12 @@
 #include <string>
 
 #include "game/flow/GameState.h"
+#include "game/flow/HandEvents.h"
 #include "game/flow/Presentation.h"
+#include "game/flow/Presenter.h"
 #include "game/flow/Seats.h"
 #include "game/rules/Cards.h"
 #include "game/rules/Contracts.h"
-#include "game/rules/HandWatcher.h"
 
 namespace carrowby {
 
@@ -62,18 +64,22 @@ public:
     bool QuitRequested = false;
     TSEATS Seats;
     std::unique_ptr<TPRESENTATION> Show;
-    // Told of every step of a hand when set (the simulator checks them).
-    HandWatcher* Watcher = nullptr;
+    // Hears every event of the hand after the presenter when set (the
+    // simulator's checks and trace, a test's record).
+    THANDEVENTS* Watcher = nullptr;
     // The names the messages give the seats.
     std::array<std::string, 4> SeatNames = DefaultSeatNames;
 
 private:
+    // Hands the event to the presenter, then to the watcher.
+    template <typename EVENT> void Tell(EVENT event);
     // One seat's turn of the bidding; false when the round must stop.
     bool BidTurn(int32_t seat);
-    void AnnounceBid(int32_t seat);
     void SettleBidding();
-    void AnnounceScore(const HandScore& score);
     void AnnounceGameEnd();
+    void LeaveForMenu(int32_t seat);
+
+    THANDPRESENTER Presenter{Show, SeatNames};
 };
 
 } // namespace carrowby

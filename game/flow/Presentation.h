@@ -4,6 +4,7 @@
 // simulator and tests keep the defaults, which do nothing, so that the same
 // phases run with or without a screen.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -32,7 +33,8 @@ public:
     virtual void DrawTrick() {}
 
     virtual void ShuffleAnimation() {}
-    virtual void DealAnimation() {}
+    // The hands as the pack dealt them fill up one card at a time.
+    virtual void DealAnimation(const std::array<Hand, 4>& /*hands*/) {}
     // The kitty card slides face up into the player's hand slot.
     virtual void KittyCardToHand(int32_t /*card*/, int32_t /*slot*/) {}
     // The card just played by the seat from its hand slot moves to the trick.

@@ -100,9 +100,6 @@ public:
     // the trick. The table already holds the played card; the pause after it
     // is the caller's.
     void ShowCardToTrick(const TableState& table, int32_t seat, int32_t slot, int32_t card);
-    // The whole step: the card sound, the card played by the round's rules,
-    // ShowCardToTrick and the short pause. Returns the card.
-    int32_t PlayCardToTrick(TableState& table, int32_t seat, int32_t slot);
 
     // ---- panels, buttons and text ----
     void StoneButton(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& caption, bool dimmed,

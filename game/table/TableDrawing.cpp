@@ -21,7 +21,6 @@ namespace {
 // A slide moves each coordinate at most this far a frame.
 constexpr int32_t SlideStep = 35;
 constexpr float ShuffleSeconds = 0.5f;
-constexpr float TrickPauseSeconds = 0.3f;
 constexpr int32_t PackCircleX = 280;
 constexpr int32_t PackCircleY = 200;
 constexpr double PackCircleRadius = 40.0;
@@ -232,15 +231,6 @@ void TGRAPHICS::ShowCardToTrick(const TableState& table, int32_t seat, int32_t s
     SlideCard(from.X, from.Y, to.X, to.Y, card, 0);
     DrawTrick(table);
     DrawHand(seat, hand);
-}
-
-int32_t TGRAPHICS::PlayCardToTrick(TableState& table, int32_t seat, int32_t slot)
-{
-    PlayGameSound(1);
-    const int32_t card = carrowby::PlayCardToTrick(table, seat, slot);
-    ShowCardToTrick(table, seat, slot, card);
-    WaitOrClick(TrickPauseSeconds);
-    return card;
 }
 
 } // namespace carrowby

@@ -12,7 +12,7 @@
 
 #include "lib/core/CodePage437.h"
 #include "lib/core/SafeFile.h"
-#include "lib/platform/ErrorReport.h"
+#include "lib/core/Errors.h"
 
 namespace qz7 {
 
@@ -244,7 +244,7 @@ const TFONT_TRUETYPE::TGLYPHENTRY& TFONT_TRUETYPE::CacheGlyph(uint32_t glyph)
     if (FT_Load_Glyph(Face.get(), glyph, FT_LOAD_NO_BITMAP | target) != 0)
         return entry;
     if (GlyphSlot->format != FT_GLYPH_FORMAT_OUTLINE)
-        FatalError("Get_Glyph_Metrics failed");
+        qz7::RaiseLibraryError("Get_Glyph_Metrics failed");
     // Hinted metrics are whole pixels: the box of the grid-fitted glyph.
     const FT_Glyph_Metrics& m = GlyphSlot->metrics;
     const int64_t xMin = m.horiBearingX, xMax = int64_t(m.horiBearingX) + m.width;

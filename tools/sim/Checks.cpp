@@ -133,8 +133,10 @@ void CheckedHand::CheckCardsAccounted(const TableState& table) const
             Broken("card " + std::to_string(card) + (seen[card] ? " is duplicated" : " is lost"));
 }
 
-void CheckedHand::Dealt(const TableState& table, int32_t opener)
+void CheckedHand::Dealt(const GAMESTATE& state, const std::array<Hand, 4>& /*asDealt*/)
 {
+    const TableState& table = state.Table;
+    const int32_t opener = state.Turn;
     OutOfPlay.assign(table.Kitty.begin(), table.Kitty.end());
     DealtHands = table.Hands;
     for (int32_t seat = 0; seat < 4; ++seat)
@@ -205,8 +207,9 @@ void CheckedHand::CheckPlayerBid(const SeatBids& before, const SeatBids& after) 
     }
 }
 
-void CheckedHand::BidTurn(int32_t seat, const SeatBids& before, const SeatBids& after)
+void CheckedHand::BidMade(const GAMESTATE& state, int32_t seat, const SeatBids& before)
 {
+    const SeatBids& after = state.Bids;
     if (Place.PlayerRules && seat == SeatPlayer)
         CheckPlayerBid(before, after);
     else
@@ -221,7 +224,7 @@ void CheckedHand::BidTurn(int32_t seat, const SeatBids& before, const SeatBids& 
     *Trace << "]}\n";
 }
 
-void CheckedHand::Mulligan(int32_t seat)
+void CheckedHand::Mulligan(const GAMESTATE& /*state*/, int32_t seat)
 {
     if (!Place.PlayerRules || seat != SeatPlayer)
         Broken("seat " + std::to_string(seat) + " called a mulligan");
@@ -232,8 +235,10 @@ void CheckedHand::Mulligan(int32_t seat)
         *Trace << Head("mulligan") << ",\"seat\":" << seat << "}\n";
 }
 
-void CheckedHand::Settled(const TableState& table, const SeatBids& bids)
+void CheckedHand::ContractSettled(const GAMESTATE& state)
 {
+    const TableState& table = state.Table;
+    const SeatBids& bids = state.Bids;
     const int32_t highest = PlainHighestValue(bids);
     if (highest == 0) {
         if (!IsPassedOut(table) || table.Trump != NoSuit)
@@ -262,9 +267,9 @@ void CheckedHand::Settled(const TableState& table, const SeatBids& bids)
                << "}\n";
 }
 
-void CheckedHand::Discarded(int32_t seat, const std::array<int32_t, KittySize>& cards,
-                            const TableState& table)
+void CheckedHand::Discarded(const GAMESTATE& state, int32_t seat, const std::array<int32_t, KittySize>& cards)
 {
+    const TableState& table = state.Table;
     OutOfPlay.insert(OutOfPlay.end(), cards.begin(), cards.end());
     if (table.Hands[seat].Count != HandSize)
         Broken("the declarer kept " + std::to_string(table.Hands[seat].Count) + " cards after the discard");
@@ -276,7 +281,9 @@ void CheckedHand::Discarded(int32_t seat, const std::array<int32_t, KittySize>& 
     *Trace << "}\n";
 }
 
-void CheckedHand::CardChosen(int32_t seat, int32_t slot, const TableState& table)
+// Checked against the table as it was before the card left the hand.
+void CheckedHand::CardPlayed(const GAMESTATE& /*state*/, int32_t seat, int32_t slot, int32_t /*card*/,
+                             const TableState& table)
 {
     if (Place.Solve && TricksDone == 0 && !HasPlayedToTrick(table.Trick.Leader, table))
         DoubleDummy = DeclarerSideTricks(table);
@@ -300,8 +307,9 @@ void CheckedHand::CardChosen(int32_t seat, int32_t slot, const TableState& table
     OutOfPlay.push_back(card);
 }
 
-void CheckedHand::TrickTaken(const TableState& table, int32_t winner)
+void CheckedHand::TrickWon(const GAMESTATE& state, int32_t winner)
 {
+    const TableState& table = state.Table;
     CheckCardsAccounted(table);
     if (!HasPlayedToTrick(winner, table))
         Broken("seat " + std::to_string(winner) + " took a trick it did not play to");
@@ -335,8 +343,9 @@ int32_t CheckedHand::DeclarerSideTricks(const TableState& table) const
     return SideOf(position.ToPlay) == SideOf(table.Declarer) ? mover : TricksLeft(position) - mover;
 }
 
-void CheckedHand::Scored(const TableState& table, const HandScore& score)
+void CheckedHand::HandScored(const GAMESTATE& state, const HandScore& score)
 {
+    const TableState& table = state.Table;
     if (TricksDone != 10 || table.TricksWon[0] + table.TricksWon[1] != 10)
         Broken("the tricks won sum to " + std::to_string(table.TricksWon[0] + table.TricksWon[1]));
     for (const Hand& hand : table.Hands)

@@ -1,6 +1,7 @@
 #pragma once
-// The simulator's watch over a hand: it checks every step against the rules
-// with its own plain versions of them, and writes the trace when asked.
+// The simulator's watch over a hand: it hears the hand's events, checks every
+// step against the rules with its own plain versions of them, and writes the
+// trace when asked.
 
 #include <cstdint>
 #include <ostream>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/HandWatcher.h"
+#include "game/flow/HandEvents.h"
 
 namespace carrowby::sim {
 
@@ -33,20 +34,21 @@ struct HandPlace {
     bool Solve = false;
 };
 
-class CheckedHand : public HandWatcher {
+class CheckedHand : public THANDEVENTS {
 public:
     // trace may be null: nothing is written then.
     CheckedHand(const HandPlace& place, std::ostream* trace) : Place(place), Trace(trace) {}
 
-    void Dealt(const TableState& table, int32_t opener) override;
-    void BidTurn(int32_t seat, const SeatBids& before, const SeatBids& after) override;
-    void Mulligan(int32_t seat) override;
-    void Settled(const TableState& table, const SeatBids& bids) override;
-    void Discarded(int32_t seat, const std::array<int32_t, KittySize>& cards,
-                   const TableState& table) override;
-    void CardChosen(int32_t seat, int32_t slot, const TableState& table) override;
-    void TrickTaken(const TableState& table, int32_t winner) override;
-    void Scored(const TableState& table, const HandScore& score) override;
+    void Dealt(const GAMESTATE& state, const std::array<Hand, 4>& asDealt) override;
+    void BidMade(const GAMESTATE& state, int32_t seat, const SeatBids& before) override;
+    void Mulligan(const GAMESTATE& state, int32_t seat) override;
+    void ContractSettled(const GAMESTATE& state) override;
+    void Discarded(const GAMESTATE& state, int32_t seat,
+                   const std::array<int32_t, KittySize>& cards) override;
+    void CardPlayed(const GAMESTATE& state, int32_t seat, int32_t slot, int32_t card,
+                    const TableState& before) override;
+    void TrickWon(const GAMESTATE& state, int32_t winner) override;
+    void HandScored(const GAMESTATE& state, const HandScore& score) override;
 
     // The hand was thrown in by a mulligan and has no score.
     bool ThrownIn() const { return Mulliganed; }

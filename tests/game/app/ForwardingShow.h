@@ -33,7 +33,7 @@ public:
     void DrawHand(int32_t seat) override { Inner->DrawHand(seat); }
     void DrawTrick() override { Inner->DrawTrick(); }
     void ShuffleAnimation() override { Inner->ShuffleAnimation(); }
-    void DealAnimation() override { Inner->DealAnimation(); }
+    void DealAnimation(const std::array<Hand, 4>& hands) override { Inner->DealAnimation(hands); }
     void KittyCardToHand(int32_t card, int32_t slot) override { Inner->KittyCardToHand(card, slot); }
     void CardToTrick(int32_t seat, int32_t slot, int32_t card) override
     {

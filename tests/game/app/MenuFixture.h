@@ -291,10 +291,10 @@ public:
         if (OnMessage)
             OnMessage(text);
     }
-    void DealAnimation() override
+    void DealAnimation(const std::array<Hand, 4>& hands) override
     {
         ++Deals;
-        Inner->DealAnimation();
+        Inner->DealAnimation(hands);
     }
     void Celebrate() override
     {

@@ -180,16 +180,17 @@ std::ostream& operator<<(std::ostream& out, const THANDEND& e)
 
 // Checks every scored hand against the scoring rules from the scores it
 // started with, and keeps how each hand ended.
-class TSCORECHECK : public HandWatcher {
+class TSCORECHECK : public THANDEVENTS {
 public:
     explicit TSCORECHECK(const GAMESTATE& game) : Game(game) {}
-    void Dealt(const TableState&, int32_t) override
+    void Dealt(const GAMESTATE&, const std::array<Hand, 4>&) override
     {
         Before = {Game.ScoreUs, Game.ScoreThem};
         ++Deals;
     }
-    void Scored(const TableState& table, const HandScore& score) override
+    void HandScored(const GAMESTATE& state, const HandScore& score) override
     {
+        const TableState& table = state.Table;
         EXPECT_EQ(table.TricksWon[0] + table.TricksWon[1], 10) << "hand " << Ends.size() + 1;
         const HandScore expected = ScoreHand(table, Before[0], Before[1], NonBidderLimit);
         EXPECT_EQ(score.ScoreUs, expected.ScoreUs);
@@ -199,7 +200,7 @@ public:
                         score.ScoreUs, score.ScoreThem});
         Scores.push_back(score);
     }
-    void Mulligan(int32_t) override { ++Mulligans; }
+    void Mulligan(const GAMESTATE&, int32_t) override { ++Mulligans; }
 
     const GAMESTATE& Game;
     std::array<int32_t, 2> Before{};

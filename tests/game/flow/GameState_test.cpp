@@ -21,46 +21,47 @@ namespace carrowby {
 namespace {
 
 // Every step of the hands, written down so that two runs can be compared.
-class TSTEPLOG : public HandWatcher {
+class TSTEPLOG : public THANDEVENTS {
 public:
     std::ostringstream Text;
     int32_t Hands = 0;
 
-    void Dealt(const TableState& table, int32_t opener) override
+    void Dealt(const GAMESTATE& state, const std::array<Hand, 4>&) override
     {
-        Text << "deal " << opener;
-        for (const Hand& hand : table.Hands)
+        Text << "deal " << state.Turn;
+        for (const Hand& hand : state.Table.Hands)
             for (int32_t i = 0; i < hand.Count; ++i)
                 Text << ' ' << hand.Cards[i];
         Text << '\n';
     }
-    void BidTurn(int32_t seat, const SeatBids&, const SeatBids& after) override
+    void BidMade(const GAMESTATE& state, int32_t seat, const SeatBids&) override
     {
         Text << "bid " << seat;
-        for (const Bid& bid : after)
+        for (const Bid& bid : state.Bids)
             Text << ' ' << bid.Suit << '/' << bid.Tricks << '/' << bid.Passed << bid.Misere;
         Text << '\n';
     }
-    void Mulligan(int32_t seat) override
+    void Mulligan(const GAMESTATE&, int32_t seat) override
     {
         Text << "mulligan " << seat << '\n';
         ++Hands;
     }
-    void Settled(const TableState& table, const SeatBids&) override
+    void ContractSettled(const GAMESTATE& state) override
     {
+        const TableState& table = state.Table;
         Text << "contract " << table.Trump << ' ' << table.ContractTricks << ' ' << table.Declarer << ' '
              << table.Misere << '\n';
     }
-    void Discarded(int32_t seat, const std::array<int32_t, KittySize>& cards, const TableState&) override
+    void Discarded(const GAMESTATE&, int32_t seat, const std::array<int32_t, KittySize>& cards) override
     {
         Text << "discard " << seat << ' ' << cards[0] << ' ' << cards[1] << ' ' << cards[2] << '\n';
     }
-    void CardChosen(int32_t seat, int32_t slot, const TableState& table) override
+    void CardPlayed(const GAMESTATE&, int32_t seat, int32_t, int32_t card, const TableState&) override
     {
-        Text << "card " << seat << ' ' << table.Hands[seat].Cards[slot] << '\n';
+        Text << "card " << seat << ' ' << card << '\n';
     }
-    void TrickTaken(const TableState&, int32_t winner) override { Text << "trick " << winner << '\n'; }
-    void Scored(const TableState&, const HandScore& score) override
+    void TrickWon(const GAMESTATE&, int32_t winner) override { Text << "trick " << winner << '\n'; }
+    void HandScored(const GAMESTATE&, const HandScore& score) override
     {
         Text << "score " << score.ScoreUs << ' ' << score.ScoreThem << '\n';
         ++Hands;

@@ -436,16 +436,15 @@ TEST_F(HandFlow, WholeGamesEndAtAWinnerAndGoIdle)
 
 // Checks a whole computer hand as it runs: every card legal, each card
 // played once, ten tricks.
-class CountingWatcher : public HandWatcher {
+class CountingWatcher : public THANDEVENTS {
 public:
-    void CardChosen(int32_t seat, int32_t slot, const TableState& table) override
+    void CardPlayed(const GAMESTATE&, int32_t seat, int32_t, int32_t card, const TableState& before) override
     {
-        const int32_t card = table.Hands[seat].Cards[slot];
-        EXPECT_TRUE(IsLegalPlay(seat, card, table));
+        EXPECT_TRUE(IsLegalPlay(seat, card, before));
         EXPECT_FALSE(played[card]);
         played[card] = true;
     }
-    void TrickTaken(const TableState&, int32_t) override { ++tricks; }
+    void TrickWon(const GAMESTATE&, int32_t) override { ++tricks; }
     std::array<bool, CardCount> played{};
     int tricks = 0;
 };

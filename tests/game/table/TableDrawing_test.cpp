@@ -383,7 +383,7 @@ TEST_F(DrawingTest, AHeldButtonSkipsTheRestOfTheDealFromThatCard)
     EXPECT_LT(Now(), 0.3 + 40.0 / 60 + 0.2);
 }
 
-TEST_F(DrawingTest, PlayingACardSlidesItToTheTrickAndPauses)
+TEST_F(DrawingTest, APlayedCardSlidesToTheTrick)
 {
     TableState table{};
     DealCards(table, ProgramRandom());
@@ -397,17 +397,15 @@ TEST_F(DrawingTest, PlayingACardSlidesItToTheTrickAndPauses)
     G().DrawHand(1, table.Hands[1]);
     Pumps = 0;
     const double start = Now();
-    EXPECT_EQ(G().PlayCardToTrick(table, 1, 4), card);
-    // The round's rules did the state: the card is in the trick, the slot empty.
-    EXPECT_EQ(table.Trick.Cards[1], card);
-    EXPECT_EQ(table.Hands[1].Cards[4], NoCard);
-    EXPECT_EQ(table.Trick.LedSuit, EffectiveSuit(card, Spades));
+    // The round's rules play the card; the table shows it going.
+    EXPECT_EQ(PlayCardToTrick(table, 1, 4), card);
+    G().ShowCardToTrick(table, 1, 4, card);
     // On the screen the card lies at its trick spot, and the hand has a gap.
     const TablePoint spot = TrickSpots[1];
     EXPECT_TRUE(ShowsImage(Face(card), spot.X, spot.Y));
-    // From (20, 180) to (200, 200): 6 frames, then a pause of 0.3 s.
-    EXPECT_GT(Now() - start, 0.3);
-    EXPECT_LT(Now() - start, 0.3 + 10.0 / 60);
+    // From (20, 180) to (200, 200): 6 frames; the pause after it is the
+    // hand's, not the table's.
+    EXPECT_LT(Now() - start, 10.0 / 60);
 }
 
 } // namespace
