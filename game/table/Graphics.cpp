@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "game/settings/GamePaths.h"
+#include "game/settings/Notices.h"
 #include "game/settings/Settings.h"
 #include "game/table/GamePictures.h"
 #include "lib/core/Errors.h"
@@ -251,10 +252,18 @@ void TGRAPHICS::LoadCardFaces()
     qz7::TFILEPACKAGE package;
     package.LoadFromFile(path);
     for (int32_t card = 0; card < CardCount; ++card) {
-        const int32_t index = package.IndexOf(FaceEntryName(card) + ".gif");
+        const std::string entry = FaceEntryName(card) + ".gif";
+        const int32_t index = package.IndexOf(entry);
+        // A face that cannot be decoded, or is larger than a game's picture
+        // may be, is passed over like a missing one, and named.
         if (index > 0) {
-            CardFaces[card] = qz7::TIMAGE::CreateFromGIFData(*package.Blocks(index));
-            continue;
+            try {
+                CardFaces[card] = qz7::TIMAGE::CreateFromGIFData(*package.Blocks(index), path + " " + entry,
+                                                                 MaxGamePictureSide);
+                continue;
+            } catch (const qz7::EQZ7EXCEPTION& e) {
+                NoteForPlayer("The card face " + entry + " of " + path + " was skipped: " + e.what());
+            }
         }
         CardFaces[card] = PlainImage(CardWidth, CardHeight, White);
         CardFaces[card]->TextOut(2, 2, CardName(card), Black);

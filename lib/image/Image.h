@@ -76,6 +76,10 @@ public:
     static std::unique_ptr<TIMAGE> CreateFromFile(const std::string& fileName, int32_t maxSide);
     // CreateFromGIFData: the first picture of GIF data held in a memory block.
     static std::unique_ptr<TIMAGE> CreateFromGIFData(TMEMORY& data);
+    // The same for a picture whose sides may be at most maxSide pixels,
+    // refused from its screen descriptor as CreateFromFile refuses a file;
+    // name stands for the data in the message.
+    static std::unique_ptr<TIMAGE> CreateFromGIFData(TMEMORY& data, const std::string& name, int32_t maxSide);
 
     // ---- virtual slots, in this order ----
     virtual void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorValue colour);

@@ -190,6 +190,17 @@ std::unique_ptr<TIMAGE> TIMAGE::CreateFromFile(const std::string& fileName)
     return image;
 }
 
+std::unique_ptr<TIMAGE> TIMAGE::CreateFromGIFData(TMEMORY& data, const std::string& name, int32_t maxSide)
+{
+    if (StartsWith(data, "GIF", 3) && data.Size >= 10 &&
+        (data.GetWord(6) > maxSide || data.GetWord(8) > maxSide))
+        RaiseLargerThanAllowed(name, data.GetWord(6), data.GetWord(8), maxSide);
+    std::unique_ptr<TIMAGE> image = CreateFromGIFData(data);
+    if (image->Width > maxSide || image->Height > maxSide)
+        RaiseLargerThanAllowed(name, image->Width, image->Height, maxSide);
+    return image;
+}
+
 std::unique_ptr<TIMAGE> TIMAGE::CreateFromGIFData(TMEMORY& data)
 {
     std::unique_ptr<TIMAGE> image(new TIMAGE(0, 0, TNOSTORAGE{}));

@@ -202,6 +202,50 @@ TEST_F(GraphicsTest, ABackIsUsedAsItIsOrStretchedByItsSize)
     }
 }
 
+// A face in the package that cannot be used (damaged, or a screen larger than
+// the game's pictures may be) is the white card with its name, like a missing
+// one, and the player is told once which; the start goes on.
+TEST_F(GraphicsTest, AFaceThatCannotBeUsedIsAWhiteCardAndIsNamed)
+{
+    const fs::path tree = CopyTree();
+    const fs::path packagePath = tree / "misc" / "cardface.qz7";
+    const struct {
+        const char* what;
+        std::string entry;
+    } cases[] = {
+        {"a screen of 4096 x 4096", GifScreenOnly(4096, 4096)},
+        {"a screen of 2049 x 500", GifScreenOnly(2049, 500)},
+        {"no GIF at all", "not a picture"},
+    };
+    qz7::TFILEPACKAGE original;
+    original.LoadFromFile(packagePath.string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qz7::TFILEPACKAGE changed;
+        const fs::path scratch = Copy / "entry.bin";
+        for (int32_t i = 1; i <= original.Count(); ++i) {
+            const std::string name = original.Entry(i).NameText();
+            if (name == "heart10.gif")
+                Replace(scratch, c.entry);
+            else
+                original.Blocks(i)->SaveToFile(scratch.string());
+            changed.AddFile(name, scratch.string());
+        }
+        fs::remove(packagePath);
+        changed.SaveToFile(packagePath.string());
+        (void)TakePlayerNotes();
+        ASSERT_NO_THROW(OpenTable());
+        EXPECT_EQ(Graphics->CardFaces[41]->Width, CardWidth);
+        EXPECT_EQ(Graphics->CardFaces[41]->GetPixel(60, 80), Rgb(255, 255, 255));
+        const std::vector<std::string> notes = TakePlayerNotes();
+        ASSERT_EQ(notes.size(), 1u) << testing::PrintToString(notes);
+        EXPECT_EQ(notes[0].rfind("The card face heart10.gif of resource/misc/cardface.qz7 was skipped: ", 0),
+                  0u)
+            << notes[0];
+        Graphics.reset();
+    }
+}
+
 TEST_F(GraphicsTest, AFaceMissingFromThePackageIsAWhiteCardWithItsName)
 {
     const fs::path tree = CopyTree();
