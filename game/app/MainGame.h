@@ -46,6 +46,7 @@ private:
     void DrawMenuTitle();
     void OpenPreferences();
     void OpenVariations();
+    void OpenOptions();
     void OpenCredits();
 };
 

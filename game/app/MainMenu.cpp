@@ -1,5 +1,7 @@
 // The main menu: six buttons over the title, two cards tumbling at the
 // bottom of the screen, and the game, the screens or the exit behind them.
+// The options button stands apart, right of the title, where neither the
+// column nor the tumbling cards reach.
 
 #include <array>
 #include <cmath>
@@ -7,7 +9,9 @@
 #include "game/app/MainGame.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
+#include "game/table/OptionsScreen.h"
 #include "game/table/PreferenceScreens.h"
+#include "game/table/TableLayout.h"
 #include "game/table/TitleScreens.h"
 #include "game/table/VariationsScreen.h"
 #include "game/table/Waiting.h"
@@ -27,7 +31,20 @@ constexpr int32_t MenuPreferences = 2;
 constexpr int32_t MenuVariations = 3;
 constexpr int32_t MenuCredits = 4;
 constexpr int32_t MenuExit = 5;
+constexpr int32_t MenuOptions = 6;
 constexpr int32_t KeyEscape = 27;
+constexpr TableRect OptionsButton = {490, 215, 630, 240};
+
+// The choice a key makes: Escape leaves, O opens the options; -1 for
+// any other key.
+int32_t KeyChoice(int32_t key)
+{
+    if (key == KeyEscape)
+        return MenuExit;
+    if (key == 'o' || key == 'O')
+        return MenuOptions;
+    return -1;
+}
 
 // Each step of t turns the cards by 135 radians, a little under half a turn,
 // so they jump to nearly opposite sides of their centres from frame to frame
@@ -42,19 +59,16 @@ void DrawTumblingCards(TGRAPHICS& table, int32_t t)
     table.DrawCard(SeatPlayer, 580 - x, 430 - y, card, 0);
 }
 
-// Runs until a button is clicked (Escape clicks "Exit Game"); the last button
-// in the menu's order that reports a click is the choice.
-int32_t ChooseFromMenu(TGRAPHICS& table, qz7::TGUI& panel, const std::array<qz7::TGUI_BUTTON*, 6>& buttons)
+// Runs until a button is clicked (Escape clicks "Exit Game", O "Options");
+// the last button in the menu's order that reports a click is the choice.
+int32_t ChooseFromMenu(TGRAPHICS& table, qz7::TGUI& panel, const std::array<qz7::TGUI_BUTTON*, 7>& buttons)
 {
     for (int32_t t = 0;; t += 3) {
         panel.MouseEvent(qz7::MouseX(), qz7::MouseY(), qz7::MouseButtons());
         panel.Update();
         DrawTumblingCards(table, t);
         PresentAndPump();
-        bool escape = false;
-        if (qz7::KeyPressed())
-            escape = qz7::ReadKey() == KeyEscape;
-        int32_t choice = escape ? MenuExit : -1;
+        int32_t choice = qz7::KeyPressed() ? KeyChoice(qz7::ReadKey()) : -1;
         for (int32_t k = 0; k < static_cast<int32_t>(buttons.size()); ++k)
             if (buttons[k]->TakeEvent(qz7::evReleased))
                 choice = k;
@@ -78,6 +92,11 @@ void TMAINGAME::OpenPreferences()
 void TMAINGAME::OpenVariations()
 {
     VariationsScreen(*Graphics, *Gui);
+}
+
+void TMAINGAME::OpenOptions()
+{
+    OptionsScreen(*Graphics);
 }
 
 void TMAINGAME::OpenCredits()
@@ -104,9 +123,11 @@ void TMAINGAME::StartNewGame()
 void TMAINGAME::RunMainMenu()
 {
     qz7::TGUI* panel = qz7::NewGui(*Gui);
-    std::array<qz7::TGUI_BUTTON*, 6> buttons{};
-    for (int32_t k = 0; k < static_cast<int32_t>(buttons.size()); ++k)
+    std::array<qz7::TGUI_BUTTON*, 7> buttons{};
+    for (int32_t k = 0; k < static_cast<int32_t>(MenuCaptions.size()); ++k)
         buttons[k] = qz7::NewButton(*panel, 245, 270 + 30 * k, 395, 295 + 30 * k, MenuCaptions[k]);
+    const TableRect& o = OptionsButton;
+    buttons[MenuOptions] = qz7::NewButton(*panel, o.X1, o.Y1, o.X2, o.Y2, "Options");
     for (int32_t choice = -1; choice != MenuExit;) {
         qz7::FlushKeys();
         Graphics->RestoreWholeTable();
@@ -131,6 +152,9 @@ void TMAINGAME::RunMainMenu()
             break;
         case MenuCredits:
             OpenCredits();
+            break;
+        case MenuOptions:
+            OpenOptions();
             break;
         default:
             break;

@@ -4,6 +4,7 @@
 
 #include "game/app/MainGame.h"
 #include "game/rules/TrickRules.h"
+#include "game/settings/Settings.h"
 #include "game/table/GameSounds.h"
 #include "game/table/Graphics.h"
 #include "game/table/TableLayout.h"
@@ -58,9 +59,14 @@ DiscardDecision THUMANSEAT::DecideDiscard(const GAMESTATE& game, int32_t seat)
     return discard;
 }
 
-CardDecision THUMANSEAT::DecideCard(const GAMESTATE& game, int32_t /*seat*/, const Hand& /*playable*/,
+CardDecision THUMANSEAT::DecideCard(const GAMESTATE& game, int32_t /*seat*/, const Hand& playable,
                                     TRANDOM& /*random*/)
 {
+    // With auto-play a hand that can follow with one card alone plays it
+    // without asking; any choice at all is the player's.
+    const std::vector<int32_t> legal = CardsOf(playable);
+    if (AutoPlay && legal.size() == 1)
+        return CardDecision::Play(legal.front());
     // The prompt dims and refuses what the legal-play rule does not allow.
     Shown = game.Table;
     const int32_t slot = Table.PickCard(Shown, "Play A Card");

@@ -115,6 +115,8 @@ bool ParseBoolWord(const std::string& word, bool& value)
 // The words of the settings that take one of a few; index = value.
 constexpr const char* ScalingWords[] = {"sharp", "smooth"};
 constexpr const char* DeckWords[] = {"classic", "four_colour", "large_index"};
+constexpr const char* PaceWords[] = {"quarter", "half", "normal", "double"};
+constexpr double PaceFactors[] = {0.25, 0.5, 1.0, 2.0};
 constexpr const char* DeckPackages[] = {"cardface.qz7", "cardface-fourcolour.qz7", "cardface-largeindex.qz7"};
 
 template <size_t N> bool ParseWord(const std::string& word, const char* const (&words)[N], int32_t& value)
@@ -151,6 +153,10 @@ bool LoadWindowAndDeck(const std::string& key, const std::string& value)
         ParseWord(value, ScalingWords, FrameScalingMode);
     else if (key == "card_deck")
         ParseWord(value, DeckWords, CardDeck);
+    else if (key == "game_pace")
+        ParseWord(value, PaceWords, GamePace);
+    else if (key == "auto_play")
+        ParseBoolWord(value, AutoPlay);
     else if (key == "window_x")
         ParseWindowNumber(value, WindowX);
     else if (key == "window_y")
@@ -250,6 +256,10 @@ std::vector<std::string> MiscPrefLines()
         lines.push_back(MiscPrefLine("frame_scaling", ScalingWords[FrameScalingMode]));
     if (CardDeck != d.CardDeck && CardDeck >= 0 && CardDeck < 3)
         lines.push_back(MiscPrefLine("card_deck", DeckWords[CardDeck]));
+    if (GamePace != d.GamePace && GamePace >= 0 && GamePace < 4)
+        lines.push_back(MiscPrefLine("game_pace", PaceWords[GamePace]));
+    if (AutoPlay != d.AutoPlay)
+        lines.push_back(MiscPrefLine("auto_play", BoolWord(AutoPlay)));
     if (WindowWidth > 0 && WindowHeight > 0) {
         lines.push_back(MiscPrefLine("window_x", qz7::IntToText(WindowX).c_str()));
         lines.push_back(MiscPrefLine("window_y", qz7::IntToText(WindowY).c_str()));
@@ -280,6 +290,11 @@ RuleVariations CurrentVariations()
     return {MulliganRule, NonBidderLimit, MisereAllowed};
 }
 
+double PaceFactor()
+{
+    return GamePace >= 0 && GamePace < 4 ? PaceFactors[GamePace] : 1.0;
+}
+
 const char* DeckPackageName(int32_t deck)
 {
     return deck > 0 && deck < 3 ? DeckPackages[deck] : DeckPackages[0];
@@ -308,6 +323,8 @@ void DefaultSettings()
     MisereAllowed = d.MisereAllowed;
     FrameScalingMode = d.FrameScalingMode;
     CardDeck = d.CardDeck;
+    GamePace = d.GamePace;
+    AutoPlay = d.AutoPlay;
     WindowX = d.WindowX;
     WindowY = d.WindowY;
     WindowWidth = d.WindowWidth;

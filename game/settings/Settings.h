@@ -23,6 +23,13 @@ inline constexpr int32_t DeckClassic = 0;
 inline constexpr int32_t DeckFourColour = 1;
 inline constexpr int32_t DeckLargeIndex = 2;
 
+// The pace of the table's pauses and animations: each lasts its usual time
+// multiplied by PaceFactor (a quarter, a half, once or twice).
+inline constexpr int32_t PaceQuarter = 0;
+inline constexpr int32_t PaceHalf = 1;
+inline constexpr int32_t PaceNormal = 2;
+inline constexpr int32_t PaceDouble = 3;
+
 // Every stored setting's value as the program starts, written once: the
 // program-wide values below start from it and DefaultSettings puts them back.
 struct TSETTINGDEFAULTS {
@@ -45,6 +52,8 @@ struct TSETTINGDEFAULTS {
     // lines and a folder from before them reads as the defaults.
     int32_t FrameScalingMode = ScalingSharp; // key frame_scaling: "sharp" or "smooth"
     int32_t CardDeck = DeckClassic;          // key card_deck: "classic", "four_colour", "large_index"
+    int32_t GamePace = PaceNormal;           // key game_pace: "quarter", "half", "normal", "double"
+    bool AutoPlay = false;                   // key auto_play: the player's one legal card plays itself
     // The window's client area as the player left it (keys window_x,
     // window_y, window_width, window_height, in decimal); a width of 0 means
     // that the window has never been moved or sized, and it opens at the
@@ -71,6 +80,8 @@ inline int32_t NonBidderLimit = SettingDefaults.NonBidderLimit;
 inline bool MisereAllowed = SettingDefaults.MisereAllowed;
 inline int32_t FrameScalingMode = SettingDefaults.FrameScalingMode;
 inline int32_t CardDeck = SettingDefaults.CardDeck;
+inline int32_t GamePace = SettingDefaults.GamePace;
+inline bool AutoPlay = SettingDefaults.AutoPlay;
 inline int32_t WindowX = SettingDefaults.WindowX;
 inline int32_t WindowY = SettingDefaults.WindowY;
 inline int32_t WindowWidth = SettingDefaults.WindowWidth;
@@ -80,6 +91,10 @@ inline bool ShowAllHands = SettingDefaults.ShowAllHands;
 // The package of card faces of a deck, within resource/misc/; the classic
 // one for a deck it does not know.
 const char* DeckPackageName(int32_t deck);
+
+// What the pauses and animations of the table are multiplied by under the
+// pace setting; 1 for a pace it does not know.
+double PaceFactor();
 
 // The display order and the rule variations as the settings hold them now.
 DisplayOrder CurrentDisplayOrder();

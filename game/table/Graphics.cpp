@@ -72,8 +72,7 @@ std::string FaceEntryName(int32_t card)
 void UseScalableWindow()
 {
     qz7::ScalableWindow = true;
-    qz7::FrameScaling =
-        FrameScalingMode == ScalingSmooth ? qz7::TFRAMESCALING::FrameSmooth : qz7::TFRAMESCALING::FrameSharp;
+    UseFrameScaling();
     qz7::SetWindowPlacement(WindowWidth > 0 && WindowHeight > 0
                                 ? qz7::TWINDOWRECT{WindowX, WindowY, WindowWidth, WindowHeight}
                                 : qz7::TWINDOWRECT{});
@@ -97,6 +96,12 @@ void RememberWindowPlacement()
 }
 
 } // namespace
+
+void UseFrameScaling()
+{
+    qz7::FrameScaling =
+        FrameScalingMode == ScalingSmooth ? qz7::TFRAMESCALING::FrameSmooth : qz7::TFRAMESCALING::FrameSharp;
+}
 
 qz7::TIMAGE& Screen()
 {
@@ -268,6 +273,11 @@ void TGRAPHICS::LoadCardFaces()
         CardFaces[card] = PlainImage(CardWidth, CardHeight, White);
         CardFaces[card]->TextOut(2, 2, CardName(card), Black);
     }
+}
+
+void TGRAPHICS::UseCardDeck()
+{
+    LoadCardFaces();
 }
 
 void TGRAPHICS::FatalError(const std::string& message)

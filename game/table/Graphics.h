@@ -87,6 +87,9 @@ public:
     void DrawTrick(const TableState& table);
     void DrawSeatNames();
 
+    // Loads the faces of the deck the settings name now.
+    void UseCardDeck();
+
     // ---- animations ----
     // Moves a card one frame per step from (x, y) to (tx, ty); it is drawn
     // nowhere on return.
@@ -165,6 +168,9 @@ private:
 
 // The one presentation object, while it exists.
 inline TGRAPHICS* TheGraphics = nullptr;
+
+// Shows the frame at the scaling the settings name now, from the next frame on.
+void UseFrameScaling();
 
 // The screen the table draws on (the video surface).
 qz7::TIMAGE& Screen();

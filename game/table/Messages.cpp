@@ -28,14 +28,15 @@ int32_t TextWidth(const std::string& text)
     return CharCell * static_cast<int32_t>(text.size());
 }
 
+// A fade runs through its levels at the pace the player chose.
 int32_t FadeAlpha(float seconds)
 {
-    return static_cast<int32_t>(std::min(255.0, std::trunc(seconds * FadeRate)));
+    return static_cast<int32_t>(std::min(255.0, std::trunc(seconds * FadeRate / PaceFactor())));
 }
 
 bool FadeOver(const qz7::TTIMER& timer)
 {
-    return timer.ElapsedSeconds() > FadeSeconds || qz7::MouseLeftDown();
+    return timer.ElapsedSeconds() > FadeSeconds * PaceFactor() || qz7::MouseLeftDown();
 }
 
 void SetZone(int32_t zone, int32_t x1, int32_t y1, int32_t x2, int32_t y2)

@@ -34,12 +34,15 @@ TablePoint PackPosition(int32_t n, int32_t j)
             PackCircleY + static_cast<int32_t>(std::nearbyint(PackCircleRadius * std::cos(angle)))};
 }
 
+// A quicker pace takes longer strides, a slower one shorter, so that a
+// slide lasts about its usual number of frames times the pace.
 int32_t StepToward(int32_t from, int32_t to)
 {
+    const int32_t step = std::max(1, static_cast<int32_t>(std::lround(SlideStep / PaceFactor())));
     if (to < from)
-        return std::max(from - SlideStep, to);
+        return std::max(from - step, to);
     if (to > from)
-        return std::min(from + SlideStep, to);
+        return std::min(from + step, to);
     return from;
 }
 
@@ -185,7 +188,7 @@ void TGRAPHICS::ShuffleAnimation()
             DrawCard(SeatPlayer, p.X, p.Y, DrawBack, 0);
         }
         qz7::PresentVideo();
-    } while (timer.ElapsedSeconds() <= ShuffleSeconds);
+    } while (timer.ElapsedSeconds() <= ShuffleSeconds * PaceFactor());
 }
 
 void TGRAPHICS::DealAnimation(std::array<Hand, 4>& hands)

@@ -1,5 +1,6 @@
 #include "game/table/Waiting.h"
 
+#include "game/settings/Settings.h"
 #include "lib/platform/Mouse.h"
 #include "lib/platform/Timer.h"
 #include "lib/platform/Video.h"
@@ -25,7 +26,7 @@ void WaitOrClick(float seconds)
             return;
         if (!down)
             wasUp = true;
-        if (timer.ElapsedSeconds() > seconds)
+        if (timer.ElapsedSeconds() > seconds * PaceFactor())
             return;
     }
 }

@@ -10,7 +10,8 @@ namespace carrowby {
 // input loop of the game calls it once per round.
 void PresentAndPump();
 
-// Waits until more than the given time has passed, or until the left button
+// Waits until more than the given time (multiplied by the pace the player
+// chose) has passed, or until the left button
 // goes down after having been up at some point during the wait: a press held
 // from before the wait does not end it. Presents at least one frame.
 void WaitOrClick(float seconds);

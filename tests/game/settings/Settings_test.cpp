@@ -72,6 +72,9 @@ TEST_F(SettingsFiles, NoFilesKeepTheDefaults)
     EXPECT_TRUE(MulliganRule);
     EXPECT_EQ(NonBidderLimit, 460);
     EXPECT_TRUE(MisereAllowed);
+    EXPECT_EQ(GamePace, PaceNormal);
+    EXPECT_EQ(PaceFactor(), 1.0);
+    EXPECT_FALSE(AutoPlay);
 }
 
 // DefaultSettings puts back every value, including one nobody stores.
@@ -84,6 +87,8 @@ TEST_F(SettingsFiles, DefaultSettingsRestoresEveryValue)
     Windowed = Shadows = MulliganRule = MisereAllowed = false;
     SeatBackFiles = {"", "x", "y", "z"};
     NonBidderLimit = 500;
+    GamePace = PaceQuarter;
+    AutoPlay = true;
     DefaultSettings();
     const TSETTINGDEFAULTS& d = SettingDefaults;
     EXPECT_EQ(PlayerNames, d.PlayerNames);
@@ -100,6 +105,8 @@ TEST_F(SettingsFiles, DefaultSettingsRestoresEveryValue)
     EXPECT_EQ(NonBidderLimit, d.NonBidderLimit);
     EXPECT_EQ(MisereAllowed, d.MisereAllowed);
     EXPECT_EQ(ShowAllHands, d.ShowAllHands);
+    EXPECT_EQ(GamePace, d.GamePace);
+    EXPECT_EQ(AutoPlay, d.AutoPlay);
 }
 
 TEST_F(SettingsFiles, PlayersAreCutToNineLettersAndEmptyLinesKeepDefaults)
@@ -213,6 +220,53 @@ TEST_F(SettingsFiles, WindowAndDeckKeysAreSavedWhenSetAndReadBack)
     EXPECT_EQ(WindowY, 30);
     EXPECT_EQ(WindowWidth, 1500);
     EXPECT_EQ(WindowHeight, 1000);
+}
+
+// The pace and auto-play keys of the options screen: each word read, and a
+// word the game does not know leaves the default.
+TEST_F(SettingsFiles, MiscPrefPaceAndAutoPlayKeys)
+{
+    struct Case {
+        const char* text;
+        int32_t pace;
+        double factor;
+        bool autoPlay;
+    };
+    const Case cases[] = {
+        {"game_pace=\"quarter\"\n", PaceQuarter, 0.25, false},
+        {"game_pace=\"half\"\nauto_play=\"true\"\n", PaceHalf, 0.5, true},
+        {"game_pace=\"normal\"\nauto_play=\"false\"\n", PaceNormal, 1.0, false},
+        {"game_pace=\"double\"\n", PaceDouble, 2.0, false},
+        {"game_pace=\"Double\"\nauto_play=\"yes\"\n", PaceNormal, 1.0, false},
+        {"game_pace=\"0.25\"\nauto_play=\"\"\n", PaceNormal, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        DefaultSettings();
+        Write("miscpref.txt", c.text);
+        LoadSettings();
+        EXPECT_EQ(GamePace, c.pace) << c.text;
+        EXPECT_EQ(PaceFactor(), c.factor) << c.text;
+        EXPECT_EQ(AutoPlay, c.autoPlay) << c.text;
+    }
+    // A pace out of range (only a program fault could set one) counts as
+    // the usual pace and is not written.
+    GamePace = 7;
+    EXPECT_EQ(PaceFactor(), 1.0);
+    SaveSettings();
+    EXPECT_EQ(Read("miscpref.txt").find("game_pace"), std::string::npos);
+}
+
+TEST_F(SettingsFiles, PaceAndAutoPlayAreSavedWhenSetAndReadBack)
+{
+    GamePace = PaceDouble;
+    AutoPlay = true;
+    SaveSettings();
+    const std::string text = Read("miscpref.txt");
+    EXPECT_NE(text.find("\ngame_pace=\"double\"\nauto_play=\"true\"\n"), std::string::npos) << text;
+    DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(GamePace, PaceDouble);
+    EXPECT_TRUE(AutoPlay);
 }
 
 TEST_F(SettingsFiles, GraphicsNamesMustExistInTheirFolders)

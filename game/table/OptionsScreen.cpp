@@ -1,0 +1,151 @@
+#include "game/table/OptionsScreen.h"
+
+#include "game/settings/Settings.h"
+#include "game/table/Graphics.h"
+#include "game/table/PlayerNotices.h"
+#include "game/table/Waiting.h"
+#include "lib/platform/Keyboard.h"
+#include "lib/platform/Mouse.h"
+
+namespace carrowby {
+
+namespace {
+
+constexpr qz7::ColorValue Yellow = qz7::MakeRGB(255, 255, 0);
+
+// Rows stand this far apart from the first one down; seven fit above the
+// button.
+constexpr int32_t FirstRowTop = 60;
+constexpr int32_t RowPitch = 48;
+constexpr int32_t RowHeight = 42;
+// The choices of a row start here, each in a column of its own.
+constexpr int32_t FirstChoiceX = 180;
+constexpr int32_t ChoicePitch = 120;
+constexpr int32_t ChoiceLine = 22;
+// Zones: row r's choice c is ZoneFirstChoice + 4 r + c.
+constexpr int32_t ZoneFirstChoice = 120;
+constexpr int32_t ZoneContinue = 119;
+constexpr int32_t KeyEscape = 27;
+constexpr int32_t KeyEnter = 13;
+
+int32_t ChoiceZone(size_t row, size_t choice)
+{
+    return ZoneFirstChoice + static_cast<int32_t>(4 * row + choice);
+}
+
+TableRect RowRect(size_t row)
+{
+    const int32_t top = FirstRowTop + RowPitch * static_cast<int32_t>(row);
+    return {20, top, 620, top + RowHeight};
+}
+
+TablePoint MarkerAt(size_t row, size_t choice)
+{
+    const TableRect r = RowRect(row);
+    return {FirstChoiceX + ChoicePitch * static_cast<int32_t>(choice), r.Y1 + ChoiceLine};
+}
+
+void DrawRows(TGRAPHICS& graphics)
+{
+    const std::vector<TOPTIONROW>& rows = OptionRows();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        graphics.TitledPanel(RowRect(row), rows[row].Title);
+        for (size_t c = 0; c < rows[row].Labels.size(); ++c) {
+            const TablePoint p = MarkerAt(row, c);
+            graphics.OutlinedText(p.X + 20, p.Y, rows[row].Labels[c], Gold);
+        }
+    }
+}
+
+void DrawMarkers(TGRAPHICS& graphics)
+{
+    const std::vector<TOPTIONROW>& rows = OptionRows();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const int32_t value = rows[row].Get();
+        for (size_t c = 0; c < rows[row].Labels.size(); ++c) {
+            const TablePoint p = MarkerAt(row, c);
+            graphics.TextField(p.X, p.Y, p.X + 15, p.Y + 14, value == static_cast<int32_t>(c) ? "*" : " ",
+                               Yellow, ChoiceZone(row, c));
+        }
+    }
+}
+
+// Sets the choice under the pointer; true when the pointer is on
+// "Continue".
+bool TakePress(TGRAPHICS& graphics)
+{
+    if (qz7::InZoneId(ZoneContinue))
+        return true;
+    const std::vector<TOPTIONROW>& rows = OptionRows();
+    for (size_t row = 0; row < rows.size(); ++row)
+        for (size_t c = 0; c < rows[row].Labels.size(); ++c)
+            if (qz7::InZoneId(ChoiceZone(row, c)))
+                rows[row].Set(graphics, static_cast<int32_t>(c));
+    return false;
+}
+
+void RemoveZones()
+{
+    qz7::RemoveZones(ZoneContinue);
+    for (size_t row = 0; row < OptionRows().size(); ++row)
+        for (size_t c = 0; c < 4; ++c)
+            qz7::RemoveZones(ChoiceZone(row, c));
+}
+
+} // namespace
+
+const std::vector<TOPTIONROW>& OptionRows()
+{
+    static const std::vector<TOPTIONROW> rows = {
+        {"Window Scaling",
+         {"Sharp", "Smooth"},
+         [] { return FrameScalingMode; },
+         [](TGRAPHICS&, int32_t v) {
+             FrameScalingMode = v;
+             UseFrameScaling();
+         }},
+        {"Card Deck",
+         {"Classic", "Four Colour", "Large Index"},
+         [] { return CardDeck; },
+         [](TGRAPHICS& g, int32_t v) {
+             if (v != CardDeck) {
+                 CardDeck = v;
+                 g.UseCardDeck();
+             }
+         }},
+        {"Pace of Every Pause and Animation",
+         {"x0.25", "x0.5", "x1 (usual)", "x2"},
+         [] { return GamePace; },
+         [](TGRAPHICS&, int32_t v) { GamePace = v; }},
+        {"Play a Lone Legal Card",
+         {"Ask Me", "Automatically"},
+         [] { return AutoPlay ? 1 : 0; },
+         [](TGRAPHICS&, int32_t v) { AutoPlay = v == 1; }},
+    };
+    return rows;
+}
+
+void OptionsScreen(TGRAPHICS& graphics)
+{
+    graphics.RestoreWholeTable();
+    graphics.ShowMessage("Options");
+    DrawRows(graphics);
+    graphics.StoneButton(260, 423, 380, 460, "Continue", false, ZoneContinue);
+    qz7::FlushKeys();
+    TFRESHPRESS press;
+    for (bool leave = false; !leave;) {
+        DrawMarkers(graphics);
+        PresentAndPump();
+        if (qz7::KeyPressed()) {
+            const int32_t key = qz7::ReadKey();
+            leave = key == KeyEscape || key == KeyEnter;
+        } else if (press.Take()) {
+            leave = TakePress(graphics);
+        }
+    }
+    qz7::FlushKeys();
+    RemoveZones();
+    SaveSettingsOrTell();
+}
+
+} // namespace carrowby
