@@ -1,5 +1,7 @@
 #include "game/app/ErrorGuard.h"
 
+#include <exception>
+
 #include "game/settings/Maker.h"
 #include "lib/core/Errors.h"
 #include "lib/platform/WinShell.h"
@@ -21,6 +23,10 @@ void RunGuarded(const std::function<void()>& body)
     } catch (const qz7::EQZ7EXCEPTION& error) {
         qz7::RaiseLibraryError(std::string(error.what()) + "\n\n" + GuardExplanation(), error.ErrorCode,
                                error);
+    } catch (const std::exception& error) {
+        // The cause's own words (a settings file that could not be saved
+        // names the file) are what the player can report.
+        qz7::RaiseLibraryError(std::string(error.what()) + "\n\n" + GuardExplanation(), qz7::errUnknown);
     } catch (...) {
         qz7::RaiseLibraryError(GuardExplanation(), qz7::errUnknown);
     }

@@ -12,8 +12,9 @@ namespace carrowby {
 std::string GuardExplanation();
 
 // Runs the body. A library error is raised again with its own code and its
-// message followed by a blank line and the explanation; any other error as
-// errUnknown with the explanation alone. The platform's program exit (the
+// message followed by a blank line and the explanation; any other standard
+// error as errUnknown with its own message, a blank line and the
+// explanation; anything else as errUnknown with the explanation alone. The platform's program exit (the
 // quit path and the error report end the program through it) passes as it is.
 void RunGuarded(const std::function<void()>& body);
 

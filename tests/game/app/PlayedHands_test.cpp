@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <iomanip>
 #include <iostream>
@@ -23,6 +24,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -1165,7 +1167,19 @@ TEST_F(PlayedHands, ErrorInsideTheMenuIsRaisedWithItsCodeAndTheGuardsLines)
         {"library error without a table text",
          [] { qz7::RaiseLibraryError("Illegal FilePack header: x", qz7::errUnknown); }, qz7::errUnknown,
          "Illegal FilePack header: x\n\n" + lines},
-        {"other error", [] { throw std::logic_error("vector::at"); }, qz7::errUnknown, lines},
+        {"other error", [] { throw std::logic_error("vector::at"); }, qz7::errUnknown,
+         "vector::at\n\n" + lines},
+        {"a settings file that cannot be saved",
+         [] {
+             throw std::filesystem::filesystem_error("cannot write", "resource/settings/players.txt",
+                                                     std::make_error_code(std::errc::read_only_file_system));
+         },
+         qz7::errUnknown,
+         std::filesystem::filesystem_error("cannot write", "resource/settings/players.txt",
+                                           std::make_error_code(std::errc::read_only_file_system))
+                 .what() +
+             std::string("\n\n") + lines},
+        {"not a standard error", [] { throw 42; }, qz7::errUnknown, lines},
     };
     for (const Case& c : cases) {
         const double start = test::Now();
