@@ -101,6 +101,7 @@ void TENGINE::ShuffleAndDeal()
     const std::array<Hand, 4> asDealt = Table.Hands;
     ResetForBidding();
     Discarded.clear();
+    Played.clear();
     Phase = PhaseBidding;
     TricksPlayed = 0;
     Tell([&](THANDEVENTS& e) { e.Dealt(*this, asDealt); });
@@ -186,6 +187,7 @@ void TENGINE::PlayCardToTrick(int32_t seat, int32_t slot)
 {
     const TableState before = Table;
     const int32_t card = carrowby::PlayCardToTrick(Table, seat, slot);
+    Played.push_back({seat, card});
     Tell([&](THANDEVENTS& e) { e.CardPlayed(*this, seat, slot, card, before); });
 }
 

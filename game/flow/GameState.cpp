@@ -257,6 +257,7 @@ public:
             if (!Members.emplace(key, &member).second)
                 Fail("names " + key + " twice");
     }
+    bool Has(const std::string& key) const { return Members.count(key) != 0; }
     const JVALUE& Get(const std::string& key)
     {
         const auto it = Members.find(key);
@@ -314,14 +315,15 @@ public:
     {
         throw EBADSTATE("saved state: " + Where + " " + what);
     }
-
-private:
+    // One element of a list, as a member's value is read.
     int32_t Number(const JVALUE& value, const std::string& key, int64_t low, int64_t high) const
     {
         if (value.Type != JVALUE::Kind::Number || value.Number < low || value.Number > high)
             Fail(key + " is not a whole number from " + std::to_string(low) + " to " + std::to_string(high));
         return static_cast<int32_t>(value.Number);
     }
+
+private:
     bool Flag(const JVALUE& value, const std::string& key) const
     {
         if (value.Type != JVALUE::Kind::Bool)
@@ -379,6 +381,12 @@ std::string StateToJson(const GAMESTATE& state)
             out.Bool("misere", bid.Misere);
         });
         out.Ints("discarded", state.Discarded);
+        std::vector<int32_t> played;
+        for (const PlayedCard& play : state.Played) {
+            played.push_back(play.Seat);
+            played.push_back(play.Card);
+        }
+        out.Ints("played", played);
         out.Object("last_score", [&] {
             out.Int("score_us", state.LastScore.ScoreUs);
             out.Int("score_them", state.LastScore.ScoreThem);
@@ -437,6 +445,16 @@ GAMESTATE StateFromJson(std::string_view json)
         if (card.Type != JVALUE::Kind::Number || card.Number < 0 || card.Number >= CardCount)
             in.Fail("discarded holds a value that is no card");
         state.Discarded.push_back(static_cast<int32_t>(card.Number));
+    }
+    // The cards played, seat and card in turn; a state saved before they
+    // were kept has none.
+    if (in.Has("played")) {
+        const JVALUE& played = in.Get("played");
+        if (played.Type != JVALUE::Kind::Array || played.Items.size() % 2 || played.Items.size() > 2 * 40)
+            in.Fail("played is not a list of at most 40 seat and card pairs");
+        for (size_t i = 0; i < played.Items.size(); i += 2)
+            state.Played.push_back({in.Number(played.Items[i], "played", 0, 3),
+                                    in.Number(played.Items[i + 1], "played", 0, CardCount - 1)});
     }
     TFIELDS last(in.Get("last_score"), "last_score");
     state.LastScore.ScoreUs = last.Int("score_us", -Big, Big);

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/ai/SeatView.h"
 #include "game/rules/Cards.h"
 #include "game/rules/Contracts.h"
 #include "game/rules/Random.h"
@@ -45,6 +46,9 @@ struct GAMESTATE {
     int32_t TricksPlayed = 0;
     // The declarer's discards of this hand so far, in the order dropped.
     std::vector<int32_t> Discarded;
+    // Every card played this hand in order, with its seat: what the whole
+    // table has seen, from which a computer seat's view is made.
+    std::vector<PlayedCard> Played;
     // The score of the last hand played out.
     HandScore LastScore{};
     // The optional rules this game is played by, and the display order that

@@ -169,7 +169,8 @@ void CheckedHand::CheckComputerBid(int32_t seat, const SeatBids& before, const S
         if (bid.Suit != before[seat].Suit || bid.Tricks != before[seat].Tricks)
             Broken("seat " + std::to_string(seat) + " passed and withdrew its earlier bid");
     } else {
-        if (bid.Suit < 0 || bid.Suit > 3 || bid.Tricks < 6 || bid.Tricks > 10)
+        const int32_t topSuit = Place.NoTrumpBidders[seat & 3] ? NoSuit : Hearts;
+        if (bid.Suit < 0 || bid.Suit > topSuit || bid.Tricks < 6 || bid.Tricks > 10)
             Broken("seat " + std::to_string(seat) + " made a bid that no computer may make");
         if (PlainBidValue(bid) <= PlainHighestValue(before))
             Broken("seat " + std::to_string(seat) + " bid " + std::to_string(PlainBidValue(bid)) +

@@ -3,6 +3,7 @@
 // step against the rules with its own plain versions of them, and writes the
 // trace when asked.
 
+#include <array>
 #include <cstdint>
 #include <ostream>
 #include <stdexcept>
@@ -32,6 +33,8 @@ struct HandPlace {
     // The trace's score line adds the declarer's side's double-dummy tricks
     // from the first lead.
     bool Solve = false;
+    // Seats whose computer players may also bid no trumps (the Expert's).
+    std::array<bool, 4> NoTrumpBidders{};
 };
 
 class CheckedHand : public THANDEVENTS {

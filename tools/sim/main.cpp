@@ -1,6 +1,7 @@
 // carrowby-sim: plays whole games headless with the computer rules in all
 // four seats, checks every step against the rules and prints a summary.
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -10,8 +11,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/flow/Engine.h"
+#include "game/flow/ExpertSeat.h"
 #include "game/rules/Contracts.h"
 #include "game/rules/Random.h"
 #include "tools/sim/Checks.h"
@@ -32,6 +35,12 @@ struct Options {
     bool Trace = false;
     bool RandomPlayer = false;
     bool Solve = false;
+    bool ExpertOpponents = false;
+    bool ExpertPartner = false;
+};
+
+struct ThinkTimes {
+    std::vector<double> Bids, Discards, Cards;
 };
 
 struct Tally {
@@ -47,16 +56,21 @@ struct Tally {
     int64_t Miseres = 0;
     int64_t MiseresMade = 0;
     int64_t Mulligans = 0;
+    ThinkTimes Thinking;
 };
 
 const char* const Usage =
     "usage: carrowby-sim [--games N] [--seed S] [--limit 460|490|500] [--player computer|random]\n"
-    "                    [--trace [--solve]] [--help]\n"
+    "                    [--opponents normal|expert] [--partner normal|expert] [--trace [--solve]]\n"
+    "                    [--help]\n"
     "  --games N   games to play (default 1000)\n"
     "  --seed S    seed of the random generator (default 1)\n"
     "  --limit L   the non-bidding side's limit: 460, 490 or 500 (default 460)\n"
     "  --player P  seat 0: the computer rules (default), or a random player that\n"
     "              makes any bid, discard and legal play the player may make\n"
+    "  --opponents L  seats 1 and 3: the computer rules (normal, the default) or the\n"
+    "              Expert players\n"
+    "  --partner L seat 2: normal (the default) or expert\n"
     "  --trace     write every step as one JSON object per line to standard output;\n"
     "              the summary then goes to standard error\n"
     "  --solve     with --trace, add to each score line the tricks the declarer's side\n"
@@ -82,7 +96,8 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help)
             (arg == "--trace" ? options.Trace : options.Solve) = true;
             continue;
         }
-        if (arg != "--games" && arg != "--seed" && arg != "--limit" && arg != "--player") {
+        if (arg != "--games" && arg != "--seed" && arg != "--limit" && arg != "--player" &&
+            arg != "--opponents" && arg != "--partner") {
             std::cerr << "carrowby-sim: unknown option " << arg << " (see carrowby-sim --help)\n";
             return false;
         }
@@ -98,6 +113,10 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help)
             ok = ParseNumber(value, options.Seed);
         else if (arg == "--player")
             ok = (options.RandomPlayer = value == "random") || value == "computer";
+        else if (arg == "--opponents")
+            ok = (options.ExpertOpponents = value == "expert") || value == "normal";
+        else if (arg == "--partner")
+            ok = (options.ExpertPartner = value == "expert") || value == "normal";
         else
             ok = ParseNumber(value, options.Limit) &&
                  (options.Limit == 460 || options.Limit == 490 || options.Limit == 500);
@@ -123,6 +142,48 @@ void CountHand(const TableState& table, const HandScore& score, Tally& tally)
     }
 }
 
+template <typename F> auto Timed(std::vector<double>& into, F decide)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto decision = decide();
+    into.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return decision;
+}
+
+// A seat that times each decision of the seat it wraps, for the summary's
+// thinking times.
+class TTIMEDSEAT : public TSEAT {
+public:
+    TTIMEDSEAT(std::unique_ptr<TSEAT> seat, ThinkTimes& times) : Seat(std::move(seat)), Times(times) {}
+    BidDecision DecideBid(const GAMESTATE& game, int32_t seat) override
+    {
+        return Timed(Times.Bids, [&] { return Seat->DecideBid(game, seat); });
+    }
+    DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override
+    {
+        return Timed(Times.Discards, [&] { return Seat->DecideDiscard(game, seat); });
+    }
+    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
+                            TRANDOM& random) override
+    {
+        // A card forced by the rules costs no thought and is not counted.
+        if (playable.Count <= 1)
+            return Seat->DecideCard(game, seat, playable, random);
+        return Timed(Times.Cards, [&] { return Seat->DecideCard(game, seat, playable, random); });
+    }
+
+private:
+    std::unique_ptr<TSEAT> Seat;
+    ThinkTimes& Times;
+};
+
+// Each Expert seat of each game draws from a generator of its own, so a
+// game replays the same from the seed alone.
+uint64_t ExpertSeed(uint64_t seed, int64_t game, int32_t seat)
+{
+    return seed * 0x9E3779B97F4A7C15ull + uint64_t(game) * 4 + uint64_t(seat);
+}
+
 const char* OutcomeName(Outcome outcome)
 {
     return outcome == Outcome::Won ? "won" : outcome == Outcome::Lost ? "lost" : "unfinished";
@@ -137,6 +198,10 @@ void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* 
     TSEATS seats;
     if (options.RandomPlayer)
         seats[SeatPlayer] = std::make_unique<TRANDOMSEAT>(generator);
+    for (int32_t seat = 1; seat < 4; ++seat)
+        if (seat == SeatPartner ? options.ExpertPartner : options.ExpertOpponents)
+            seats[seat] = std::make_unique<TTIMEDSEAT>(
+                std::make_unique<TEXPERTSEAT>(ExpertSeed(options.Seed, game, seat)), tally.Thinking);
     TENGINE flow(std::move(seats), nullptr);
     flow.Variations.NonBidderLimit = options.Limit;
     flow.Random = deals;
@@ -145,6 +210,8 @@ void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* 
     place.Limit = options.Limit;
     place.PlayerRules = options.RandomPlayer;
     place.Solve = options.Solve && options.Trace;
+    for (int32_t seat = 1; seat < 4; ++seat)
+        place.NoTrumpBidders[seat] = seat == SeatPartner ? options.ExpertPartner : options.ExpertOpponents;
     Outcome outcome = Outcome::None;
     if (trace)
         *trace << "{\"event\":\"game\",\"game\":" << game << ",\"seed\":" << options.Seed
@@ -185,6 +252,28 @@ std::string Share(int64_t part, int64_t whole)
     return text.str();
 }
 
+// The median and 99th percentile of one kind of decision, in milliseconds.
+void PrintTimes(std::ostream& out, const char* what, std::vector<double> times)
+{
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    const auto at = [&](double share) { return 1000 * times[size_t(share * double(times.size() - 1))]; };
+    out << "  " << std::left << std::setw(9) << what << std::right << std::setw(7) << times.size()
+        << " median " << std::fixed << std::setprecision(1) << at(0.5) << " ms, p99 " << at(0.99)
+        << " ms, max " << at(1.0) << " ms\n";
+}
+
+void PrintThinking(std::ostream& out, const ThinkTimes& thinking)
+{
+    if (thinking.Bids.empty() && thinking.Cards.empty())
+        return;
+    out << "Expert thinking times (decisions, not forced cards)\n";
+    PrintTimes(out, "bids", thinking.Bids);
+    PrintTimes(out, "discards", thinking.Discards);
+    PrintTimes(out, "cards", thinking.Cards);
+}
+
 void PrintSummary(std::ostream& out, const Options& options, const Tally& tally, double seconds)
 {
     static const char* const suits[5] = {"Spades", "Clubs", "Diamonds", "Hearts", "NoTrumps"};
@@ -215,6 +304,7 @@ void PrintSummary(std::ostream& out, const Options& options, const Tally& tally,
     out << "  misere " << tally.Miseres << " " << Share(tally.MiseresMade, tally.Miseres) << '\n';
     if (options.RandomPlayer)
         out << "mulligans        " << tally.Mulligans << '\n';
+    PrintThinking(out, tally.Thinking);
     out << "hands per second " << std::setprecision(0) << (seconds > 0 ? tally.Hands / seconds : 0.0) << '\n';
 }
 

@@ -1,0 +1,303 @@
+#include "game/ai/Expert.h"
+
+#include <algorithm>
+#include <array>
+
+#include "game/analysis/Position.h"
+#include "game/rules/ComputerPlay.h"
+#include "game/rules/TrickRules.h"
+
+namespace carrowby {
+
+namespace {
+
+bool PassedOut(const SeatView& view)
+{
+    return !view.Misere && view.ContractTricks == 0;
+}
+
+PlayPosition PositionOf(const SeatView& view, const Layout& layout)
+{
+    PlayPosition position;
+    position.Hands = layout.Hands;
+    position.Trump = view.Trump;
+    position.Misere = view.Misere;
+    position.Declarer = view.Declarer;
+    position.ContractTricks = view.ContractTricks;
+    position.Leader = view.Leader;
+    position.TrickCards = view.TrickCards;
+    position.ToPlay = view.Seat;
+    position.TricksWon = view.TricksWon;
+    return position;
+}
+
+// The table as the computer rules see it from this seat: its own hand, the
+// trick, the contract and the trumps gone; every other hand empty.
+TableState NormalTable(const SeatView& view)
+{
+    TableState table{};
+    for (Hand& hand : table.Hands)
+        ClearHand(hand);
+    table.Hands[view.Seat] = OwnHand(view);
+    table.Kitty = {NoCard, NoCard, NoCard};
+    table.TricksWon = view.TricksWon;
+    table.Trump = view.Trump;
+    table.ContractTricks = view.ContractTricks;
+    table.Declarer = view.Declarer;
+    table.Misere = view.Misere;
+    table.Trick.Leader = view.Leader;
+    table.Trick.ToPlay = view.ToPlay;
+    table.Trick.Cards = view.TrickCards;
+    table.Trick.LedSuit = IsCard(view.TrickCards[view.Leader])
+                              ? EffectiveSuit(view.TrickCards[view.Leader], view.Trump)
+                              : NoSuit;
+    table.TrumpRankPlayed = view.TrumpRankPlayed;
+    return table;
+}
+
+// The three cards the computer rules would drop from these thirteen under the trump.
+uint64_t QuickDiscard(uint64_t cards, int32_t trump, int32_t seat)
+{
+    TableState table{};
+    for (Hand& hand : table.Hands)
+        ClearHand(hand);
+    Hand& hand = table.Hands[seat];
+    for (int32_t card = 0; card < CardCount; ++card)
+        if (cards & CardBit(card))
+            hand.Cards[hand.Count++] = card;
+    table.Trump = trump;
+    table.Declarer = seat;
+    // The computer rules' discard draws nothing, so the program's generator is untouched.
+    uint64_t dropped = 0;
+    for (int32_t card : ComputerDiscard(seat, table))
+        dropped |= CardBit(card);
+    return dropped;
+}
+
+int32_t CountTrumps(uint64_t cards, int32_t trump)
+{
+    int32_t n = 0;
+    for (int32_t card = 0; card < CardCount; ++card)
+        n += (cards & CardBit(card)) && EffectiveSuit(card, trump) == trump;
+    return n;
+}
+
+} // namespace
+
+int32_t HandWorth(const SeatView& view, int32_t side, int32_t declarerTricks)
+{
+    const int32_t declarerSide = SideOf(view.Declarer);
+    int32_t worth = 0;
+    if (PassedOut(view)) {
+        worth = 10 * (2 * declarerTricks - 10);
+    } else if (view.Misere) {
+        worth = (declarerTricks == 0 ? MisereValue : -MisereValue) - 10 * (10 - declarerTricks);
+    } else {
+        const int32_t points = ContractScore(view.Trump, view.ContractTricks, declarerTricks);
+        worth = (declarerTricks >= view.ContractTricks ? points : -points) - 10 * (10 - declarerTricks);
+    }
+    return side == declarerSide ? worth : -worth;
+}
+
+int32_t NormalChoice(const SeatView& view)
+{
+    const TableState table = NormalTable(view);
+    // The rules choose among equal top cards at random; the Expert asks only
+    // for their preference, from a generator of its own that starts alike at
+    // every question, so that the choice follows from the view alone.
+    TRANDOM preference(0);
+    const int32_t slot = ChooseCard(view.Seat, table, view.Order, preference);
+    return table.Hands[view.Seat].Cards[slot];
+}
+
+struct TEXPERT::BidEstimate {
+    uint64_t Own = 0;
+    // For each trump, the declaring side's tricks in each layout.
+    std::array<std::vector<int32_t>, 5> Tricks;
+};
+
+TEXPERT::TEXPERT(uint64_t seed, const ExpertSettings& settings)
+    : Random(seed), Settings(settings), Solver(std::make_unique<TSOLVER>(settings.TableBytes))
+{
+}
+
+TEXPERT::~TEXPERT() = default;
+
+void TEXPERT::Think() const
+{
+    if (Hook)
+        Hook();
+}
+
+int32_t TEXPERT::DecideCard(const SeatView& view)
+{
+    const TableState table = NormalTable(view);
+    const Hand legal = PlayableCards(view.Seat, table, view.Order);
+    const int32_t normal = NormalChoice(view);
+    if (legal.Count <= 1)
+        return normal;
+    std::array<int64_t, CardCount> total{};
+    const int32_t side = SideOf(view.Seat);
+    const int32_t declarerSide = SideOf(view.Declarer);
+    // Early in the hand a layout costs most to solve and the layouts differ
+    // least in what they teach, so fewer are drawn.
+    const int32_t tricksLeft = 10 - view.TricksWon[0] - view.TricksWon[1];
+    const int32_t samples =
+        tricksLeft >= 9 ? std::max(1, Settings.CardSamples * 3 / 5) : Settings.CardSamples;
+    for (int32_t sample = 0; sample < samples; ++sample) {
+        Layout layout;
+        if (!SampleLayout(view, Random, layout))
+            break;
+        const PlayPosition position = PositionOf(view, layout);
+        for (const CardValue& value : Solver->CardValues(position, view.Order)) {
+            const int32_t ours = view.TricksWon[side] + value.Tricks;
+            total[value.Card] += HandWorth(view, side, side == declarerSide ? ours : 10 - ours);
+        }
+        Think();
+    }
+    // The best total wins; the computer rules' card wins a tie, then the
+    // cheapest card, so equal cards go as the Normal level plays them.
+    int32_t best = normal;
+    for (int32_t i = 0; i < legal.Count; ++i) {
+        const int32_t card = legal.Cards[i];
+        if (total[card] > total[best] || (total[card] == total[best] && best != normal &&
+                                          CardRank(card, view.Trump) < CardRank(best, view.Trump)))
+            best = card;
+    }
+    return best;
+}
+
+std::vector<int32_t> TEXPERT::DecideDiscard(const SeatView& view)
+{
+    const int32_t drop = CountCards(view.Own) - HandSize;
+    if (drop <= 0)
+        return {};
+    // Candidates: the computer rules' discard, the highest cards (for
+    // misère), and each short side suit dropped whole with the lowest
+    // other side cards making up the count.
+    const uint64_t quick = QuickDiscard(view.Own, view.Trump, view.Seat);
+    std::vector<uint64_t> candidates{quick};
+    std::vector<int32_t> byRank;
+    for (int32_t card = 0; card < CardCount; ++card)
+        if (view.Own & CardBit(card))
+            byRank.push_back(card);
+    std::stable_sort(byRank.begin(), byRank.end(), [&](int32_t a, int32_t b) {
+        const bool ta = EffectiveSuit(a, view.Trump) == view.Trump,
+                   tb = EffectiveSuit(b, view.Trump) == view.Trump;
+        return ta != tb ? tb : CardRank(a, view.Trump) < CardRank(b, view.Trump);
+    });
+    uint64_t highest = 0;
+    for (int32_t i = 0; i < drop; ++i)
+        highest |= CardBit(byRank[byRank.size() - 1 - i]);
+    candidates.push_back(highest);
+    for (int32_t suit = 0; suit < 4; ++suit) {
+        if (suit == view.Trump)
+            continue;
+        uint64_t set = 0;
+        for (int32_t card : byRank)
+            if (EffectiveSuit(card, view.Trump) == suit)
+                set |= CardBit(card);
+        if (set == 0 || CountCards(set) > drop)
+            continue;
+        for (int32_t card : byRank)
+            if (CountCards(set) < drop && EffectiveSuit(card, view.Trump) != view.Trump)
+                set |= CardBit(card);
+        candidates.push_back(set);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    // The computer rules' discard first, so that it wins a tie.
+    std::iter_swap(candidates.begin(), std::find(candidates.begin(), candidates.end(), quick));
+    std::vector<int64_t> total(candidates.size(), 0);
+    if (candidates.size() > 1) {
+        SeatView after = view;
+        after.HandCounts[view.Seat] = HandSize;
+        for (int32_t sample = 0; sample < Settings.DiscardSamples; ++sample) {
+            Layout layout;
+            if (!SampleLayout(view, Random, layout))
+                break;
+            for (size_t c = 0; c < candidates.size(); ++c) {
+                layout.Hands[view.Seat] = view.Own & ~candidates[c];
+                after.Own = layout.Hands[view.Seat];
+                PlayPosition position = PositionOf(after, layout);
+                position.Leader = position.ToPlay = view.Declarer;
+                total[c] += HandWorth(view, SideOf(view.Seat), Solver->Solve(position));
+            }
+            Think();
+        }
+    }
+    const size_t best = std::max_element(total.begin(), total.end()) - total.begin();
+    std::vector<int32_t> cards;
+    for (int32_t card : byRank)
+        if (candidates[best] & CardBit(card))
+            cards.push_back(card);
+    return cards;
+}
+
+const TEXPERT::BidEstimate& TEXPERT::EstimateTricks(const SeatView& view)
+{
+    if (Estimate && Estimate->Own == view.Own)
+        return *Estimate;
+    Estimate = std::make_unique<BidEstimate>();
+    Estimate->Own = view.Own;
+    for (int32_t sample = 0; sample < Settings.BidSamples; ++sample) {
+        Layout layout;
+        if (!SampleLayout(view, Random, layout))
+            break;
+        const uint64_t thirteen = view.Own | layout.OutOfPlay;
+        for (int32_t trump = 0; trump <= NoSuit; ++trump) {
+            // A suit with fewer than four trumps among the thirteen is never
+            // worth a contract; leaving it unsolved keeps a bid inside its time.
+            // It counts as no tricks, so the share of layouts stays honest.
+            if (trump < NoSuit && CountTrumps(thirteen, trump) < 4) {
+                Estimate->Tricks[trump].push_back(0);
+                continue;
+            }
+            PlayPosition position;
+            position.Hands = layout.Hands;
+            position.Hands[view.Seat] = thirteen & ~QuickDiscard(thirteen, trump, view.Seat);
+            position.Trump = trump;
+            position.Declarer = position.Leader = position.ToPlay = view.Seat;
+            position.ContractTricks = 6;
+            Estimate->Tricks[trump].push_back(Solver->Solve(position));
+        }
+        Think();
+    }
+    return *Estimate;
+}
+
+BidDecision TEXPERT::DecideBid(const SeatView& view)
+{
+    const BidEstimate& estimate = EstimateTricks(view);
+    BidDecision best = BidDecision::Of(BidKind::Pass);
+    double bestWorth = 0;
+    for (int32_t trump = 0; trump <= NoSuit; ++trump) {
+        const std::vector<int32_t>& tricks = estimate.Tricks[trump];
+        if (tricks.empty())
+            continue;
+        for (int32_t level = 6; level <= 10; ++level) {
+            if (!CanBidContract(view.Bids, trump, level))
+                continue;
+            SeatView contract = view;
+            contract.Trump = trump;
+            contract.ContractTricks = level;
+            contract.Declarer = view.Seat;
+            contract.Misere = false;
+            int64_t worth = 0;
+            int32_t made = 0;
+            for (int32_t t : tricks) {
+                worth += HandWorth(contract, SideOf(view.Seat), t);
+                made += t >= level;
+            }
+            const double share = double(made) / double(tricks.size());
+            const double mean = double(worth) / double(tricks.size());
+            if (share >= Settings.MinMakeShare && mean > bestWorth) {
+                bestWorth = mean;
+                best = BidDecision::Contract(trump, level);
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace carrowby
