@@ -294,14 +294,27 @@ void TSOLVER::Search::Bounds(int32_t& lower, int32_t& upper) const
 {
     int32_t run = 0;
     int32_t holder = -1;
+    // The top trumps held by one side, counted by hand: each hand's share
+    // wins in tricks of its own (a hand plays one card a trick), and a trick
+    // where both partners' top trumps fall is still the side's.
+    int32_t shares[4] = {};
+    bool single = true;
     for (uint64_t trumps = Trick.InPlay & Cards.TrumpMask; trumps;) {
         const int32_t bit = TopBit(trumps);
-        if (holder >= 0 && Owner[bit] != holder)
-            break;
-        holder = Owner[bit];
-        ++run;
+        const int32_t owner = Owner[bit];
+        if (holder >= 0 && owner != holder) {
+            if (SideOf(owner) != SideOf(holder))
+                break;
+            single = false;
+        }
+        if (holder < 0)
+            holder = owner;
+        if (single)
+            ++run;
+        ++shares[owner];
         trumps &= ~Bit(bit);
     }
+    const int32_t sideRun = holder >= 0 ? std::max(shares[holder], shares[Partner(holder)]) : 0;
     // The side on lead cashes its top cards, the leader's own or, through an
     // entry, the partner's; a trump run in the hand that cashes comes on top,
     // since those trumps are never spent on the cashed tricks.
@@ -314,9 +327,9 @@ void TSOLVER::Search::Bounds(int32_t& lower, int32_t& upper) const
             quick = std::max(quick, QuickTricks(partner) + (holder == partner ? run : 0));
     }
     if (holder >= 0 && SideOf(holder) == SideOf(leader))
-        quick = std::max(quick, run);
+        quick = std::max(quick, sideRun);
     // The other side's trump run never shares a trick with the leader's cashes.
-    const int32_t theirs = holder >= 0 && SideOf(holder) != SideOf(leader) ? run : 0;
+    const int32_t theirs = holder >= 0 && SideOf(holder) != SideOf(leader) ? sideRun : 0;
     const bool leaderCounted = SideOf(leader) == Cards.CountedSide;
     const int32_t counted = leaderCounted ? quick : theirs;
     const int32_t against = leaderCounted ? theirs : quick;
@@ -554,6 +567,10 @@ int32_t TSOLVER::Search::Score(int32_t bit) const
     };
     const bool ruffable = plain && (ruffs((seat + 1) & 3) || ruffs((seat + 3) & 3));
     int32_t score = top == bit ? 3000 + rank : Owner[top] == partner ? 2500 - rank : 1000 - rank;
+    // Of the other leads, those from the suit the side holds most cards of
+    // come first: its long cards are the tricks it can still set up.
+    if (top != bit && Owner[top] != partner)
+        score += 16 * CountBits((Hands[seat] | Hands[partner]) & cards);
     if (top == bit && plain)
         score += ruffable ? -1000 : 500;
     if (ruffable)
