@@ -555,10 +555,17 @@ int32_t TSOLVER::Search::Score(int32_t bit) const
             score = takes && !partnerHolds ? 3000 - strength : partnerHolds ? 2800 - rank : 1000 - rank;
         return score * 4096 + history;
     }
-    if (Cards.Misere)
-        return (2000 - rank * 10) * 4096 + history;
     const int32_t suit = Cards.SuitOf[bit];
     const uint64_t cards = Cards.SuitMask[suit];
+    if (Cards.Misere) {
+        // The declarer leads a card that a defender can beat; a defender
+        // leads under the declarer's lowest card of the suit, so that it must win.
+        const uint64_t higher = Trick.InPlay & cards & ~(Bit(bit + 1) - 1);
+        const uint64_t declarers = Hands[Cards.Declarer] & cards;
+        const bool good = seat == Cards.Declarer ? (higher & ~declarers) != 0
+                                                 : declarers && std::countr_zero(declarers) > bit;
+        return (2000 + (good ? 500 : 0) - rank * 10) * 4096 + history;
+    }
     const int32_t top = TopBit(Trick.InPlay & cards);
     const int32_t partner = Partner(seat);
     const bool plain = suit != Cards.Trump;
