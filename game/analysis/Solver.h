@@ -37,7 +37,10 @@
 //    and the best lead found.
 //  - Bounds at trick boundaries: every trump that no other hand can top
 //    (the hand holding the highest trump and the run below it) wins its
-//    trick whenever it is played, for whichever goal; in a contract the side
+//    trick whenever it is played, for whichever goal, and when the top
+//    trumps are split between partners the side takes at least as many
+//    tricks as the larger share (one hand plays one card a trick, and a
+//    trick where both partners' top trumps fall is still theirs); in a contract the side
 //    on lead cashes its top cards of each plain suit while both opponents
 //    follow or hold no trump (and, when neither holds a trump, the suit's
 //    low cards once the top ones have drawn theirs), the leader's own or,
@@ -46,7 +49,10 @@
 //    without a search.
 //  - Move ordering: the table's best lead first; then, leading, top cards of
 //    suits nobody can ruff, leads to the partner's top card or for the
-//    partner to ruff, and never a suit an opponent can ruff before others;
+//    partner to ruff, and never a suit an opponent can ruff before others,
+//    low leads from the suit the side holds most cards of; in misère the
+//    declarer leads cards a defender can beat and the defenders lead under
+//    the declarer's lowest card of the suit;
 //    following, cards that take the trick cheaply when the side wants it
 //    (and duck highest when it wants to lose it, as in misère), low cards
 //    when the partner already holds the trick, discards from the lowest; ties
