@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/settings/KeyMap.h"
 #include "game/settings/Notices.h"
 #include "game/settings/SettingsSet.h"
 #include "lib/core/Helpers.h"
@@ -347,6 +348,8 @@ void LoadSettings()
         LoadCustomBacks(*lines);
     if (auto lines = ReadLines(dir / "variants.txt"))
         LoadVariants(*lines);
+    // The keys file is the player's own: the game reads it and never writes it.
+    LoadKeyMap(dir / "keys.txt");
 }
 
 void SaveSettings()

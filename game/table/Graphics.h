@@ -164,6 +164,8 @@ private:
     void DrawBidButtons(const SeatBids& bids, const Hand& hand, const RuleVariations& variations,
                         int32_t suit, int32_t tricks);
     void RefuseBriefly(const std::string& text);
+    // The keyboard's focus: a lit outline just outside the rectangle.
+    void DrawKeyFocus(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 };
 
 // The one presentation object, while it exists.

@@ -2,9 +2,11 @@
 // and the bid panel.
 
 #include <string>
+#include <utility>
 
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
+#include "game/settings/KeyMap.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
 #include "game/table/Waiting.h"
@@ -16,6 +18,7 @@ namespace carrowby {
 namespace {
 
 constexpr int32_t KeyEscape = 27;
+static_assert(KeyCodeLeft == qz7::KeyLeft && KeyCodeRight == qz7::KeyRight);
 constexpr int32_t KeyF2 = qz7::KeyF1 + 1;
 constexpr int32_t KeyF11 = qz7::KeyF1 + 10;
 constexpr float RefusalSeconds = 0.2f;
@@ -73,7 +76,42 @@ TBIDCHOICE BidChoice(const SeatBids& bids, const Hand& hand, const RuleVariation
     return choice;
 }
 
+// The panel button a key presses, 0 for none.
+int32_t BidZoneOfKey(int32_t key)
+{
+    const TKEYMAP& keys = PlayerKeys();
+    for (int32_t i = 0; i < 10; ++i)
+        if (keys.Is(static_cast<KeyAction>(static_cast<int32_t>(KeyAction::BidSpades) + i), key))
+            return ZoneBidSuit + i;
+    const std::pair<KeyAction, int32_t> buttons[] = {{KeyAction::PlaceBid, ZonePlaceBid},
+                                                     {KeyAction::Pass, ZonePass},
+                                                     {KeyAction::Misere, ZoneMisere},
+                                                     {KeyAction::Mulligan, ZoneMulligan}};
+    for (const auto& [action, zone] : buttons)
+        if (keys.Is(action, key))
+            return zone;
+    return 0;
+}
+
+// The next slot from the given one, one way, holding a card that may be
+// played now; the same slot when there is none.
+int32_t NextPlayableSlot(const Hand& hand, const TableState& table, int32_t from, int32_t step)
+{
+    for (int32_t slot = from + step; slot >= 0 && slot < HandSlots; slot += step)
+        if (IsCard(hand.Cards[slot]) && IsLegalPlay(SeatPlayer, hand.Cards[slot], table))
+            return slot;
+    return from;
+}
+
 } // namespace
+
+void TGRAPHICS::DrawKeyFocus(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    // Gold inside black reads on the light and the dark cloths alike.
+    Screen().Rectangle(x1 - 3, y1 - 3, x2 + 3, y2 + 3, Black);
+    Screen().Rectangle(x1 - 2, y1 - 2, x2 + 2, y2 + 2, Gold);
+    Screen().Rectangle(x1 - 1, y1 - 1, x2 + 1, y2 + 1, Gold);
+}
 
 void TGRAPHICS::RefuseBriefly(const std::string& text)
 {
@@ -90,21 +128,47 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt)
     if (!prompt.empty())
         ShowMessage(prompt);
     int32_t chosen = NoSelection;
+    // The keys' selection is drawn only once a key has moved it, so that the
+    // mouse player's table looks as it always did.
+    int32_t selected = NoSelection;
+    TCARDNAMING naming;
     for (;;) {
         PresentAndPump();
         int32_t slot = NoSelection;
         if (press.Take())
             slot = SlotUnderPointer(hand);
         bool escape = false;
+        bool moved = false;
         while (qz7::KeyPressed()) {
             const int32_t key = qz7::ReadKey();
+            const TKEYMAP& keys = PlayerKeys();
             if (key == KeyEscape)
                 escape = true;
             else if (key == KeyF11)
                 ShowAllHands = !ShowAllHands;
+            else if (keys.Is(KeyAction::SelectLeft, key) || keys.Is(KeyAction::SelectRight, key)) {
+                const int32_t step = keys.Is(KeyAction::SelectLeft, key) ? -1 : 1;
+                const int32_t from = selected == NoSelection ? (step > 0 ? -1 : HandSlots) : selected;
+                const int32_t next = NextPlayableSlot(hand, table, from, step);
+                if (next >= 0 && next < HandSlots)
+                    selected = next;
+                moved = true;
+            } else if ((keys.Is(KeyAction::PlaySelected, key) || keys.Is(KeyAction::PlaySelectedToo, key)) &&
+                       selected != NoSelection)
+                slot = selected;
+            else if (const auto card = naming.Take(key)) {
+                const int32_t named = FindCard(*card, hand);
+                if (named >= 0)
+                    slot = named;
+            }
         }
         if (escape)
             break;
+        if (moved && selected != NoSelection) {
+            DrawHandLegal(hand, table);
+            const TablePoint at = HandSlot(SeatPlayer, selected);
+            DrawKeyFocus(at.X, at.Y, at.X + CardWidth - 1, at.Y + CardHeight - 1);
+        }
         if (slot == NoSelection)
             continue;
         if (IsLegalPlay(SeatPlayer, hand.Cards[slot], table)) {
@@ -178,10 +242,13 @@ int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleV
     DrawBidButtons(bids, hand, variations, suit, tricks);
     for (;;) {
         PresentAndPump();
+        int32_t zone = 0;
         while (qz7::KeyPressed()) {
             const int32_t key = qz7::ReadKey();
             if (key == KeyEscape)
                 return PanelEscape;
+            if (const int32_t keyed = BidZoneOfKey(key))
+                zone = keyed;
             if (key == qz7::KeyF1)
                 SwitchToFullScreen();
             else if (key == KeyF2)
@@ -193,9 +260,10 @@ int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleV
                 DrawBidButtons(bids, hand, variations, suit, tricks);
             }
         }
-        if (!press.Take())
+        if (press.Take())
+            zone = PanelZoneUnderPointer();
+        if (zone == 0)
             continue;
-        const int32_t zone = PanelZoneUnderPointer();
         if (zone >= ZoneBidSuit && zone < ZoneBidSuit + 5) {
             suit = zone - ZoneBidSuit;
             DrawBidButtons(bids, hand, variations, suit, tricks);

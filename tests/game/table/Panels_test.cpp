@@ -6,6 +6,7 @@
 #include "game/rules/Random.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
+#include "game/settings/KeyMap.h"
 #include "tests/game/table/TableFixture.h"
 
 namespace carrowby::test {
@@ -13,6 +14,17 @@ namespace {
 
 constexpr int32_t Escape = 27;
 constexpr int32_t F11 = 0x20B;
+constexpr int32_t Enter = 13;
+
+// The keys typed one after another from the time, far enough apart that a
+// refusal between them (which takes the keys typed while it shows) is over.
+void Type(std::vector<TSTEP>& steps, double at, const std::vector<int32_t>& keys)
+{
+    for (int32_t key : keys) {
+        steps.push_back({at, 600, 10, false, key});
+        at += 0.7;
+    }
+}
 
 // Centres of the bid panel's buttons (the panel's corner is (200, 190)).
 constexpr TablePoint SuitButton(int32_t suit)
@@ -463,6 +475,126 @@ TEST_F(PanelsTest, F11InThePanelShowsEveryHand)
     const int32_t last = Table.Hands[1].Count - 1;
     EXPECT_TRUE(
         ShowsImage(*G().CardFaces[Table.Hands[1].Cards[last]], HandSlot(1, last).X, HandSlot(1, last).Y));
+}
+
+// ---- the keys ----
+
+TEST_F(PanelsTest, TheKeysSelectOnlyPlayableCardsAndPlayTheSelection)
+{
+    // Seat 1 led a club: only the clubs in slots 2 and 3 may be played.
+    GiveHand({1, 2, 12, 13, 22, 33, 34, 35, 36, 37});
+    Table.Trick.Leader = 1;
+    Table.Trick.LedSuit = Clubs;
+    Table.Trick.Cards[1] = 10;
+    const int32_t left = KeyCodeLeft, right = KeyCodeRight;
+    const struct {
+        const char* name;
+        std::vector<int32_t> keys;
+        int32_t slot;
+    } cases[] = {
+        {"Right takes the first playable card", {right, Enter}, 2},
+        {"Right again the next one", {right, right, ' '}, 3},
+        {"the selection stops at the last playable card", {right, right, right, right, Enter}, 3},
+        {"Left from nothing takes the last playable card", {left, Enter}, 3},
+        {"Left and Right go back", {right, right, left, Enter}, 2},
+        {"Enter with nothing selected plays nothing", {Enter, right, Enter}, 2},
+        {"a card named by rank and suit", {'8', 'c'}, 3},
+        {"a named card that may not be played is refused", {'6', 's', '7', 'c'}, 2},
+        {"a named card not held does nothing", {'k', 'c', right, Enter}, 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<TSTEP> steps;
+        Type(steps, 0.2, c.keys);
+        EXPECT_EQ(Run(steps, [&] { return G().PickCard(Table, ""); }), c.slot) << c.name;
+    }
+}
+
+TEST_F(PanelsTest, TheSelectionIsOutlinedOnlyOnceAKeyMovedIt)
+{
+    GiveHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    // Just outside the first card's top-left corner, where the cloth shows.
+    const int32_t x = HandSlot(0, 0).X - 2, y = HandSlot(0, 0).Y - 2;
+    qz7::TIMAGE one(1, 1);
+    one.PutPixel(0, 0, Gold);
+    const qz7::ColorValue gold = one.GetPixel(0, 0);
+    for (const bool keyed : {false, true}) {
+        std::vector<TSTEP> steps;
+        if (keyed)
+            Type(steps, 0.3, {KeyCodeRight});
+        Type(steps, 0.8, {Escape});
+        std::vector<qz7::ColorValue> frames;
+        SetMouse(600, 10, false);
+        auto script = Steps(steps);
+        Script = [&](double t) {
+            frames.push_back(At(x, y));
+            script(t);
+        };
+        EXPECT_EQ(G().PickCard(Table, ""), -1);
+        Script = nullptr;
+        ASSERT_FALSE(frames.empty());
+        EXPECT_NE(frames.front(), gold) << "the outline waits for a key";
+        EXPECT_EQ(std::count(frames.begin(), frames.end(), gold) > 0, keyed);
+    }
+}
+
+TEST_F(PanelsTest, TheBidPanelAnswersItsKeys)
+{
+    const std::vector<int32_t> noHonours = {0, 1, 2, 3, 4, 10, 11, 12, 20, 21};
+    const struct {
+        const char* name;
+        std::vector<int32_t> keys;
+        int32_t result;
+        Bid bid;
+    } cases[] = {
+        {"suit, tricks, Enter", {'h', '7', Enter}, PanelDone, {Hearts, 7, false, false}},
+        {"tricks before the suit, upper case", {'9', 'N', Enter}, PanelDone, {NoSuit, 9, false, false}},
+        {"0 is ten tricks", {'d', '0', Enter}, PanelDone, {Diamonds, 10, false, false}},
+        {"P passes", {'p'}, PanelDone, {NoSuit, 0, true, false}},
+        {"M bids misère", {'m'}, PanelDone, {NoSuit, 0, false, true}},
+        {"U asks for the mulligan", {'u'}, PanelMulligan, {}},
+        {"Enter with no bid chosen is refused",
+         {Enter, 's', '6', Enter},
+         PanelDone,
+         {Spades, 6, false, false}},
+    };
+    for (const auto& c : cases) {
+        ResetTable();
+        GiveHand(noHonours);
+        MulliganRule = true;
+        SeatBids bids{};
+        ResetBids(bids);
+        std::vector<TSTEP> steps;
+        Type(steps, 0.3, c.keys);
+        steps.push_back({6.0, 600, 10, false, Escape});
+        EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table, CurrentVariations()); }), c.result)
+            << c.name;
+        if (c.result == PanelDone) {
+            EXPECT_EQ(bids[0].Passed, c.bid.Passed) << c.name;
+            EXPECT_EQ(bids[0].Misere, c.bid.Misere) << c.name;
+            if (!c.bid.Passed && !c.bid.Misere) {
+                EXPECT_EQ(bids[0].Suit, c.bid.Suit) << c.name;
+                EXPECT_EQ(bids[0].Tricks, c.bid.Tricks) << c.name;
+            }
+        }
+    }
+}
+
+TEST_F(PanelsTest, ARemappedKeyTakesEffectAndItsOldKeyNoLonger)
+{
+    TKEYMAP keys;
+    ASSERT_EQ(keys.Parse("Pass=x\nPlaySelected=Space\nPlaySelectedToo=k\n"), std::nullopt);
+    PlayerKeys() = keys;
+    SeatBids bids{};
+    ResetBids(bids);
+    std::vector<TSTEP> steps;
+    Type(steps, 0.3, {'p', 'x'});
+    EXPECT_EQ(Run(steps, [&] { return G().BidPanel(bids, Table, CurrentVariations()); }), PanelDone);
+    EXPECT_TRUE(bids[0].Passed);
+    GiveHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    std::vector<TSTEP> cardKeys;
+    Type(cardKeys, 0.3, {KeyCodeRight, Enter, KeyCodeRight, ' '});
+    EXPECT_EQ(Run(cardKeys, [&] { return G().PickCard(Table, ""); }), 1);
+    PlayerKeys() = TKEYMAP();
 }
 
 } // namespace
