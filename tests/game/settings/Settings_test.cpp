@@ -502,7 +502,8 @@ TEST_F(SettingsFiles, AFileWhoseExistenceCannotBeCheckedIsTakenAsMissing)
     qz7::SetProgramDirectory(root / std::string(5000, 'x'));
     (void)TakePlayerNotes();
     EXPECT_NO_THROW(LoadSettings());
-    EXPECT_EQ(TakePlayerNotes().size(), 5u);
+    // The five settings files and the keys file.
+    EXPECT_EQ(TakePlayerNotes().size(), 6u);
     EXPECT_EQ(PlayerNames[0], "Marten");
 }
 
