@@ -637,22 +637,28 @@ int32_t TSOLVER::Search::Node(int32_t alpha, int32_t beta)
         // The table's bucket is fetched while the bounds are worked out.
         key = MakeKey();
         __builtin_prefetch(&Table[(KeyHash(key) & IndexMask) & ~(Ways - 1)]);
-        Bounds(lower, upper);
-        if (lower >= beta || lower == upper)
-            return lower;
-        if (upper <= alpha)
-            return upper;
+        // A stored entry already holds the quick bounds of its position, so
+        // the table is asked first and the bounds are worked out only when
+        // its answer does not settle the window.
         ++Counters.TableProbes;
         if (const Entry* entry = Find(key)) {
             ++Counters.TableHits;
-            lower = std::max<int32_t>(lower, entry->Lower);
-            upper = std::min<int32_t>(upper, entry->Upper);
+            lower = entry->Lower;
+            upper = entry->Upper;
             bestLead = entry->Best;
             if (lower >= beta || lower == upper)
                 return lower;
             if (upper <= alpha)
                 return upper;
         }
+        int32_t quickLower = 0, quickUpper = 0;
+        Bounds(quickLower, quickUpper);
+        lower = std::max(lower, quickLower);
+        upper = std::min(upper, quickUpper);
+        if (lower >= beta || lower == upper)
+            return lower;
+        if (upper <= alpha)
+            return upper;
     }
     int8_t moves[MaxMoves];
     const int32_t count = Moves(moves, bestLead);
