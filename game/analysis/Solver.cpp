@@ -403,45 +403,81 @@ int32_t TSOLVER::Search::QuickTricks(int32_t leader) const
 
 namespace {
 
-// The owners of a suit's cards from the lowest up, as two bit strings: the
-// low and the high bit of each owner's seat. With the processor's bit
-// extraction this is two instructions; without it, a walk over the cards.
-using OwnerBits = void (*)(uint64_t rest, const uint64_t* hands, uint64_t& low, uint64_t& high);
+// The cards in play by relative rank: for each effective suit how many are
+// left and who holds each from the lowest up, as two bit strings (the low and
+// the high bit of each owner's seat); then the leader and the contract. With
+// the processor's bit extraction and bit count a suit's part is a few
+// instructions; without them, a walk over the cards. The key is made at every
+// boundary node, so the choice between the two ways is made once a key, not
+// once a suit.
+struct KeyCards {
+    uint64_t InPlay;
+    const uint64_t* Hands;
+    const uint64_t* SuitMask;
+    int32_t Leader;
+    uint64_t Context;
+};
 
-void OwnerBitsByWalk(uint64_t rest, const uint64_t* hands, uint64_t& low, uint64_t& high)
+using KeyMaker = Key (*)(const KeyCards& cards);
+
+Key KeyByWalk(const KeyCards& cards)
 {
-    const uint64_t odd = hands[1] | hands[3];
-    const uint64_t upper = hands[2] | hands[3];
-    low = high = 0;
-    int32_t place = 0;
-    for (uint64_t bits = rest; bits; bits &= bits - 1, ++place) {
-        const uint64_t card = bits & -bits;
-        low |= uint64_t((odd & card) != 0) << place;
-        high |= uint64_t((upper & card) != 0) << place;
+    const uint64_t odd = cards.Hands[1] | cards.Hands[3];
+    const uint64_t upper = cards.Hands[2] | cards.Hands[3];
+    Key key;
+    for (int32_t suit = 0; suit < SuitCount; ++suit) {
+        const uint64_t rest = cards.InPlay & cards.SuitMask[suit];
+        uint64_t low = 0, high = 0;
+        int32_t place = 0;
+        for (uint64_t bits = rest; bits; bits &= bits - 1, ++place) {
+            const uint64_t card = bits & -bits;
+            low |= uint64_t((odd & card) != 0) << place;
+            high |= uint64_t((upper & card) != 0) << place;
+        }
+        key.Push(uint64_t(place), 4);
+        if (place) {
+            key.Push(low, place);
+            key.Push(high, place);
+        }
     }
+    key.Push(uint64_t(cards.Leader), 2);
+    key.Push(cards.Context, 8);
+    return key;
 }
 
 #if defined(__x86_64__)
-__attribute__((target("bmi2"))) void OwnerBitsByExtract(uint64_t rest, const uint64_t* hands, uint64_t& low,
-                                                        uint64_t& high)
+__attribute__((target("bmi2,popcnt"))) Key KeyByExtract(const KeyCards& cards)
 {
-    low = __builtin_ia32_pext_di(hands[1] | hands[3], rest);
-    high = __builtin_ia32_pext_di(hands[2] | hands[3], rest);
+    const uint64_t odd = cards.Hands[1] | cards.Hands[3];
+    const uint64_t upper = cards.Hands[2] | cards.Hands[3];
+    Key key;
+    for (int32_t suit = 0; suit < SuitCount; ++suit) {
+        const uint64_t rest = cards.InPlay & cards.SuitMask[suit];
+        const int32_t count = __builtin_popcountll(rest);
+        key.Push(uint64_t(count), 4);
+        if (count) {
+            key.Push(__builtin_ia32_pext_di(odd, rest), count);
+            key.Push(__builtin_ia32_pext_di(upper, rest), count);
+        }
+    }
+    key.Push(uint64_t(cards.Leader), 2);
+    key.Push(cards.Context, 8);
+    return key;
 }
 #endif
 
-OwnerBits ChooseOwnerBits()
+KeyMaker ChooseKeyMaker()
 {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("bmi2"))
-        return OwnerBitsByExtract;
+    if (__builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
+        return KeyByExtract;
 #endif
-    return OwnerBitsByWalk;
+    return KeyByWalk;
 }
 
 // Both ways make the same bits, so a switch between them (the tests make
 // one) never mixes two kinds of key in a table.
-OwnerBits MakeOwnerBits = ChooseOwnerBits();
+KeyMaker MakeKeyOf = ChooseKeyMaker();
 
 } // namespace
 
@@ -449,30 +485,14 @@ namespace detail {
 
 void SolverUsePlainBitWalk(bool plain)
 {
-    MakeOwnerBits = plain ? OwnerBitsByWalk : ChooseOwnerBits();
+    MakeKeyOf = plain ? KeyByWalk : ChooseKeyMaker();
 }
 
 } // namespace detail
 
-// The cards in play by relative rank: for each effective suit how many are
-// left and who holds each from the lowest up; then the leader and the contract.
 Key TSOLVER::Search::MakeKey() const
 {
-    Key key;
-    for (int32_t suit = 0; suit < SuitCount; ++suit) {
-        const uint64_t rest = Trick.InPlay & Cards.SuitMask[suit];
-        const int32_t count = CountBits(rest);
-        uint64_t low = 0, high = 0;
-        MakeOwnerBits(rest, Hands, low, high);
-        key.Push(uint64_t(count), 4);
-        if (count) {
-            key.Push(low, count);
-            key.Push(high, count);
-        }
-    }
-    key.Push(uint64_t(Trick.Leader), 2);
-    key.Push(Cards.Context, 8);
-    return key;
+    return MakeKeyOf(KeyCards{Trick.InPlay, Hands, Cards.SuitMask, Trick.Leader, Cards.Context});
 }
 
 namespace {
