@@ -5,6 +5,7 @@
 #include "game/table/GameSounds.h"
 #include "game/table/Graphics.h"
 #include "game/table/PlayerNotices.h"
+#include "game/table/Speech.h"
 #include "game/table/TableLayout.h"
 #include "lib/font/Font.h"
 #include "lib/gui/Gui.h"
@@ -31,6 +32,13 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
     Gui->SetFont(Graphics->FontMedium.get());
     Seats[SeatPlayer] = std::make_unique<THUMANSEAT>(*Graphics);
     Show = std::make_unique<TTABLEPRESENTATION>(*this, *Graphics);
+    // Speech is the player's choice; without speech-dispatcher the game
+    // stays silent and plays on.
+    if (SpeechOn)
+        SetSpeech(OpenSpeechDispatcher(LoadSpeechDispatcher(), SpeechRate));
+    ReadingKeyHandler = [this](int32_t key) {
+        SayReading(key, Table, Bids, ScoreUs, ScoreThem, PlayerNames);
+    };
     // Files passed over at the start are told once the table is up.
     TellPlayerNotes();
 }
@@ -38,6 +46,8 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
 // The seat and the presentation that draw on the table go before it.
 TMAINGAME::~TMAINGAME()
 {
+    ReadingKeyHandler = nullptr;
+    SetSpeech(nullptr);
     Gui.reset();
     UnloadGameSounds();
     Show.reset();

@@ -78,6 +78,8 @@ CardDecision THUMANSEAT::DecideCard(const GAMESTATE& game, int32_t /*seat*/, con
 
 void TTABLEPRESENTATION::ShowMessage(const std::string& text)
 {
+    Announcer.TurnsOnly = SpeechTurnsOnly;
+    Announcer.Message(text);
     Table.ShowMessage(text);
 }
 
@@ -119,11 +121,13 @@ void TTABLEPRESENTATION::DrawSeatNames()
 void TTABLEPRESENTATION::DrawScorePanel()
 {
     Table.DrawScorePanel(Game.Table, Game.ScoreUs, Game.ScoreThem);
+    Announcer.Score(Game.Table, Game.ScoreUs, Game.ScoreThem);
 }
 
 void TTABLEPRESENTATION::DrawBidStatus()
 {
     Table.DrawBidStatus(Game.Bids);
+    Announcer.Bids(Game.Bids, PlayerNames);
 }
 
 void TTABLEPRESENTATION::DrawHand(int32_t seat)
@@ -155,6 +159,7 @@ void TTABLEPRESENTATION::KittyCardToHand(int32_t card, int32_t slot)
 
 void TTABLEPRESENTATION::CardToTrick(int32_t seat, int32_t slot, int32_t card)
 {
+    Announcer.CardPlayed(seat, card, PlayerNames);
     Table.ShowCardToTrick(Game.Table, seat, slot, card);
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/flow/Presentation.h"
 #include "game/flow/Seats.h"
+#include "game/table/Speech.h"
 
 namespace carrowby {
 
@@ -56,6 +57,7 @@ public:
 private:
     TMAINGAME& Game;
     TGRAPHICS& Table;
+    TANNOUNCER Announcer;
 };
 
 } // namespace carrowby

@@ -16,13 +16,14 @@ constexpr int32_t KeySpace = 32;
 constexpr int64_t MaxKeysFileSize = 16 * 1024;
 
 constexpr const char* ActionNames[KeyActionCount] = {
-    "BidSpades", "BidClubs", "BidDiamonds", "BidHearts",   "BidNoTrumps",  "BidSix",
-    "BidSeven",  "BidEight", "BidNine",     "BidTen",      "PlaceBid",     "Pass",
-    "Misere",    "Mulligan", "SelectLeft",  "SelectRight", "PlaySelected", "PlaySelectedToo"};
+    "BidSpades", "BidClubs",  "BidDiamonds", "BidHearts",   "BidNoTrumps",  "BidSix",
+    "BidSeven",  "BidEight",  "BidNine",     "BidTen",      "PlaceBid",     "Pass",
+    "Misere",    "Mulligan",  "SelectLeft",  "SelectRight", "PlaySelected", "PlaySelectedToo",
+    "ReadHand",  "ReadTrick", "ReadBids",    "ReadScore"};
 
-constexpr int32_t DefaultKeys[KeyActionCount] = {'S', 'C', 'D',          'H',           'N',      '6',
-                                                 '7', '8', '9',          '0',           KeyEnter, 'P',
-                                                 'M', 'U', KeyCodeLeft, KeyCodeRight, KeyEnter, KeySpace};
+constexpr int32_t DefaultKeys[KeyActionCount] = {
+    'S', 'C', 'D', 'H',         'N',          '6',      '7',      '8', '9', '0', KeyEnter,
+    'P', 'M', 'U', KeyCodeLeft, KeyCodeRight, KeyEnter, KeySpace, 'R', 'T', 'B', 'Q'};
 
 int32_t Folded(int32_t key)
 {

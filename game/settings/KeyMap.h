@@ -35,6 +35,10 @@ enum class KeyAction : int32_t {
     SelectRight,
     PlaySelected,
     PlaySelectedToo,
+    ReadHand,
+    ReadTrick,
+    ReadBids,
+    ReadScore,
     Count
 };
 

@@ -146,6 +146,18 @@ bool ParseWindowNumber(const std::string& text, int32_t& value)
     return true;
 }
 
+// A rate from -100 to 100, optionally signed; anything else is ignored.
+void ParseSpeechRate(const std::string& text, int32_t& value)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return;
+    const int32_t number = qz7::TextToInt(digits);
+    if (number <= 100)
+        value = negative ? -number : number;
+}
+
 // The keys that came after the five of miscpref.txt; false for a key that
 // is none of them.
 bool LoadWindowAndDeck(const std::string& key, const std::string& value)
@@ -158,6 +170,12 @@ bool LoadWindowAndDeck(const std::string& key, const std::string& value)
         ParseWord(value, PaceWords, GamePace);
     else if (key == "auto_play")
         ParseBoolWord(value, AutoPlay);
+    else if (key == "speech")
+        ParseBoolWord(value, SpeechOn);
+    else if (key == "speech_rate")
+        ParseSpeechRate(value, SpeechRate);
+    else if (key == "speech_verbosity")
+        SpeechTurnsOnly = value == "turns";
     else if (key == "window_x")
         ParseWindowNumber(value, WindowX);
     else if (key == "window_y")
@@ -261,6 +279,12 @@ std::vector<std::string> MiscPrefLines()
         lines.push_back(MiscPrefLine("game_pace", PaceWords[GamePace]));
     if (AutoPlay != d.AutoPlay)
         lines.push_back(MiscPrefLine("auto_play", BoolWord(AutoPlay)));
+    if (SpeechOn != d.SpeechOn)
+        lines.push_back(MiscPrefLine("speech", BoolWord(SpeechOn)));
+    if (SpeechRate != d.SpeechRate)
+        lines.push_back(MiscPrefLine("speech_rate", qz7::IntToText(SpeechRate).c_str()));
+    if (SpeechTurnsOnly != d.SpeechTurnsOnly)
+        lines.push_back(MiscPrefLine("speech_verbosity", SpeechTurnsOnly ? "turns" : "all"));
     if (WindowWidth > 0 && WindowHeight > 0) {
         lines.push_back(MiscPrefLine("window_x", qz7::IntToText(WindowX).c_str()));
         lines.push_back(MiscPrefLine("window_y", qz7::IntToText(WindowY).c_str()));
@@ -326,6 +350,9 @@ void DefaultSettings()
     CardDeck = d.CardDeck;
     GamePace = d.GamePace;
     AutoPlay = d.AutoPlay;
+    SpeechOn = d.SpeechOn;
+    SpeechRate = d.SpeechRate;
+    SpeechTurnsOnly = d.SpeechTurnsOnly;
     WindowX = d.WindowX;
     WindowY = d.WindowY;
     WindowWidth = d.WindowWidth;

@@ -54,6 +54,9 @@ struct TSETTINGDEFAULTS {
     int32_t CardDeck = DeckClassic;          // key card_deck: "classic", "four_colour", "large_index"
     int32_t GamePace = PaceNormal;           // key game_pace: "quarter", "half", "normal", "double"
     bool AutoPlay = false;                   // key auto_play: the player's one legal card plays itself
+    bool SpeechOn = false;                   // key speech: the game speaks through speech-dispatcher
+    int32_t SpeechRate = 0;                  // key speech_rate: -100 (slowest) to 100
+    bool SpeechTurnsOnly = false;            // key speech_verbosity: "all" or "turns" (the player's own)
     // The window's client area as the player left it (keys window_x,
     // window_y, window_width, window_height, in decimal); a width of 0 means
     // that the window has never been moved or sized, and it opens at the
@@ -82,6 +85,9 @@ inline int32_t FrameScalingMode = SettingDefaults.FrameScalingMode;
 inline int32_t CardDeck = SettingDefaults.CardDeck;
 inline int32_t GamePace = SettingDefaults.GamePace;
 inline bool AutoPlay = SettingDefaults.AutoPlay;
+inline bool SpeechOn = SettingDefaults.SpeechOn;
+inline int32_t SpeechRate = SettingDefaults.SpeechRate;
+inline bool SpeechTurnsOnly = SettingDefaults.SpeechTurnsOnly;
 inline int32_t WindowX = SettingDefaults.WindowX;
 inline int32_t WindowY = SettingDefaults.WindowY;
 inline int32_t WindowWidth = SettingDefaults.WindowWidth;

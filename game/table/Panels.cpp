@@ -9,6 +9,7 @@
 #include "game/settings/KeyMap.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
+#include "game/table/Speech.h"
 #include "game/table/Waiting.h"
 #include "lib/platform/Keyboard.h"
 #include "lib/platform/Mouse.h"
@@ -142,6 +143,10 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt)
         while (qz7::KeyPressed()) {
             const int32_t key = qz7::ReadKey();
             const TKEYMAP& keys = PlayerKeys();
+            // A reading key does not stop the key's own use: Q reads the
+            // score and may still begin naming a queen.
+            if (ReadingKeyHandler)
+                ReadingKeyHandler(key);
             if (key == KeyEscape)
                 escape = true;
             else if (key == KeyF11)
@@ -245,6 +250,8 @@ int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleV
         int32_t zone = 0;
         while (qz7::KeyPressed()) {
             const int32_t key = qz7::ReadKey();
+            if (ReadingKeyHandler)
+                ReadingKeyHandler(key);
             if (key == KeyEscape)
                 return PanelEscape;
             if (const int32_t keyed = BidZoneOfKey(key))

@@ -256,6 +256,46 @@ TEST_F(SettingsFiles, MiscPrefPaceAndAutoPlayKeys)
     EXPECT_EQ(Read("miscpref.txt").find("game_pace"), std::string::npos);
 }
 
+// Speech is off unless the file turns it on; a rate or a word the game does
+// not know leaves the default, and only settings away from it are written.
+TEST_F(SettingsFiles, TheSpeechKeys)
+{
+    const struct {
+        const char* text;
+        bool on;
+        int32_t rate;
+        bool turnsOnly;
+    } cases[] = {
+        {"", false, 0, false},
+        {"speech=\"true\"\nspeech_rate=\"-40\"\nspeech_verbosity=\"turns\"\n", true, -40, true},
+        {"speech=\"true\"\nspeech_rate=\"100\"\nspeech_verbosity=\"all\"\n", true, 100, false},
+        {"speech=\"on\"\nspeech_rate=\"101\"\n", false, 0, false},
+        {"speech_rate=\"-\"\n", false, 0, false},
+        {"speech_rate=\"1e2\"\n", false, 0, false},
+        {"speech_rate=\"99999999999\"\n", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        DefaultSettings();
+        Write("miscpref.txt", c.text);
+        LoadSettings();
+        EXPECT_EQ(SpeechOn, c.on) << c.text;
+        EXPECT_EQ(SpeechRate, c.rate) << c.text;
+        EXPECT_EQ(SpeechTurnsOnly, c.turnsOnly) << c.text;
+    }
+    DefaultSettings();
+    SaveSettings();
+    EXPECT_EQ(Read("miscpref.txt").find("speech"), std::string::npos);
+    SpeechOn = true;
+    SpeechRate = -25;
+    SpeechTurnsOnly = true;
+    SaveSettings();
+    DefaultSettings();
+    LoadSettings();
+    EXPECT_TRUE(SpeechOn);
+    EXPECT_EQ(SpeechRate, -25);
+    EXPECT_TRUE(SpeechTurnsOnly);
+}
+
 TEST_F(SettingsFiles, PaceAndAutoPlayAreSavedWhenSetAndReadBack)
 {
     GamePace = PaceDouble;

@@ -7,6 +7,7 @@
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
 #include "game/settings/KeyMap.h"
+#include "game/table/Speech.h"
 #include "tests/game/table/TableFixture.h"
 
 namespace carrowby::test {
@@ -595,6 +596,23 @@ TEST_F(PanelsTest, ARemappedKeyTakesEffectAndItsOldKeyNoLonger)
     Type(cardKeys, 0.3, {KeyCodeRight, Enter, KeyCodeRight, ' '});
     EXPECT_EQ(Run(cardKeys, [&] { return G().PickCard(Table, ""); }), 1);
     PlayerKeys() = TKEYMAP();
+}
+
+TEST_F(PanelsTest, TheReadingKeysReachTheGameFromBothPromptsAndQStillNamesAQueen)
+{
+    std::vector<int32_t> heard;
+    ReadingKeyHandler = [&](int32_t key) { heard.push_back(key); };
+    GiveHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}); // spades five to ace
+    std::vector<TSTEP> steps;
+    Type(steps, 0.3, {'r', 'q', 's'});
+    EXPECT_EQ(Run(steps, [&] { return G().PickCard(Table, ""); }), 7) << "the queen of spades";
+    SeatBids bids{};
+    ResetBids(bids);
+    std::vector<TSTEP> panel;
+    Type(panel, 0.3, {'b', 'p'});
+    EXPECT_EQ(Run(panel, [&] { return G().BidPanel(bids, Table, CurrentVariations()); }), PanelDone);
+    ReadingKeyHandler = nullptr;
+    EXPECT_EQ(heard, (std::vector<int32_t>{'r', 'q', 's', 'b', 'p'}));
 }
 
 } // namespace
