@@ -33,6 +33,9 @@ constexpr int32_t MenuCredits = 4;
 constexpr int32_t MenuExit = 5;
 constexpr int32_t MenuOptions = 6;
 constexpr int32_t KeyEscape = 27;
+constexpr int32_t KeyTab = 9;
+constexpr int32_t KeyEnter = 13;
+constexpr int32_t KeySpace = 32;
 constexpr TableRect OptionsButton = {490, 215, 630, 240};
 
 // The choice a key makes: Escape leaves, O opens the options; -1 for
@@ -44,6 +47,19 @@ int32_t KeyChoice(int32_t key)
     if (key == 'o' || key == 'O')
         return MenuOptions;
     return -1;
+}
+
+// The focus after a key among count buttons: Down, Right or Tab the next,
+// Up or Left the one before, the first key the first or the last button.
+// NoFocus stays until a key moves it, so the mouse player sees no outline.
+constexpr int32_t NoFocus = -1;
+int32_t MovedFocus(int32_t focus, int32_t key, int32_t count)
+{
+    if (key == qz7::KeyDown || key == qz7::KeyRight || key == KeyTab)
+        return focus == NoFocus ? 0 : (focus + 1) % count;
+    if (key == qz7::KeyUp || key == qz7::KeyLeft)
+        return focus == NoFocus ? count - 1 : (focus + count - 1) % count;
+    return focus;
 }
 
 // Each step of t turns the cards by 135 radians, a little under half a turn,
@@ -59,16 +75,35 @@ void DrawTumblingCards(TGRAPHICS& table, int32_t t)
     table.DrawCard(SeatPlayer, 580 - x, 430 - y, card, 0);
 }
 
-// Runs until a button is clicked (Escape clicks "Exit Game", O "Options");
-// the last button in the menu's order that reports a click is the choice.
+// Runs until a button is clicked (Escape clicks "Exit Game", O "Options",
+// Enter or Space the button with the keyboard's focus); the last button in
+// the menu's order that reports a click is the choice.
 int32_t ChooseFromMenu(TGRAPHICS& table, qz7::TGUI& panel, const std::array<qz7::TGUI_BUTTON*, 7>& buttons)
 {
+    const auto count = static_cast<int32_t>(buttons.size());
+    int32_t focus = NoFocus;
     for (int32_t t = 0;; t += 3) {
         panel.MouseEvent(qz7::MouseX(), qz7::MouseY(), qz7::MouseButtons());
         panel.Update();
         DrawTumblingCards(table, t);
+        if (focus != NoFocus) {
+            const qz7::TGUIRECT r = buttons[focus]->ScreenRect();
+            table.DrawKeyFocus(r.X1, r.Y1, r.X2 - 1, r.Y2 - 1);
+        }
         PresentAndPump();
-        int32_t choice = qz7::KeyPressed() ? KeyChoice(qz7::ReadKey()) : -1;
+        const int32_t key = qz7::KeyPressed() ? qz7::ReadKey() : 0;
+        int32_t choice = KeyChoice(key);
+        const int32_t moved = MovedFocus(focus, key, count);
+        if (moved != focus) {
+            if (focus != NoFocus) {
+                const qz7::TGUIRECT r = buttons[focus]->ScreenRect();
+                table.RestoreTable(r.X1 - 3, r.Y1 - 3, r.X2 + 3, r.Y2 + 3);
+                buttons[focus]->MarkForRepaint();
+            }
+            focus = moved;
+        } else if ((key == KeyEnter || key == KeySpace) && focus != NoFocus) {
+            choice = focus;
+        }
         for (int32_t k = 0; k < static_cast<int32_t>(buttons.size()); ++k)
             if (buttons[k]->TakeEvent(qz7::evReleased))
                 choice = k;

@@ -113,6 +113,9 @@ public:
     void LinkText(int32_t x, int32_t y, const std::string& text, qz7::ColorValue colour, int32_t zone);
     void TextField(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& text,
                    qz7::ColorValue colour, int32_t zone);
+    // The keyboard's focus: a lit outline in the three pixels just outside
+    // the rectangle (x2, y2 inside).
+    void DrawKeyFocus(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
     // ---- message strip and status panels ----
     // Fades the message in over 0.3 s (a press shows it at once). Without
@@ -164,8 +167,6 @@ private:
     void DrawBidButtons(const SeatBids& bids, const Hand& hand, const RuleVariations& variations,
                         int32_t suit, int32_t tricks);
     void RefuseBriefly(const std::string& text);
-    // The keyboard's focus: a lit outline just outside the rectangle.
-    void DrawKeyFocus(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 };
 
 // The one presentation object, while it exists.

@@ -8,7 +8,9 @@
 
 #include "game/settings/Settings.h"
 #include "game/table/GameSounds.h"
+#include "game/table/Graphics.h"
 #include "lib/gui/Gui.h"
+#include "lib/platform/Keyboard.h"
 #include "lib/platform/WinShell.h"
 #include "tests/game/table/TableFixture.h"
 
@@ -101,6 +103,31 @@ TEST_F(GameObject, ContinueGameWhileIdleLeavesTheMenuOnScreen)
     Game->RunMainMenu();
     EXPECT_EQ(Game->Phase, PhaseIdle);
     EXPECT_LT(test::Now(), 3.0) << "nothing ran behind the button";
+}
+
+TEST_F(GameObject, TheMenuIsChosenByKeysWithAnOutlinedFocus)
+{
+    Open();
+    // Up from no focus is the last button ("Options"), Up again "Exit Game"
+    // (at 245, 420); Enter presses it. Before the first key no outline shows.
+    const int32_t x = 243, y = 418;
+    qz7::TIMAGE one(1, 1);
+    one.PutPixel(0, 0, Gold);
+    const qz7::ColorValue gold = one.GetPixel(0, 0);
+    std::vector<qz7::ColorValue> frames;
+    auto steps = test::Steps(
+        {{0.3, 600, 10, false, qz7::KeyUp}, {0.6, 600, 10, false, qz7::KeyUp}, {0.9, 600, 10, false, 13}});
+    test::Script = [&](double t) {
+        frames.push_back(At(x, y));
+        steps(t);
+    };
+    Game->RunMainMenu();
+    test::Script = nullptr;
+    EXPECT_EQ(Game->Phase, PhaseIdle);
+    EXPECT_LT(test::Now(), 2.0) << "Enter pressed Exit Game";
+    ASSERT_GT(frames.size(), 2u);
+    EXPECT_NE(frames.front(), gold);
+    EXPECT_EQ(frames.back(), gold);
 }
 
 } // namespace
