@@ -3,6 +3,7 @@
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
 #include "game/table/PlayerNotices.h"
+#include "game/table/Speech.h"
 #include "game/table/Waiting.h"
 #include "lib/platform/Keyboard.h"
 #include "lib/platform/Mouse.h"
@@ -92,6 +93,15 @@ void RemoveZones()
             qz7::RemoveZones(ChoiceZone(row, c));
 }
 
+// The voice as the speech settings now say: speech-dispatcher when speech
+// is on (silent where it is missing), else none.
+void UseSpeechSettings()
+{
+    SetSpeech(SpeechOn ? OpenSpeechDispatcher(LoadSpeechDispatcher(), SpeechRate) : nullptr);
+}
+
+constexpr int32_t SpeechRates[3] = {-50, 0, 50};
+
 } // namespace
 
 const std::vector<TOPTIONROW>& OptionRows()
@@ -121,6 +131,28 @@ const std::vector<TOPTIONROW>& OptionRows()
          {"Ask Me", "Automatically"},
          [] { return AutoPlay ? 1 : 0; },
          [](TGRAPHICS&, int32_t v) { AutoPlay = v == 1; }},
+        {"Speak the Game (speech-dispatcher)",
+         {"Off", "Everything", "My Turns Only"},
+         [] { return SpeechOn ? (SpeechTurnsOnly ? 2 : 1) : 0; },
+         [](TGRAPHICS&, int32_t v) {
+             const bool wasOn = SpeechOn;
+             SpeechOn = v > 0;
+             SpeechTurnsOnly = v == 2;
+             if (SpeechOn != wasOn)
+                 UseSpeechSettings();
+         }},
+        {"Speech Rate",
+         {"Slow", "Usual", "Fast"},
+         [] { return SpeechRate < -25  ? 0
+                     : SpeechRate > 25 ? 2
+                                       : 1; },
+         [](TGRAPHICS&, int32_t v) {
+             if (SpeechRates[v] == SpeechRate)
+                 return;
+             SpeechRate = SpeechRates[v];
+             if (SpeechOn)
+                 UseSpeechSettings();
+         }},
     };
     return rows;
 }

@@ -89,7 +89,7 @@ TEST_F(OptionsTest, AnOldSettingsFolderShowsTheDefaults)
 {
     WriteMiscPref(FiveKeys);
     LoadSettings();
-    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{0, 0, 2, 0}));
+    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{0, 0, 2, 0, 0, 1}));
     EXPECT_EQ(ReadText(SettingsFile("miscpref.txt")), FiveKeys);
 }
 
@@ -98,7 +98,7 @@ TEST_F(OptionsTest, MarkersShowTheOptionsAsRead)
     WriteMiscPref(FiveKeys + "frame_scaling=\"smooth\"\ncard_deck=\"large_index\"\ngame_pace=\"quarter\"\n"
                              "auto_play=\"true\"\n");
     LoadSettings();
-    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{1, 2, 0, 1}));
+    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{1, 2, 0, 1, 0, 1}));
 }
 
 // Every choice of every row: a click selects it, "Continue" saves it, and
@@ -115,6 +115,12 @@ TEST_F(OptionsTest, EveryChoiceIsSavedAndReadBack)
         {[] { return GamePace; },
          {"game_pace=\"quarter\"", "game_pace=\"half\"", "", "game_pace=\"double\""}},
         {[] { return AutoPlay ? 1 : 0; }, {"", "auto_play=\"true\""}},
+        {[] { return SpeechOn ? (SpeechTurnsOnly ? 2 : 1) : 0; },
+         {"", "speech=\"true\"", "speech=\"true\"\nspeech_verbosity=\"turns\""}},
+        {[] { return SpeechRate < -25  ? 0
+                     : SpeechRate > 25 ? 2
+                                       : 1; },
+         {"speech_rate=\"-50\"", "", "speech_rate=\"50\""}},
     };
     ASSERT_EQ(rows.size(), OptionRows().size());
     for (size_t row = 0; row < rows.size(); ++row) {
