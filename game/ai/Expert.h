@@ -32,7 +32,7 @@ struct ExpertSettings {
     int32_t DiscardSamples = 8;
     int32_t BidSamples = 10;
     // A contract is bid only when it is made in at least this share of layouts.
-    double MinMakeShare = 0.65;
+    double MinMakeShare = 0.8;
     size_t TableBytes = size_t(8) << 20;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/app/MainGame.h"
+#include "game/flow/ExpertSeat.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
 #include "game/table/OptionsScreen.h"
@@ -15,6 +16,7 @@
 #include "game/table/TitleScreens.h"
 #include "game/table/VariationsScreen.h"
 #include "game/table/Waiting.h"
+#include "lib/core/PumpHook.h"
 #include "lib/gui/Gui.h"
 #include "lib/platform/Keyboard.h"
 #include "lib/platform/Mouse.h"
@@ -146,6 +148,20 @@ void TMAINGAME::TakeSettings()
     Variations = CurrentVariations();
     Order = CurrentDisplayOrder();
     SeatNames = PlayerNames;
+    // The computer seats play at the levels the settings name now; a seat
+    // whose level is unchanged keeps its player. An Expert lets the window's
+    // messages through between the layouts it solves, so the table stays
+    // responsive while it thinks.
+    for (int32_t seat = 1; seat < 4; ++seat) {
+        const bool expert = ComputerLevel(seat) == LevelExpert;
+        if (expert == (dynamic_cast<TEXPERTSEAT*>(Seats[seat].get()) != nullptr))
+            continue;
+        if (expert)
+            Seats[seat] = std::make_unique<TEXPERTSEAT>(Random.StateWord() + uint64_t(seat), ExpertSettings{},
+                                                        [] { qz7::CallPumpHook(); });
+        else
+            Seats[seat] = std::make_unique<TCOMPUTERSEAT>();
+    }
 }
 
 void TMAINGAME::StartNewGame()

@@ -116,6 +116,7 @@ bool ParseBoolWord(const std::string& word, bool& value)
 // The words of the settings that take one of a few; index = value.
 constexpr const char* ScalingWords[] = {"sharp", "smooth"};
 constexpr const char* DeckWords[] = {"classic", "four_colour", "large_index"};
+constexpr const char* LevelWords[] = {"normal", "expert"};
 constexpr const char* PaceWords[] = {"quarter", "half", "normal", "double"};
 constexpr double PaceFactors[] = {0.25, 0.5, 1.0, 2.0};
 constexpr const char* DeckPackages[] = {"cardface.qz7", "cardface-fourcolour.qz7", "cardface-largeindex.qz7"};
@@ -166,6 +167,10 @@ bool LoadWindowAndDeck(const std::string& key, const std::string& value)
         ParseWord(value, ScalingWords, FrameScalingMode);
     else if (key == "card_deck")
         ParseWord(value, DeckWords, CardDeck);
+    else if (key == "partner_level")
+        ParseWord(value, LevelWords, PartnerLevel);
+    else if (key == "opponents_level")
+        ParseWord(value, LevelWords, OpponentsLevel);
     else if (key == "game_pace")
         ParseWord(value, PaceWords, GamePace);
     else if (key == "auto_play")
@@ -275,6 +280,10 @@ std::vector<std::string> MiscPrefLines()
         lines.push_back(MiscPrefLine("frame_scaling", ScalingWords[FrameScalingMode]));
     if (CardDeck != d.CardDeck && CardDeck >= 0 && CardDeck < 3)
         lines.push_back(MiscPrefLine("card_deck", DeckWords[CardDeck]));
+    if (PartnerLevel != d.PartnerLevel && PartnerLevel >= 0 && PartnerLevel < 2)
+        lines.push_back(MiscPrefLine("partner_level", LevelWords[PartnerLevel]));
+    if (OpponentsLevel != d.OpponentsLevel && OpponentsLevel >= 0 && OpponentsLevel < 2)
+        lines.push_back(MiscPrefLine("opponents_level", LevelWords[OpponentsLevel]));
     if (GamePace != d.GamePace && GamePace >= 0 && GamePace < 4)
         lines.push_back(MiscPrefLine("game_pace", PaceWords[GamePace]));
     if (AutoPlay != d.AutoPlay)
@@ -304,6 +313,11 @@ std::string FileText(const std::vector<std::string>& lines)
 }
 
 } // namespace
+
+int32_t ComputerLevel(int32_t seat)
+{
+    return seat == SeatPartner ? PartnerLevel : OpponentsLevel;
+}
 
 DisplayOrder CurrentDisplayOrder()
 {
@@ -348,6 +362,8 @@ void DefaultSettings()
     MisereAllowed = d.MisereAllowed;
     FrameScalingMode = d.FrameScalingMode;
     CardDeck = d.CardDeck;
+    PartnerLevel = d.PartnerLevel;
+    OpponentsLevel = d.OpponentsLevel;
     GamePace = d.GamePace;
     AutoPlay = d.AutoPlay;
     SpeechOn = d.SpeechOn;

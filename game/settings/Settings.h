@@ -30,6 +30,10 @@ inline constexpr int32_t PaceHalf = 1;
 inline constexpr int32_t PaceNormal = 2;
 inline constexpr int32_t PaceDouble = 3;
 
+// The computer players' levels: the computer rules, or the Expert players.
+inline constexpr int32_t LevelNormal = 0;
+inline constexpr int32_t LevelExpert = 1;
+
 // Every stored setting's value as the program starts, written once: the
 // program-wide values below start from it and DefaultSettings puts them back.
 struct TSETTINGDEFAULTS {
@@ -52,11 +56,16 @@ struct TSETTINGDEFAULTS {
     // lines and a folder from before them reads as the defaults.
     int32_t FrameScalingMode = ScalingSharp; // key frame_scaling: "sharp" or "smooth"
     int32_t CardDeck = DeckClassic;          // key card_deck: "classic", "four_colour", "large_index"
-    int32_t GamePace = PaceNormal;           // key game_pace: "quarter", "half", "normal", "double"
-    bool AutoPlay = false;                   // key auto_play: the player's one legal card plays itself
-    bool SpeechOn = false;                   // key speech: the game speaks through speech-dispatcher
-    int32_t SpeechRate = 0;                  // key speech_rate: -100 (slowest) to 100
-    bool SpeechTurnsOnly = false;            // key speech_verbosity: "all" or "turns" (the player's own)
+    // How the computer players play: the partner (seat 2) and the two
+    // opponents apart (keys partner_level and opponents_level: "normal" or
+    // "expert"). A folder from before them reads as the computer rules.
+    int32_t PartnerLevel = LevelNormal;
+    int32_t OpponentsLevel = LevelNormal;
+    int32_t GamePace = PaceNormal; // key game_pace: "quarter", "half", "normal", "double"
+    bool AutoPlay = false;         // key auto_play: the player's one legal card plays itself
+    bool SpeechOn = false;         // key speech: the game speaks through speech-dispatcher
+    int32_t SpeechRate = 0;        // key speech_rate: -100 (slowest) to 100
+    bool SpeechTurnsOnly = false;  // key speech_verbosity: "all" or "turns" (the player's own)
     // The window's client area as the player left it (keys window_x,
     // window_y, window_width, window_height, in decimal); a width of 0 means
     // that the window has never been moved or sized, and it opens at the
@@ -83,6 +92,8 @@ inline int32_t NonBidderLimit = SettingDefaults.NonBidderLimit;
 inline bool MisereAllowed = SettingDefaults.MisereAllowed;
 inline int32_t FrameScalingMode = SettingDefaults.FrameScalingMode;
 inline int32_t CardDeck = SettingDefaults.CardDeck;
+inline int32_t PartnerLevel = SettingDefaults.PartnerLevel;
+inline int32_t OpponentsLevel = SettingDefaults.OpponentsLevel;
 inline int32_t GamePace = SettingDefaults.GamePace;
 inline bool AutoPlay = SettingDefaults.AutoPlay;
 inline bool SpeechOn = SettingDefaults.SpeechOn;
@@ -105,6 +116,9 @@ double PaceFactor();
 // The display order and the rule variations as the settings hold them now.
 DisplayOrder CurrentDisplayOrder();
 RuleVariations CurrentVariations();
+
+// The level of the computer player in a seat 1-3 as the settings hold it now.
+int32_t ComputerLevel(int32_t seat);
 
 // Sets PlayerNames to the four defaults.
 void DefaultNames();

@@ -18,6 +18,7 @@
 #include "game/rules/Contracts.h"
 #include "game/rules/Random.h"
 #include "tools/sim/Checks.h"
+#include "tools/sim/Duplicate.h"
 #include "tools/sim/RandomSeat.h"
 
 namespace carrowby::sim {
@@ -37,6 +38,10 @@ struct Options {
     bool Solve = false;
     bool ExpertOpponents = false;
     bool ExpertPartner = false;
+    // The duplicate match instead of whole games when Match.Deals > 0;
+    // MatchOnly: an option that belongs to the match alone was given.
+    MatchOptions Match;
+    bool MatchOnly = false;
 };
 
 struct ThinkTimes {
@@ -63,6 +68,8 @@ const char* const Usage =
     "usage: carrowby-sim [--games N] [--seed S] [--limit 460|490|500] [--player computer|random]\n"
     "                    [--opponents normal|expert] [--partner normal|expert] [--trace [--solve]]\n"
     "                    [--help]\n"
+    "       carrowby-sim --duplicate N [--team-a normal|expert] [--team-b normal|expert]\n"
+    "                    [--seed S] [--jobs J] [--samples K] [--json]\n"
     "  --games N   games to play (default 1000)\n"
     "  --seed S    seed of the random generator (default 1)\n"
     "  --limit L   the non-bidding side's limit: 460, 490 or 500 (default 460)\n"
@@ -71,6 +78,11 @@ const char* const Usage =
     "  --opponents L  seats 1 and 3: the computer rules (normal, the default) or the\n"
     "              Expert players\n"
     "  --partner L seat 2: normal (the default) or expert\n"
+    "  --duplicate N  a duplicate match of N deals, each played twice with the\n"
+    "              teams swapping seats; team A (default expert) against team B\n"
+    "              (default normal); --jobs J spreads the deals over J processes\n"
+    "              with the same results; --samples K sets the Expert's layouts a\n"
+    "              card (fewer: faster, weaker); --json writes one JSON object\n"
     "  --trace     write every step as one JSON object per line to standard output;\n"
     "              the summary then goes to standard error\n"
     "  --solve     with --trace, add to each score line the tricks the declarer's side\n"
@@ -83,6 +95,14 @@ template <typename T> bool ParseNumber(std::string_view text, T& value)
     return ec == std::errc() && ptr == end;
 }
 
+bool ParseLevel(std::string_view text, Level& level)
+{
+    if (text != "normal" && text != "expert")
+        return false;
+    level = text == "expert" ? Level::Expert : Level::Normal;
+    return true;
+}
+
 // Returns false on a bad command line, with the reason written to standard error.
 bool ParseOptions(int argc, char** argv, Options& options, bool& help)
 {
@@ -92,12 +112,17 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help)
             help = true;
             return true;
         }
+        if (arg == "--json") {
+            options.Match.Json = options.MatchOnly = true;
+            continue;
+        }
         if (arg == "--trace" || arg == "--solve") {
             (arg == "--trace" ? options.Trace : options.Solve) = true;
             continue;
         }
         if (arg != "--games" && arg != "--seed" && arg != "--limit" && arg != "--player" &&
-            arg != "--opponents" && arg != "--partner") {
+            arg != "--opponents" && arg != "--partner" && arg != "--duplicate" && arg != "--team-a" &&
+            arg != "--team-b" && arg != "--jobs" && arg != "--samples") {
             std::cerr << "carrowby-sim: unknown option " << arg << " (see carrowby-sim --help)\n";
             return false;
         }
@@ -113,6 +138,17 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help)
             ok = ParseNumber(value, options.Seed);
         else if (arg == "--player")
             ok = (options.RandomPlayer = value == "random") || value == "computer";
+        else if (arg == "--duplicate")
+            ok = ParseNumber(value, options.Match.Deals) && options.Match.Deals >= 1 &&
+                 options.Match.Deals <= 1000000;
+        else if (arg == "--team-a" || arg == "--team-b")
+            ok = ParseLevel(value, arg == "--team-a" ? options.Match.TeamA : options.Match.TeamB);
+        else if (arg == "--jobs")
+            ok = ParseNumber(value, options.Match.Jobs) && options.Match.Jobs >= 1 &&
+                 options.Match.Jobs <= 256;
+        else if (arg == "--samples")
+            ok = ParseNumber(value, options.Match.Samples) && options.Match.Samples >= 1 &&
+                 options.Match.Samples <= 1000;
         else if (arg == "--opponents")
             ok = (options.ExpertOpponents = value == "expert") || value == "normal";
         else if (arg == "--partner")
@@ -124,7 +160,14 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help)
             std::cerr << "carrowby-sim: bad value for " << arg << ": " << value << '\n';
             return false;
         }
+        options.MatchOnly = options.MatchOnly || arg == "--team-a" || arg == "--team-b" || arg == "--jobs" ||
+                            arg == "--samples";
     }
+    if (options.MatchOnly && options.Match.Deals == 0) {
+        std::cerr << "carrowby-sim: --team-a, --team-b, --jobs, --json and --samples need --duplicate\n";
+        return false;
+    }
+    options.Match.Seed = options.Seed;
     return true;
 }
 
@@ -348,5 +391,7 @@ int main(int argc, char** argv)
         return 0;
     }
     std::ios::sync_with_stdio(false);
+    if (options.Match.Deals > 0)
+        return RunMatch(options.Match, std::cout);
     return Run(options);
 }

@@ -556,5 +556,42 @@ TEST(SettingsDirectory, FollowsTheProgramNotTheCurrentDirectory)
     fs::current_path(before);
 }
 
+// The computer players' levels: a folder from before the keys reads as the
+// computer rules for both; each key takes only "normal" or "expert"; a level
+// away from Normal is written after the five and reads back.
+TEST_F(SettingsFiles, ComputerLevelsReadWriteAndDefaultToNormal)
+{
+    struct Case {
+        const char* text;
+        int32_t partner, opponents;
+    };
+    const Case cases[] = {
+        {"view_trumps=\"left\"\ngfx_shadows=\"true\"\n", LevelNormal, LevelNormal},
+        {"partner_level=\"expert\"\n", LevelExpert, LevelNormal},
+        {"opponents_level=\"expert\"\npartner_level=\"normal\"\n", LevelNormal, LevelExpert},
+        {"partner_level=\"Expert\"\nopponents_level=\"master\"\n", LevelNormal, LevelNormal},
+    };
+    for (const Case& c : cases) {
+        DefaultSettings();
+        Write("miscpref.txt", c.text);
+        LoadSettings();
+        EXPECT_EQ(PartnerLevel, c.partner) << c.text;
+        EXPECT_EQ(OpponentsLevel, c.opponents) << c.text;
+        EXPECT_EQ(ComputerLevel(SeatPartner), c.partner) << c.text;
+        EXPECT_EQ(ComputerLevel(SeatLeft), c.opponents) << c.text;
+        EXPECT_EQ(ComputerLevel(SeatRight), c.opponents) << c.text;
+    }
+    DefaultSettings();
+    OpponentsLevel = LevelExpert;
+    SaveSettings();
+    EXPECT_NE(Read("miscpref.txt").find("gfx_shadows=\"true\"\nopponents_level=\"expert\"\n"),
+              std::string::npos);
+    EXPECT_EQ(Read("miscpref.txt").find("partner_level"), std::string::npos);
+    DefaultSettings();
+    LoadSettings();
+    EXPECT_EQ(OpponentsLevel, LevelExpert);
+    EXPECT_EQ(PartnerLevel, LevelNormal);
+}
+
 } // namespace
 } // namespace carrowby
