@@ -87,6 +87,19 @@ bool CanBidContract(const SeatBids& bids, int32_t suit, int32_t tricks)
     return ContractScore(suit, tricks, 9) > BidValue(bids[HighestBid(bids)]);
 }
 
+std::string RefusedBidReason(const SeatBids& bids, int32_t suit, int32_t tricks)
+{
+    if (CanBidContract(bids, suit, tricks))
+        return "";
+    if (suit < 0 || suit > NoSuit || tricks < 6 || tricks > 10)
+        return "Choose a suit and a number of tricks";
+    const Bid& highest = bids[HighestBid(bids)];
+    if (highest.Misere)
+        return "Bid more than Misere";
+    const std::string name = highest.Suit == NoSuit ? "No Trumps" : ContractName(highest.Suit);
+    return "Bid more than " + std::to_string(highest.Tricks) + " " + name;
+}
+
 bool CanBidMisere(const SeatBids& bids, bool misereAllowed)
 {
     return misereAllowed && BidValue(bids[HighestBid(bids)]) < MisereValue;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "game/rules/Cards.h"
 
@@ -26,6 +27,10 @@ int32_t CountPasses(const SeatBids& bids);
 
 // Whether a new contract bid beats the highest bid so far.
 bool CanBidContract(const SeatBids& bids, int32_t suit, int32_t tricks);
+// Why a contract bid is refused, as the player is told: a suit or a number
+// of tricks still to choose, or the highest bid so far to beat ("Bid more
+// than 7 Clubs"); empty for a bid that may be placed.
+std::string RefusedBidReason(const SeatBids& bids, int32_t suit, int32_t tricks);
 // Whether a misère bid is open: the variation is on and the highest bid is below 250.
 bool CanBidMisere(const SeatBids& bids, bool misereAllowed);
 

@@ -282,6 +282,16 @@ bool IsLegalPlay(int32_t seat, int32_t card, const TableState& table)
     return EffectiveSuit(card, table.Trump) == led || CountSuit(hand, table.Trump, led) == 0;
 }
 
+std::string RefusedPlayReason(int32_t seat, int32_t card, const TableState& table)
+{
+    const Hand& hand = table.Hands[seat & 3];
+    if (!IsCard(card) || FindCard(card, hand) < 0 || IsLegalPlay(seat, card, table))
+        return "";
+    // A refused card always leaves a card of the led suit in the hand, so
+    // the led suit is one of the four.
+    return "You must follow " + ContractName(table.Trick.LedSuit);
+}
+
 Hand PlayableCards(int32_t seat, const TableState& table, const DisplayOrder& display)
 {
     Hand playable =

@@ -6,6 +6,7 @@
 // every list sorted for display, follows the DisplayOrder it is given.
 
 #include <cstdint>
+#include <string>
 
 #include "game/rules/Cards.h"
 #include "game/rules/Variations.h"
@@ -87,6 +88,9 @@ Hand CompactHand(const Hand& hand);
 // The legal-play rule: the leader plays anything; a follower must play a card
 // of the led suit (by effective suit) when it holds one.
 bool IsLegalPlay(int32_t seat, int32_t card, const TableState& table);
+// Why the rules refuse a held card, as the player is told ("You must follow
+// Hearts"); empty for a card that may be played or is not held.
+std::string RefusedPlayReason(int32_t seat, int32_t card, const TableState& table);
 // The cards the seat may play now, in display order.
 Hand PlayableCards(int32_t seat, const TableState& table, const DisplayOrder& display);
 

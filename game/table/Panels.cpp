@@ -1,9 +1,11 @@
 // The player's three places to act: picking a card, discarding to the kitty
 // and the bid panel.
 
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "game/rules/Contracts.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
 #include "game/settings/KeyMap.h"
@@ -104,6 +106,40 @@ int32_t NextPlayableSlot(const Hand& hand, const TableState& table, int32_t from
     return from;
 }
 
+// Once a refusal's message has faded, the strip tells why in the small
+// font ("You must follow Hearts"). The reason stays there, so that it can be
+// read, until the player's next press or the end of the prompt, when the
+// strip is left empty again as the refusal left it.
+constexpr TableRect ReasonLine = MessageStrip;
+
+class TREASONLINE {
+public:
+    explicit TREASONLINE(TGRAPHICS& graphics) : Graphics(graphics) {}
+    ~TREASONLINE() { Clear(); }
+    TREASONLINE(const TREASONLINE&) = delete;
+    TREASONLINE& operator=(const TREASONLINE&) = delete;
+
+    void Show(const std::string& text)
+    {
+        Clear();
+        if (text.empty())
+            return;
+        const TableRect& r = ReasonLine;
+        Under = Screen().CopyRegion(r.X1, r.Y1, r.X2, r.Y2);
+        Graphics.OutlinedText(r.X1 + 4, r.Y1 + 8, text, Gold);
+    }
+    void Clear()
+    {
+        if (Under)
+            Under->Draw(Screen(), ReasonLine.X1, ReasonLine.Y1);
+        Under.reset();
+    }
+
+private:
+    TGRAPHICS& Graphics;
+    std::unique_ptr<qz7::TIMAGE> Under;
+};
+
 } // namespace
 
 void TGRAPHICS::DrawKeyFocus(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -133,11 +169,14 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt)
     // mouse player's table looks as it always did.
     int32_t selected = NoSelection;
     TCARDNAMING naming;
+    TREASONLINE reason(*this);
     for (;;) {
         PresentAndPump();
         int32_t slot = NoSelection;
-        if (press.Take())
+        if (press.Take()) {
+            reason.Clear();
             slot = SlotUnderPointer(hand);
+        }
         bool escape = false;
         bool moved = false;
         while (qz7::KeyPressed()) {
@@ -181,7 +220,9 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt)
             break;
         }
         RefuseBriefly("Cannot play this");
+        reason.Show(RefusedPlayReason(SeatPlayer, hand.Cards[slot], table));
     }
+    reason.Clear();
     DrawHand(SeatPlayer, hand);
     return chosen;
 }
@@ -245,6 +286,7 @@ int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleV
     TFRESHPRESS press;
     ShowMessage("Place a bid");
     DrawBidButtons(bids, hand, variations, suit, tricks);
+    TREASONLINE reason(*this);
     for (;;) {
         PresentAndPump();
         int32_t zone = 0;
@@ -271,6 +313,7 @@ int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleV
             zone = PanelZoneUnderPointer();
         if (zone == 0)
             continue;
+        reason.Clear();
         if (zone >= ZoneBidSuit && zone < ZoneBidSuit + 5) {
             suit = zone - ZoneBidSuit;
             DrawBidButtons(bids, hand, variations, suit, tricks);
@@ -283,6 +326,7 @@ int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleV
                 return PanelDone;
             }
             RefuseBriefly("Cannot place bid");
+            reason.Show(RefusedBidReason(bids, suit, tricks));
             DrawBidButtons(bids, hand, variations, suit, tricks);
         } else if (zone == ZonePass) {
             own.Passed = true;

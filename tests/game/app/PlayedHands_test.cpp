@@ -339,6 +339,16 @@ struct TOPENING {
     Prompt Kind;
     double At;
     Hand Cards; // the player's hand when it opened
+    // The time the game itself had taken when it opened: At less the time
+    // that earlier prompts stood open.
+    double GameAt = 0;
+};
+
+// One card the player's seat was asked for: how many cards were legal and
+// how long the seat took to answer.
+struct TCARDTURN {
+    int32_t Legal;
+    double Seconds;
 };
 
 enum class MenuStep { NewGame, Continue, Exit };
@@ -382,13 +392,17 @@ public:
     void Open(Prompt kind)
     {
         Current = kind;
-        Openings.push_back({kind, test::Now(), Game.Table.Hands[SeatPlayer]});
+        Openings.push_back({kind, test::Now(), Game.Table.Hands[SeatPlayer], test::Now() - PromptSeconds});
         ++Count[kind];
         OpenedAt = test::Now();
         Queued.clear();
         Planned = false;
     }
-    void Close() { Current = Prompt::None; }
+    void Close()
+    {
+        Current = Prompt::None;
+        PromptSeconds += test::Now() - OpenedAt;
+    }
     int32_t Opened(Prompt kind) const
     {
         auto it = Count.find(kind);
@@ -440,6 +454,7 @@ public:
     }
 
     std::vector<TOPENING> Openings;
+    std::vector<TCARDTURN> CardTurns;
     std::vector<Prompt> Escapes;
     // The game's phase each time the menu was back after an Escape.
     std::vector<int32_t> PhasesAtMenu;
@@ -543,6 +558,7 @@ private:
     Prompt Current = Prompt::None;
     std::map<Prompt, int32_t> Count;
     double OpenedAt = 0;
+    double PromptSeconds = 0;
     double LastAct = 0;
     double PressedAt = 0;
     std::vector<int32_t> Queued;
@@ -575,7 +591,12 @@ public:
                             TRANDOM& random) override
     {
         Player.Open(Prompt::Card);
+        const double start = test::Now();
         const CardDecision decision = Inner->DecideCard(game, seat, playable, random);
+        int32_t legal = 0;
+        for (int32_t slot = 0; slot < playable.Count; ++slot)
+            legal += IsCard(playable.Cards[slot]) ? 1 : 0;
+        Player.CardTurns.push_back({legal, test::Now() - start});
         Player.Close();
         return decision;
     }
@@ -1146,6 +1167,75 @@ TEST_F(PlayedHands, EscapeAtEachPromptAndContinueFromTheMenuPlaysTheSameHand)
     }
     EXPECT_GT(cardsBeforeEscape, 0u);
     ExpectPacing();
+}
+
+// The pace multiplies every pause and animation: the same hand (seed 1,
+// four passes) takes a quarter of the usual time at x0.25, counted outside the player's prompts, within the
+// whole frames that the slides move in.
+TEST_F(PlayedHands, ThePaceScalesTheTimeAHandTakes)
+{
+    struct TPACEGUARD {
+        ~TPACEGUARD() { GamePace = PaceNormal; }
+    } guard;
+    std::map<int32_t, double> took;
+    for (int32_t pace : {PaceNormal, PaceQuarter}) {
+        SCOPED_TRACE(pace);
+        Player.reset();
+        Game.reset();
+        Log.clear();
+        GamePace = pace;
+        Open(Plan(PassAlways), PassingComputers());
+        Player->EscapeWhen = LeaveAtTheNextDeal(*Check);
+        const double start = test::Now();
+        PlayFromSeed(1);
+        ASSERT_EQ(Check->Ends.size(), 1u);
+        took[pace] = Player->Openings.back().GameAt - start;
+        for (const TSHOWN& s : Log)
+            if (s.What == Shown::Pause) {
+                EXPECT_GE(s.Lasted, s.Seconds * PaceFactor()) << "at " << s.At;
+                EXPECT_LT(s.Lasted, s.Seconds * PaceFactor() + 0.1) << "at " << s.At;
+            }
+    }
+    EXPECT_GT(took[PaceNormal], 5.0);
+    EXPECT_NEAR(took[PaceQuarter] / took[PaceNormal], 0.25, 0.05);
+    RecordProperty("quarter_over_normal", std::to_string(took[PaceQuarter] / took[PaceNormal]));
+}
+
+// With auto-play, a card the player cannot choose plays itself at once,
+// and every card with a choice waits for the player's click.
+TEST_F(PlayedHands, AutoPlayPlaysALoneLegalCardAndNoOther)
+{
+    struct TAUTOGUARD {
+        ~TAUTOGUARD() { AutoPlay = false; }
+    } guard;
+    for (bool autoPlay : {false, true}) {
+        SCOPED_TRACE(autoPlay);
+        Player.reset();
+        Game.reset();
+        Log.clear();
+        AutoPlay = autoPlay;
+        const TPLAN plan = Plan(PassAlways);
+        const THEADLESS alone = PlayHeadless(1, plan, PassingComputers());
+        Open(plan, PassingComputers());
+        Player->EscapeWhen = LeaveAtTheNextDeal(*Check);
+        PlayFromSeed(1);
+        ASSERT_EQ(Check->Ends.size(), 1u);
+        EXPECT_EQ(Check->Ends[0], alone.Check->Ends.at(0));
+        int32_t lone = 0, chosen = 0;
+        for (const TCARDTURN& turn : Player->CardTurns) {
+            if (turn.Legal == 1 && autoPlay) {
+                ++lone;
+                EXPECT_LT(turn.Seconds, 0.05);
+            } else {
+                ++chosen;
+                EXPECT_GE(turn.Seconds, TPLAYER::ThinkSeconds) << turn.Legal << " legal";
+            }
+        }
+        EXPECT_EQ(lone + chosen, 10);
+        if (autoPlay) {
+            EXPECT_GT(lone, 0) << "the last trick leaves one card";
+        }
+    }
 }
 
 // The guard of the program's entry around the main menu: what the menu lets

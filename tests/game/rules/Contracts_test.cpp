@@ -64,6 +64,35 @@ TEST(Contracts, WhatANewBidMustBeat)
     EXPECT_FALSE(CanBidContract(SeatBids{}, Spades, 5));
 }
 
+// The second line under "Cannot place bid": what is missing, or the bid to
+// beat.
+TEST(Contracts, WhyABidIsRefused)
+{
+    struct TCASE {
+        const char* Name;
+        Bid Highest;
+        int32_t Suit, Tricks;
+        const char* Reason;
+    };
+    const TCASE cases[] = {
+        {"a bid that beats the highest", {Clubs, 7, false, false}, Diamonds, 7, ""},
+        {"no suit chosen", {}, 5, 7, "Choose a suit and a number of tricks"},
+        {"no tricks chosen", {}, Hearts, 0, "Choose a suit and a number of tricks"},
+        {"equal to the highest", {Clubs, 7, false, false}, Clubs, 7, "Bid more than 7 Clubs"},
+        {"below the highest", {Hearts, 8, false, false}, Spades, 8, "Bid more than 8 Hearts"},
+        {"below no trumps", {NoSuit, 6, false, false}, Hearts, 6, "Bid more than 6 No Trumps"},
+        {"below a misere", {NoSuit, 0, false, true}, Spades, 8, "Bid more than Misere"},
+        {"above a misere", {NoSuit, 0, false, true}, Clubs, 8, ""},
+    };
+    for (const TCASE& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SeatBids bids{};
+        bids[3] = c.Highest;
+        EXPECT_EQ(RefusedBidReason(bids, c.Suit, c.Tricks), c.Reason);
+        EXPECT_EQ(CanBidContract(bids, c.Suit, c.Tricks), *c.Reason == 0);
+    }
+}
+
 struct ScoreCase {
     const char* Name;
     int32_t Limit;

@@ -108,20 +108,26 @@ struct LegalCase {
     const char* Hand;
     const char* Card;
     bool Legal;
+    // What the player is told when the card is refused.
+    const char* Reason = "";
 };
 
 TEST(TrickRules, LegalPlayFollowsTheEffectiveLedSuit)
 {
     const LegalCase cases[] = {
         {"the leader plays anything", Spades, "", "5H AS", "5H", true},
-        {"a held card of the led suit must be played", Spades, "10D", "5H AD", "5H", false},
+        {"a held card of the led suit must be played", Spades, "10D", "5H AD", "5H", false,
+         "You must follow Diamonds"},
         {"following suit", Spades, "10D", "5H AD", "AD", true},
         {"void may play anything", Spades, "10D", "5H AS", "5H", true},
         {"the only diamond is the left bower under hearts", Hearts, "10D", "JD 5S", "5S", true},
-        {"the left bower follows a trump lead", Hearts, "5H", "JD 5S", "5S", false},
-        {"the left bower does not follow its printed suit", Spades, "10C", "JC AC", "JC", false},
-        {"the joker is a trump in a suit contract", Spades, "5S", "Jo 5H", "5H", false},
-        {"no trumps: the joker may not replace the led suit", NoSuit, "5H", "Jo 9H", "Jo", false},
+        {"the left bower follows a trump lead", Hearts, "5H", "JD 5S", "5S", false, "You must follow Hearts"},
+        {"the left bower does not follow its printed suit", Spades, "10C", "JC AC", "JC", false,
+         "You must follow Clubs"},
+        {"the joker is a trump in a suit contract", Spades, "5S", "Jo 5H", "5H", false,
+         "You must follow Spades"},
+        {"no trumps: the joker may not replace the led suit", NoSuit, "5H", "Jo 9H", "Jo", false,
+         "You must follow Hearts"},
         {"no trumps: the joker when void", NoSuit, "5H", "Jo 9S", "Jo", true},
         {"no trumps: the joker led frees everybody", NoSuit, "Jo", "9H 9S", "9S", true},
         {"a card that is not held", Spades, "10D", "5H AD", "KD", false},
@@ -137,6 +143,7 @@ TEST(TrickRules, LegalPlayFollowsTheEffectiveLedSuit)
             table.Trick.LedSuit = EffectiveSuit(CardCode(c.Led), c.Trump);
         }
         EXPECT_EQ(IsLegalPlay(2, CardCode(c.Card), table), c.Legal);
+        EXPECT_EQ(RefusedPlayReason(2, CardCode(c.Card), table), c.Reason);
         const Hand playable = PlayableCards(2, table, DisplayOrder{});
         const bool offered = FindCard(CardCode(c.Card), playable) >= 0;
         EXPECT_EQ(offered, c.Legal);

@@ -188,6 +188,80 @@ TEST_F(PanelsTest, AnIllegalCardIsRefusedOncePerClick)
               (std::vector<std::string>{"Play A Card", "Cannot play this"}));
 }
 
+// After a refusal's message the strip says why; the reason stays until the
+// next press, and the strip is then empty as the refusal left it.
+TEST_F(PanelsTest, ARefusalSaysWhyUntilTheNextPress)
+{
+    struct TCASE {
+        const char* Name;
+        const char* Reason;
+        bool Bid;
+    };
+    const TCASE cases[] = {
+        {"a card that does not follow", "You must follow Clubs", false},
+        {"a bid below the highest", "Bid more than 8 Hearts", true},
+    };
+    const TableRect line = MessageStrip;
+    for (const TCASE& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetTable();
+        GiveHand({1, 2, 12, 13, 22, 33, 34, 35, 36, 37});
+        SeatBids bids{};
+        ResetBids(bids);
+        std::vector<TSTEP> steps;
+        if (c.Bid) {
+            bids[1] = {Hearts, 8, false, false};
+            Click(steps, 0.5, SuitButton(Spades));
+            Click(steps, 0.8, TricksButton(8));
+            Click(steps, 1.1, PlaceBidButton);
+            Click(steps, 3.0, PassButton);
+        } else {
+            Table.Trick.Leader = 1;
+            Table.Trick.LedSuit = Clubs;
+            Table.Trick.Cards[1] = 10;
+            SortForDisplay(Table.Hands[0], Table.Trump, CurrentDisplayOrder());
+            Click(steps, 1.1, CardSpot(FindCard(1, Table.Hands[0])));
+            Click(steps, 3.0, CardSpot(FindCard(13, Table.Hands[0])));
+        }
+        // The line as it is now, and as it looks with the reason on it.
+        const std::unique_ptr<qz7::TIMAGE> blank =
+            ScreenImage().CopyRegion(line.X1, line.Y1, line.X2, line.Y2);
+        G().OutlinedText(line.X1 + 4, line.Y1 + 8, c.Reason, Gold);
+        const std::unique_ptr<qz7::TIMAGE> said =
+            ScreenImage().CopyRegion(line.X1, line.Y1, line.X2, line.Y2);
+        blank->Draw(ScreenImage(), line.X1, line.Y1);
+        const auto shows = [&](qz7::TIMAGE& picture) {
+            for (int32_t y = line.Y1; y <= line.Y2; ++y)
+                for (int32_t x = line.X1; x <= line.X2; ++x)
+                    if (At(x, y) != picture.GetPixel(x - line.X1, y - line.Y1))
+                        return false;
+            return true;
+        };
+        SetMouse(600, 10, false);
+        const double start = Now();
+        auto play = Steps(std::move(steps));
+        std::vector<bool> said1, early;
+        Script = [&](double t) {
+            play(t);
+            if (t - start > 0.9 && t - start < 1.05)
+                early.push_back(shows(*said));
+            if (t - start > 2.0 && t - start < 2.95)
+                said1.push_back(shows(*said));
+        };
+        if (c.Bid)
+            G().BidPanel(bids, Table, CurrentVariations());
+        else
+            G().PickCard(Table, "Play A Card");
+        Script = nullptr;
+        EXPECT_FALSE(early.empty());
+        EXPECT_EQ(std::count(early.begin(), early.end(), true), 0) << "nothing said before the refusal";
+        EXPECT_FALSE(said1.empty());
+        EXPECT_EQ(std::count(said1.begin(), said1.end(), false), 0)
+            << "the reason stays until the next press";
+        EXPECT_TRUE(shows(*blank)) << "the strip is empty again";
+    }
+}
+
 TEST_F(PanelsTest, RefusalsComeAgainForEachNewClick)
 {
     GiveHand({1, 2, 12, 13, 22, 33, 34, 35, 36, 37});
