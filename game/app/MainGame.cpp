@@ -31,6 +31,8 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
     Gui->SetStyle(&GameStyle);
     Gui->SetFont(Graphics->FontMedium.get());
     Seats[SeatPlayer] = std::make_unique<THUMANSEAT>(*Graphics);
+    for (int32_t seat = 1; seat < 4; ++seat)
+        Seats[seat] = std::make_unique<TTURNSEAT>(std::move(Seats[seat]), *Graphics);
     Show = std::make_unique<TTABLEPRESENTATION>(*this, *Graphics);
     // Speech is the player's choice; without speech-dispatcher the game
     // stays silent and plays on.
@@ -51,7 +53,8 @@ TMAINGAME::~TMAINGAME()
     Gui.reset();
     UnloadGameSounds();
     Show.reset();
-    Seats[SeatPlayer].reset();
+    for (auto& seat : Seats)
+        seat.reset();
     Graphics.reset();
 }
 

@@ -26,13 +26,39 @@ std::vector<int32_t> CardsOf(const Hand& hand)
 
 } // namespace
 
+TTURNSEAT::TTURNSEAT(std::unique_ptr<TSEAT> inner, TGRAPHICS& table) : Inner(std::move(inner)), Table(table)
+{
+}
+
+BidDecision TTURNSEAT::DecideBid(const GAMESTATE& game, int32_t seat)
+{
+    Table.MarkTurn(seat);
+    return Inner->DecideBid(game, seat);
+}
+
+DiscardDecision TTURNSEAT::DecideDiscard(const GAMESTATE& game, int32_t seat)
+{
+    Table.MarkTurn(seat);
+    return Inner->DecideDiscard(game, seat);
+}
+
+CardDecision TTURNSEAT::DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable, TRANDOM& random)
+{
+    Table.MarkTurn(seat);
+    return Inner->DecideCard(game, seat, playable, random);
+}
+
 // The panels work on copies of the bids and the table: what they chose is
 // the decision, which the game then checks and applies.
 BidDecision THUMANSEAT::DecideBid(const GAMESTATE& game, int32_t /*seat*/)
 {
     SeatBids bids = game.Bids;
     Shown = game.Table;
+    Table.MarkTurn(SeatPlayer);
     const int32_t result = Table.BidPanel(bids, Shown, game.Variations);
+    // The panel is the player's alone: the computers bid on the table
+    // without it.
+    Table.RestoreTable(PlayZone);
     if (result == PanelEscape)
         return BidDecision::Of(BidKind::LeftForMenu);
     if (result == PanelMulligan)
@@ -48,6 +74,7 @@ BidDecision THUMANSEAT::DecideBid(const GAMESTATE& game, int32_t /*seat*/)
 DiscardDecision THUMANSEAT::DecideDiscard(const GAMESTATE& game, int32_t seat)
 {
     Shown = game.Table;
+    Table.MarkTurn(SeatPlayer);
     const std::vector<int32_t> before = CardsOf(Shown.Hands[seat]);
     const int32_t result = Table.HumanDiscard(Shown, game.ScoreUs, game.ScoreThem);
     const std::vector<int32_t> after = CardsOf(Shown.Hands[seat]);
@@ -69,6 +96,7 @@ CardDecision THUMANSEAT::DecideCard(const GAMESTATE& game, int32_t /*seat*/, con
         return CardDecision::Play(legal.front());
     // The prompt dims and refuses what the legal-play rule does not allow.
     Shown = game.Table;
+    Table.MarkTurn(SeatPlayer);
     const int32_t slot = Table.PickCard(Shown, "Play A Card");
     if (slot < 0)
         return CardDecision::Leave();
@@ -80,6 +108,10 @@ void TTABLEPRESENTATION::ShowMessage(const std::string& text)
 {
     Announcer.TurnsOnly = SpeechTurnsOnly;
     Announcer.Message(text);
+    // Outside the bidding and the play (the contract settled, the hand
+    // scored) nobody is to act.
+    if (Game.Phase != PhaseBidding && Game.Phase != PhasePlay)
+        Table.MarkTurn(NoTurn);
     Table.ShowMessage(text);
 }
 
@@ -100,6 +132,7 @@ void TTABLEPRESENTATION::PlayGameSound(int32_t number)
 
 void TTABLEPRESENTATION::RestoreWholeTable()
 {
+    Table.TurnSeat = NoTurn;
     Table.RestoreWholeTable();
 }
 

@@ -4,6 +4,8 @@
 // heard on the card table.
 
 #include "game/flow/Presentation.h"
+#include <memory>
+
 #include "game/flow/Seats.h"
 #include "game/table/Speech.h"
 
@@ -30,6 +32,22 @@ public:
 private:
     TGRAPHICS& Table;
     TableState Shown{};
+};
+
+// A computer seat whose name is lit on the table while it decides; the
+// decisions are its inner seat's.
+class TTURNSEAT : public TSEAT {
+public:
+    TTURNSEAT(std::unique_ptr<TSEAT> inner, TGRAPHICS& table);
+    BidDecision DecideBid(const GAMESTATE& game, int32_t seat) override;
+    DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override;
+    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
+                            TRANDOM& random) override;
+    bool PlayerBidRules() const override { return Inner->PlayerBidRules(); }
+
+private:
+    std::unique_ptr<TSEAT> Inner;
+    TGRAPHICS& Table;
 };
 
 class TTABLEPRESENTATION : public TPRESENTATION {

@@ -53,6 +53,9 @@ inline constexpr int32_t PanelDone = 0;
 inline constexpr int32_t PanelEscape = -1;
 inline constexpr int32_t PanelMulligan = 10;
 
+// No seat's name is lit: between hands, and while nobody is to act.
+inline constexpr int32_t NoTurn = -1;
+
 class TGRAPHICS {
 public:
     // Chooses the display mode (the first argument "window" or "fullscreen"
@@ -85,7 +88,11 @@ public:
     // The player's hand with every card that may not be played now dimmed.
     void DrawHandLegal(const Hand& hand, const TableState& table);
     void DrawTrick(const TableState& table);
+    // The names of the four seats, the seat to act (TurnSeat) in yellow.
     void DrawSeatNames();
+    // Lights the name of the seat to act, or none for NoTurn; the names are
+    // redrawn at once.
+    void MarkTurn(int32_t seat);
 
     // Loads the faces of the deck the settings name now.
     void UseCardDeck();
@@ -155,6 +162,8 @@ public:
     std::unique_ptr<qz7::TIMAGE> MakerLogo;
     std::unique_ptr<qz7::TALPHAMAP> EdgeShadow;
     int32_t BackInset = 4;
+    // The seat whose name is lit, or NoTurn.
+    int32_t TurnSeat = NoTurn;
 
 private:
     void LoadCardBacks();

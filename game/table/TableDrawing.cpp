@@ -21,6 +21,8 @@ namespace {
 // A slide moves each coordinate at most this far a frame.
 constexpr int32_t SlideStep = 35;
 constexpr float ShuffleSeconds = 0.5f;
+// The name of the seat to act, bright against the cloth and the white names.
+constexpr qz7::ColorValue TurnYellow = qz7::MakeRGB(255, 255, 0);
 constexpr int32_t PackCircleX = 280;
 constexpr int32_t PackCircleY = 200;
 constexpr double PackCircleRadius = 40.0;
@@ -155,8 +157,16 @@ void TGRAPHICS::DrawSeatNames()
         const TablePoint p = NameSpots[seat];
         RestoreTable(p.X + 1, p.Y + 1, p.X + 71, p.Y + 15);
         screen.TextOut(p.X + 1, p.Y + 1, PlayerNames[seat], Black);
-        screen.TextOut(p.X, p.Y, PlayerNames[seat], White);
+        screen.TextOut(p.X, p.Y, PlayerNames[seat], seat == TurnSeat ? TurnYellow : White);
     }
+}
+
+void TGRAPHICS::MarkTurn(int32_t seat)
+{
+    if (seat == TurnSeat)
+        return;
+    TurnSeat = seat;
+    DrawSeatNames();
 }
 
 void TGRAPHICS::SlideCard(int32_t x, int32_t y, int32_t tx, int32_t ty, int32_t card, int32_t flags)

@@ -398,6 +398,7 @@ public:
         Queued.clear();
         Planned = false;
     }
+    bool InPrompt() const { return Current != Prompt::None; }
     void Close()
     {
         Current = Prompt::None;
@@ -1199,6 +1200,50 @@ TEST_F(PlayedHands, ThePaceScalesTheTimeAHandTakes)
     EXPECT_GT(took[PaceNormal], 5.0);
     EXPECT_NEAR(took[PaceQuarter] / took[PaceNormal], 0.25, 0.05);
     RecordProperty("quarter_over_normal", std::to_string(took[PaceQuarter] / took[PaceNormal]));
+}
+
+// The player's name is lit at each of the player's prompts, and the bid
+// panel is the player's alone: once the player has bid, the computers bid
+// on the bare table.
+TEST_F(PlayedHands, TheSeatToActIsLitAndTheBidPanelShowsOnlyForThePlayer)
+{
+    Open(Plan(PassAlways), PassingComputers());
+    Player->EscapeWhen = LeaveAtTheNextDeal(*Check);
+    const TablePoint name = NameSpots[SeatPlayer];
+    const uint32_t yellow = ScreenImage().ToTaggedNative(qz7::MakeRGB(255, 255, 0));
+    const auto lit = [&] {
+        for (int32_t y = name.Y; y < name.Y + 14; ++y)
+            for (int32_t x = name.X; x < name.X + 60; ++x)
+                if (At(x, y) == yellow)
+                    return true;
+        return false;
+    };
+    int32_t prompts = 0, unlit = 0;
+    Player->BeforeClick = [&](const GAMESTATE&, Prompt) {
+        ++prompts;
+        unlit += lit() ? 0 : 1;
+    };
+    int32_t bareLooks = 0, panelLooks = 0;
+    const auto inner = FramePlayer;
+    FramePlayer = [&, inner](double t) {
+        inner(t);
+        // The first hand's bidding after the player's bid; the next deal's
+        // shuffle runs in the middle before its bidding.
+        if (Game->Phase != PhaseBidding || Player->InPrompt() || Player->Opened(Prompt::Bid) == 0 ||
+            Player->Opened(Prompt::Card) > 0)
+            return;
+        qz7::TIMAGE& cloth = *TheGraphics->TableCloth;
+        bool bare = true;
+        for (int32_t y = PlayZone.Y1 + 2; y < PlayZone.Y2 && bare; y += 9)
+            for (int32_t x = PlayZone.X1 + 2; x < PlayZone.X2 && bare; x += 9)
+                bare = At(x, y) == cloth.GetPixel(x % cloth.Width, y % cloth.Height);
+        ++(bare ? bareLooks : panelLooks);
+    };
+    PlayFromSeed(1);
+    EXPECT_GT(prompts, 10);
+    EXPECT_EQ(unlit, 0);
+    EXPECT_GT(bareLooks, 0);
+    EXPECT_EQ(panelLooks, 0);
 }
 
 // With auto-play, a card the player cannot choose plays itself at once,

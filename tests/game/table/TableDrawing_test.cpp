@@ -408,5 +408,31 @@ TEST_F(DrawingTest, APlayedCardSlidesToTheTrick)
     EXPECT_LT(Now() - start, 10.0 / 60);
 }
 
+// The seat to act has its name in yellow, the others in white; NoTurn
+// lights none.
+TEST_F(DrawingTest, MarkTurnLightsTheNameOfTheSeatToAct)
+{
+    const uint32_t yellow = ScreenImage().ToTaggedNative(qz7::MakeRGB(255, 255, 0));
+    const uint32_t white = ScreenImage().ToTaggedNative(qz7::MakeRGB(255, 255, 255));
+    const auto shows = [&](int32_t seat, uint32_t colour) {
+        const TablePoint p = NameSpots[seat];
+        for (int32_t y = p.Y; y < p.Y + 14; ++y)
+            for (int32_t x = p.X; x < p.X + 70; ++x)
+                if (At(x, y) == colour)
+                    return true;
+        return false;
+    };
+    Graphics->RestoreWholeTable();
+    Graphics->DrawSeatNames();
+    for (int32_t turn : {2, 0, 3, 1, NoTurn}) {
+        SCOPED_TRACE(turn);
+        Graphics->MarkTurn(turn);
+        for (int32_t seat = 0; seat < 4; ++seat) {
+            EXPECT_EQ(shows(seat, yellow), seat == turn) << seat;
+            EXPECT_EQ(shows(seat, white), seat != turn) << seat;
+        }
+    }
+}
+
 } // namespace
 } // namespace carrowby::test
