@@ -10,6 +10,7 @@
 #include "game/flow/ExpertSeat.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
+#include "game/table/HelpScreen.h"
 #include "game/table/OptionsScreen.h"
 #include "game/table/PreferenceScreens.h"
 #include "game/table/TableLayout.h"
@@ -34,6 +35,8 @@ constexpr int32_t MenuVariations = 3;
 constexpr int32_t MenuCredits = 4;
 constexpr int32_t MenuExit = 5;
 constexpr int32_t MenuOptions = 6;
+// Not a button of the menu: the ? key alone opens the help page here.
+constexpr int32_t MenuHelp = 7;
 constexpr int32_t KeyEscape = 27;
 constexpr int32_t KeyTab = 9;
 constexpr int32_t KeyEnter = 13;
@@ -48,6 +51,8 @@ int32_t KeyChoice(int32_t key)
         return MenuExit;
     if (key == 'o' || key == 'O')
         return MenuOptions;
+    if (key == '?')
+        return MenuHelp;
     return -1;
 }
 
@@ -206,6 +211,9 @@ void TMAINGAME::RunMainMenu()
             break;
         case MenuOptions:
             OpenOptions();
+            break;
+        case MenuHelp:
+            HelpScreen(*Graphics);
             break;
         default:
             break;

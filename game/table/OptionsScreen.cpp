@@ -2,6 +2,7 @@
 
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
+#include "game/table/HelpScreen.h"
 #include "game/table/PlayerNotices.h"
 #include "game/table/Speech.h"
 #include "game/table/Waiting.h"
@@ -26,6 +27,7 @@ constexpr int32_t ChoiceLine = 22;
 // Zones: row r's choice c is ZoneFirstChoice + 4 r + c.
 constexpr int32_t ZoneFirstChoice = 120;
 constexpr int32_t ZoneContinue = 119;
+constexpr int32_t ZoneHelp = 117;
 constexpr int32_t KeyEscape = 27;
 constexpr int32_t KeyEnter = 13;
 
@@ -71,12 +73,26 @@ void DrawMarkers(TGRAPHICS& graphics)
     }
 }
 
-// Sets the choice under the pointer; true when the pointer is on
-// "Continue".
+void DrawScreen(TGRAPHICS& graphics)
+{
+    graphics.RestoreWholeTable();
+    graphics.ShowMessage("Options");
+    DrawRows(graphics);
+    graphics.StoneButton(260, 423, 380, 460, "Continue", false, ZoneContinue);
+    graphics.StoneButton(500, 423, 620, 460, "Help", false, ZoneHelp);
+}
+
+// Sets the choice under the pointer, or opens the help page and comes back;
+// true when the pointer is on "Continue".
 bool TakePress(TGRAPHICS& graphics)
 {
     if (qz7::InZoneId(ZoneContinue))
         return true;
+    if (qz7::InZoneId(ZoneHelp)) {
+        HelpScreen(graphics);
+        DrawScreen(graphics);
+        return false;
+    }
     const std::vector<TOPTIONROW>& rows = OptionRows();
     for (size_t row = 0; row < rows.size(); ++row)
         for (size_t c = 0; c < rows[row].Labels.size(); ++c)
@@ -88,6 +104,7 @@ bool TakePress(TGRAPHICS& graphics)
 void RemoveZones()
 {
     qz7::RemoveZones(ZoneContinue);
+    qz7::RemoveZones(ZoneHelp);
     for (size_t row = 0; row < OptionRows().size(); ++row)
         for (size_t c = 0; c < 4; ++c)
             qz7::RemoveZones(ChoiceZone(row, c));
@@ -159,10 +176,7 @@ const std::vector<TOPTIONROW>& OptionRows()
 
 void OptionsScreen(TGRAPHICS& graphics)
 {
-    graphics.RestoreWholeTable();
-    graphics.ShowMessage("Options");
-    DrawRows(graphics);
-    graphics.StoneButton(260, 423, 380, 460, "Continue", false, ZoneContinue);
+    DrawScreen(graphics);
     qz7::FlushKeys();
     TFRESHPRESS press;
     for (bool leave = false; !leave;) {
