@@ -22,10 +22,10 @@ constexpr int32_t KeyEnter = 13;
 constexpr int32_t LineHeight = 15;
 
 constexpr std::array<TableRect, 4> PanelRects = {{
-    {20, 40, 620, 205},
-    {20, 212, 335, 320},
-    {20, 327, 335, 415},
-    {345, 212, 620, 415},
+    {20, 62, 620, 217},
+    {20, 224, 335, 332},
+    {20, 339, 335, 417},
+    {345, 224, 620, 417},
 }};
 
 // One row of the bid values: the tricks, then the five contracts' values.
@@ -81,7 +81,7 @@ std::vector<THELPPANEL> HelpPanels()
         {"Bid Values",
          {"\tSpades\tClubs\tDiamonds\tHearts\tNoTrumps", BidValueRow(6), BidValueRow(7), BidValueRow(8),
           BidValueRow(9), BidValueRow(10)},
-         {0, 30, 85, 130, 195, 245}},
+         {0, 28, 80, 122, 190, 240}},
         {"Variations",
          {std::string("Mulligan: ") + (MulliganRule ? "on (now)" : "off (now)"), LimitLine(),
           std::string("Misere: ") + (MisereAllowed ? "on, worth 250 (now)" : "off (now)")},
@@ -89,7 +89,7 @@ std::vector<THELPPANEL> HelpPanels()
         {"Keys",
          {"Escape\tleave the hand for the menu", "F1, F2\tfull screen, window (bids)", "F11\tshow every hand",
           "O\toptions (main menu)", "?\tthis help (main menu)", "Enter\tleave a screen"},
-         {0, 55}},
+         {0, 62}},
     };
     return panels;
 }
