@@ -23,9 +23,9 @@ constexpr int32_t LineHeight = 15;
 
 constexpr std::array<TableRect, 4> PanelRects = {{
     {20, 62, 620, 217},
-    {20, 224, 335, 332},
-    {20, 339, 335, 417},
-    {345, 224, 620, 417},
+    {20, 224, 345, 332},
+    {20, 339, 345, 417},
+    {355, 224, 620, 417},
 }};
 
 // One row of the bid values: the tricks, then the five contracts' values.
@@ -69,19 +69,19 @@ std::vector<THELPPANEL> HelpPanels()
 {
     std::vector<THELPPANEL> panels = {
         {"The Game in Brief",
-         {"You and your partner, opposite, play the two opponents. Each seat gets 10 cards",
-          "and 3 go to the kitty. Bid how many tricks your side will take, 6 to 10, in a suit",
-          "or No Trumps, or Misere: to take no trick while your partner sits out.",
-          "The highest bid wins: its bidder takes the kitty, discards 3 cards and leads.",
-          "Follow the suit led when you can. The Joker is the highest trump, then the Jack",
-          "of trumps and the other Jack of the same colour, which counts as a trump.",
-          "Make the contract and score its value; fail and lose it. The other side scores",
-          "10 a trick. A side wins at 500 and loses at -500.", "Ten tricks score at least 250."},
+         {"You and your partner, opposite, play the two opponents. Each seat gets",
+          "10 cards and 3 go to the kitty. Bid the tricks your side will take, 6 to 10,",
+          "in a suit or No Trumps, or Misere: to take no trick, your partner out.",
+          "The highest bidder takes the kitty, discards 3 cards and leads.",
+          "Follow the suit led when you can. The Joker is the highest trump, then",
+          "the Jack of trumps and the other Jack of its colour, a trump too.",
+          "Make the contract and score its value; fail and lose it. The other side",
+          "scores 10 a trick. A side wins at 500 and loses at -500.", "Ten tricks score at least 250."},
          {}},
         {"Bid Values",
          {"\tSpades\tClubs\tDiamonds\tHearts\tNoTrumps", BidValueRow(6), BidValueRow(7), BidValueRow(8),
           BidValueRow(9), BidValueRow(10)},
-         {0, 28, 80, 122, 190, 240}},
+         {0, 28, 80, 122, 200, 252}},
         {"Variations",
          {std::string("Mulligan: ") + (MulliganRule ? "on (now)" : "off (now)"), LimitLine(),
           std::string("Misere: ") + (MisereAllowed ? "on, worth 250 (now)" : "off (now)")},
