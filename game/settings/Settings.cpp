@@ -43,7 +43,7 @@ std::optional<std::vector<std::string>> ReadLines(const fs::path& path)
         if (error)
             throw qz7::EQZ7FILEERROR(path.string(), error);
         text = qz7::ReadSmallFile(path.string(), MaxSettingsFileSize);
-    } catch (const fs::filesystem_error& e) {
+    } catch (const qz7::EQZ7FILEERROR& e) {
         NoteForPlayer(std::string(e.what()) + "; the settings of this file are the defaults.");
         return std::nullopt;
     }

@@ -132,7 +132,7 @@ void DefaultSettings();
 void LoadSettings();
 // Writes all five files as one set (SettingsSet.h): after a failure or a
 // crash the folder holds the old five or the new five. Raises EQZ7FILEERROR
-// (a std::filesystem::filesystem_error) naming the file when one cannot be
+// naming the file when one cannot be
 // written (a read-only file or one that is not a regular file is left as it
 // is), or the folder when it cannot be made; the old five are then unchanged.
 void SaveSettings();

@@ -84,7 +84,7 @@ void RollForward(const fs::path& folder, const fs::path& marker, const std::vect
     std::string text;
     try {
         text = qz7::ReadSmallFile(marker.string(), MaxMarkerSize);
-    } catch (const fs::filesystem_error& e) {
+    } catch (const qz7::EQZ7FILEERROR& e) {
         NoteForPlayer(std::string(e.what()) + "; an interrupted save of the settings was not finished.");
     }
     bool whole = true;

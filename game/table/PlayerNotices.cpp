@@ -5,9 +5,19 @@
 
 #include "game/settings/Notices.h"
 #include "game/settings/Settings.h"
+#include "lib/core/SafeFile.h"
 #include "lib/platform/WinShell.h"
 
 namespace carrowby {
+
+namespace {
+
+void TellSaveFailed(const std::string& cause)
+{
+    TellPlayer("The settings could not be saved; this game goes on with them as they are.\n" + cause);
+}
+
+} // namespace
 
 void TellPlayer(const std::string& text)
 {
@@ -30,10 +40,11 @@ bool SaveSettingsOrTell()
     try {
         SaveSettings();
         return true;
+    } catch (const qz7::EQZ7FILEERROR& e) {
+        TellSaveFailed(e.what());
+        return false;
     } catch (const std::filesystem::filesystem_error& e) {
-        TellPlayer(
-            std::string("The settings could not be saved; this game goes on with them as they are.\n") +
-            e.what());
+        TellSaveFailed(e.what());
         return false;
     }
 }

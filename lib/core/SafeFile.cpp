@@ -102,7 +102,7 @@ EQZ7FILEERROR::EQZ7FILEERROR(const std::string& fileName, std::error_code cause)
 }
 
 EQZ7FILEERROR::EQZ7FILEERROR(const std::string& fileName, const std::string& reason, std::error_code cause)
-    : std::filesystem::filesystem_error(reason, fileName, cause), Text(fileName + ": " + reason)
+    : EQZ7EXCEPTION(fileName + ": " + reason, errUnknown), FileName(fileName), Cause(cause)
 {
 }
 

@@ -12,8 +12,8 @@
 // stays read-only and keeps its content). The name "/dev/stdout" is written to
 // directly: the standard output is whatever the caller's shell made it.
 //
-// Failures raise EQZ7FILEERROR, a std::filesystem::filesystem_error whose
-// message is one line: the file name, then the cause.
+// Failures raise EQZ7FILEERROR, a library error whose message is one line:
+// the file name, then the cause.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,21 +22,27 @@
 #include <string_view>
 #include <system_error>
 
+#include "lib/core/Errors.h"
 #include "lib/core/Qz7Class.h"
 
 namespace qz7 {
 
 // A file that could not be read or written. what() is "<file>: <reason>",
 // where the reason is the system's own text for the cause ("Permission
-// denied") unless the caller gave one of its own; code() is the cause.
-class EQZ7FILEERROR : public std::filesystem::filesystem_error {
+// denied") unless the caller gave one of its own; code() is the cause. It is
+// a library error like every other the library raises, so one handler of
+// EQZ7EXCEPTION sees it with the place it was raised; its ErrorCode is the
+// catch-all code, because the cause says what went wrong.
+class EQZ7FILEERROR : public EQZ7EXCEPTION {
 public:
     EQZ7FILEERROR(const std::string& fileName, std::error_code cause);
     EQZ7FILEERROR(const std::string& fileName, const std::string& reason, std::error_code cause);
-    const char* what() const noexcept override { return Text.c_str(); }
+    const std::error_code& code() const noexcept { return Cause; }
+
+    std::string FileName;
 
 private:
-    std::string Text;
+    std::error_code Cause;
 };
 
 // One output file on its way. The constructor checks the target and creates

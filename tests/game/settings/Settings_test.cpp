@@ -427,7 +427,7 @@ TEST_F(SettingsFiles, SaveReplacesWholeFilesAndLeavesNoTemporaries)
 TEST_F(SettingsFiles, SaveIntoAMissingDirectoryRaisesAnIoError)
 {
     fs::remove_all(root / "resource" / "settings");
-    EXPECT_THROW(SaveSettings(), fs::filesystem_error);
+    EXPECT_THROW(SaveSettings(), qz7::EQZ7FILEERROR);
     EXPECT_FALSE(fs::exists(root / "resource" / "settings"));
 }
 
@@ -438,7 +438,7 @@ TEST_F(SettingsFiles, SaveOverAReadOnlyFileLeavesItAloneAndRaises)
     Write("players.txt", "Old\n");
     const fs::path file = root / "resource" / "settings" / "players.txt";
     fs::permissions(file, fs::perms(0444));
-    EXPECT_THROW(SaveSettings(), fs::filesystem_error);
+    EXPECT_THROW(SaveSettings(), qz7::EQZ7FILEERROR);
     EXPECT_EQ(Read("players.txt"), "Old\n");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
 }
@@ -455,7 +455,7 @@ TEST_F(SettingsFiles, AFailedSaveLeavesTheOldFiveAndNoTemporary)
             Write(name, std::string("old ") + name + "\n");
         const fs::path file = root / "resource" / "settings" / failing;
         fs::permissions(file, fs::perms(0444));
-        EXPECT_THROW(SaveSettings(), fs::filesystem_error);
+        EXPECT_THROW(SaveSettings(), qz7::EQZ7FILEERROR);
         fs::permissions(file, fs::perms(0644));
         for (const char* name : names)
             EXPECT_EQ(Read(name), std::string("old ") + name + "\n") << name;
@@ -467,7 +467,7 @@ TEST_F(SettingsFiles, AFailedSaveLeavesTheOldFiveAndNoTemporary)
     // A directory in a file's place is refused the same way, and stays.
     fs::remove(root / "resource" / "settings" / "cusbacks.txt");
     fs::create_directory(root / "resource" / "settings" / "cusbacks.txt");
-    EXPECT_THROW(SaveSettings(), fs::filesystem_error);
+    EXPECT_THROW(SaveSettings(), qz7::EQZ7FILEERROR);
     EXPECT_EQ(Read("players.txt"), "old players.txt\n");
     EXPECT_TRUE(fs::is_directory(root / "resource" / "settings" / "cusbacks.txt"));
 }

@@ -146,16 +146,21 @@ TEST_F(SafeFile, RefusesTargetsThatAreNotWritableRegularFiles)
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
-TEST_F(SafeFile, RaisesTheFilesystemErrorWithItsCause)
+TEST_F(SafeFile, RaisesALibraryFileErrorWithItsCause)
 {
     Put("readonly", "x");
     fs::permissions(Path("readonly"), fs::perms(0400));
     try {
         TSAFEFILE file(Path("readonly"));
         FAIL();
-    } catch (const fs::filesystem_error& e) {
-        EXPECT_EQ(e.code(), std::errc::permission_denied);
-        EXPECT_EQ(e.path1(), Path("readonly"));
+    } catch (const EQZ7EXCEPTION& e) {
+        // Caught as the library's own error, it is still the file error.
+        const auto* file = dynamic_cast<const EQZ7FILEERROR*>(&e);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->code(), std::errc::permission_denied);
+        EXPECT_EQ(file->FileName, Path("readonly"));
+        EXPECT_EQ(e.ErrorCode, errUnknown);
+        EXPECT_GT(e.RaisedAt.Count, 0);
     }
 }
 
