@@ -1,6 +1,7 @@
 #include "game/app/MainGame.h"
 
 #include "game/app/TablePresentation.h"
+#include "game/settings/GamePaths.h"
 #include "game/settings/Settings.h"
 #include "game/table/GameSounds.h"
 #include "game/table/Graphics.h"
@@ -41,6 +42,10 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
     ReadingKeyHandler = [this](int32_t key) {
         SayReading(key, Table, Bids, ScoreUs, ScoreThem, PlayerNames);
     };
+    if (const std::filesystem::path state = StateDirectory(); !state.empty()) {
+        Records = std::make_unique<TFILESINK>(state);
+        Recorder = std::make_unique<THANDRECORDER>(*Records);
+    }
     // Files passed over at the start are told once the table is up.
     TellPlayerNotes();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/flow/Engine.h"
+#include "game/records/HandRecords.h"
 #include "lib/gui/GuiPaint.h"
 
 namespace qz7 {
@@ -36,6 +37,9 @@ public:
     qz7::GuiStyle GameStyle{};
     // The card table.
     std::unique_ptr<TGRAPHICS> Graphics;
+    // The record of every hand, in the state folder (none without one).
+    std::unique_ptr<TFILESINK> Records;
+    std::unique_ptr<THANDRECORDER> Recorder;
 
 private:
     void BuildGameStyle();

@@ -173,6 +173,15 @@ void TMAINGAME::StartNewGame()
 {
     NewGame();
     TakeSettings();
+    if (Recorder) {
+        TGAMEINFO info;
+        info.Seed = Random.StateWord();
+        info.Stream = Random.IncrementWord();
+        info.Limit = Variations.NonBidderLimit;
+        info.Time = Recorder->Clock();
+        Recorder->StartGame(info, Records->File.Read().LastGame + 1);
+        Watcher = Recorder.get();
+    }
     PlayGame();
 }
 

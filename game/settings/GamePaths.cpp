@@ -51,6 +51,18 @@ fs::path UserSettingsDirectory()
     return {};
 }
 
+fs::path StateDirectory()
+{
+    // As for the configuration folder, a relative XDG_STATE_HOME is ignored.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return fs::path(state) / "carrowby";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return fs::path(home) / ".local" / "state" / "carrowby";
+    return {};
+}
+
 fs::path SettingsDirectory()
 {
     const fs::path tree = ResourceDirectory();

@@ -24,4 +24,9 @@ std::filesystem::path SettingsDirectory();
 // The player's configuration folder for the game, from the environment.
 std::filesystem::path UserSettingsDirectory();
 
+// The player's state folder for the game (the hand records, the game in
+// progress): $XDG_STATE_HOME/carrowby/, else ~/.local/state/carrowby/; empty
+// when the environment names neither.
+std::filesystem::path StateDirectory();
+
 } // namespace carrowby

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "game/analysis/Solver.h"
+#include "game/flow/HandTrace.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
 
@@ -78,21 +79,6 @@ PlainScores PlainScore(const TableState& table, int32_t us, int32_t them, int32_
     return {scores[0], scores[1]};
 }
 
-void WriteCards(std::ostream& out, const int32_t* cards, int32_t count)
-{
-    out << '[';
-    for (int32_t i = 0; i < count; ++i)
-        out << (i ? "," : "") << cards[i];
-    out << ']';
-}
-
-void WriteBid(std::ostream& out, const Bid& bid)
-{
-    out << "{\"suit\":" << bid.Suit << ",\"tricks\":" << bid.Tricks
-        << ",\"passed\":" << (bid.Passed ? "true" : "false")
-        << ",\"misere\":" << (bid.Misere ? "true" : "false") << '}';
-}
-
 bool SameBid(const Bid& a, const Bid& b)
 {
     return a.Suit == b.Suit && a.Tricks == b.Tricks && a.Passed == b.Passed && a.Misere == b.Misere;
@@ -107,11 +93,9 @@ void CheckedHand::Broken(const std::string& what) const
     throw BrokenRule(text.str());
 }
 
-std::string CheckedHand::Head(const char* event) const
+THANDTRACE CheckedHand::Lines() const
 {
-    std::ostringstream text;
-    text << "{\"event\":\"" << event << "\",\"game\":" << Place.Game << ",\"hand\":" << Place.Hand;
-    return text.str();
+    return THANDTRACE(*Trace, Place.Game, Place.Hand);
 }
 
 void CheckedHand::CheckCardsAccounted(const TableState& table) const
@@ -144,16 +128,8 @@ void CheckedHand::Dealt(const GAMESTATE& state, const std::array<Hand, 4>& /*asD
             Broken("seat " + std::to_string(seat) + " was dealt " + std::to_string(table.Hands[seat].Count) +
                    " cards");
     CheckCardsAccounted(table);
-    if (!Trace)
-        return;
-    *Trace << Head("deal") << ",\"opener\":" << opener << ",\"hands\":[";
-    for (int32_t seat = 0; seat < 4; ++seat) {
-        *Trace << (seat ? "," : "");
-        WriteCards(*Trace, table.Hands[seat].Cards.data(), table.Hands[seat].Count);
-    }
-    *Trace << "],\"kitty\":";
-    WriteCards(*Trace, table.Kitty.data(), KittySize);
-    *Trace << "}\n";
+    if (Trace)
+        Lines().Deal(table, opener);
 }
 
 void CheckedHand::CheckComputerBid(int32_t seat, const SeatBids& before, const SeatBids& after) const
@@ -215,14 +191,8 @@ void CheckedHand::BidMade(const GAMESTATE& state, int32_t seat, const SeatBids& 
         CheckPlayerBid(before, after);
     else
         CheckComputerBid(seat, before, after);
-    if (!Trace)
-        return;
-    *Trace << Head("bid") << ",\"seat\":" << seat << ",\"bids\":[";
-    for (int32_t s = 0; s < 4; ++s) {
-        *Trace << (s ? "," : "");
-        WriteBid(*Trace, after[s]);
-    }
-    *Trace << "]}\n";
+    if (Trace)
+        Lines().BidTurn(seat, after);
 }
 
 void CheckedHand::Mulligan(const GAMESTATE& /*state*/, int32_t seat)
@@ -233,7 +203,7 @@ void CheckedHand::Mulligan(const GAMESTATE& /*state*/, int32_t seat)
         Broken("the player called a mulligan holding honours");
     Mulliganed = true;
     if (Trace)
-        *Trace << Head("mulligan") << ",\"seat\":" << seat << "}\n";
+        Lines().Mulligan(seat);
 }
 
 void CheckedHand::ContractSettled(const GAMESTATE& state)
@@ -245,7 +215,7 @@ void CheckedHand::ContractSettled(const GAMESTATE& state)
         if (!IsPassedOut(table) || table.Trump != NoSuit)
             Broken("a hand without a bid was not passed out at no trumps");
         if (Trace)
-            *Trace << Head("passout") << ",\"declarer\":" << table.Declarer << "}\n";
+            Lines().Settled(table, true);
         return;
     }
     if (PlainBidValue(bids[table.Declarer]) != highest)
@@ -263,9 +233,7 @@ void CheckedHand::ContractSettled(const GAMESTATE& state)
     }
     CheckCardsAccounted(table);
     if (Trace)
-        *Trace << Head("contract") << ",\"trump\":" << table.Trump << ",\"tricks\":" << table.ContractTricks
-               << ",\"declarer\":" << table.Declarer << ",\"misere\":" << (table.Misere ? "true" : "false")
-               << "}\n";
+        Lines().Settled(table, false);
 }
 
 void CheckedHand::Discarded(const GAMESTATE& state, int32_t seat, const std::array<int32_t, KittySize>& cards)
@@ -275,11 +243,8 @@ void CheckedHand::Discarded(const GAMESTATE& state, int32_t seat, const std::arr
     if (table.Hands[seat].Count != HandSize)
         Broken("the declarer kept " + std::to_string(table.Hands[seat].Count) + " cards after the discard");
     CheckCardsAccounted(table);
-    if (!Trace)
-        return;
-    *Trace << Head("discard") << ",\"seat\":" << seat << ",\"cards\":";
-    WriteCards(*Trace, cards.data(), KittySize);
-    *Trace << "}\n";
+    if (Trace)
+        Lines().Discard(seat, cards);
 }
 
 // Checked against the table as it was before the card left the hand.
@@ -320,14 +285,8 @@ void CheckedHand::TrickWon(const GAMESTATE& state, int32_t winner)
         Broken("the trick was not credited to the winner's side alone");
     TricksBefore = table.TricksWon;
     ++TricksDone;
-    if (Trace) {
-        *Trace << Head("trick") << ",\"trick\":" << TricksDone << ",\"leader\":" << TrickPlays.front().first
-               << ",\"plays\":[";
-        for (size_t i = 0; i < TrickPlays.size(); ++i)
-            *Trace << (i ? "," : "") << "{\"seat\":" << TrickPlays[i].first
-                   << ",\"card\":" << TrickPlays[i].second << '}';
-        *Trace << "],\"winner\":" << winner << "}\n";
-    }
+    if (Trace)
+        Lines().Trick(TricksDone, TrickPlays, winner);
     TrickPlays.clear();
 }
 
@@ -357,14 +316,8 @@ void CheckedHand::HandScored(const GAMESTATE& state, const HandScore& score)
         Broken("the hand scored " + std::to_string(score.ScoreUs) + "/" + std::to_string(score.ScoreThem) +
                " where the scoring rules give " + std::to_string(expected.Us) + "/" +
                std::to_string(expected.Them));
-    if (!Trace)
-        return;
-    *Trace << Head("score") << ",\"tricks_won\":[" << table.TricksWon[0] << ',' << table.TricksWon[1]
-           << "],\"made\":" << (score.Made ? "true" : "false") << ",\"score_us\":" << score.ScoreUs
-           << ",\"score_them\":" << score.ScoreThem;
-    if (DoubleDummy >= 0)
-        *Trace << ",\"double_dummy\":" << DoubleDummy;
-    *Trace << "}\n";
+    if (Trace)
+        Lines().Score(table, score, DoubleDummy);
 }
 
 } // namespace carrowby::sim

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/flow/HandEvents.h"
+#include "game/flow/HandTrace.h"
 
 namespace carrowby::sim {
 
@@ -62,7 +63,8 @@ private:
     [[noreturn]] void Broken(const std::string& what) const;
     int32_t DeclarerSideTricks(const TableState& table) const;
     void CheckCardsAccounted(const TableState& table) const;
-    std::string Head(const char* event) const;
+    // The trace lines of this hand; only while Trace is set.
+    THANDTRACE Lines() const;
 
     HandPlace Place;
     std::ostream* Trace;

@@ -15,6 +15,7 @@
 
 #include "game/flow/Engine.h"
 #include "game/flow/ExpertSeat.h"
+#include "game/flow/HandTrace.h"
 #include "game/rules/Contracts.h"
 #include "game/rules/Random.h"
 #include "tools/sim/Checks.h"
@@ -257,8 +258,7 @@ void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* 
         place.NoTrumpBidders[seat] = seat == SeatPartner ? options.ExpertPartner : options.ExpertOpponents;
     Outcome outcome = Outcome::None;
     if (trace)
-        *trace << "{\"event\":\"game\",\"game\":" << game << ",\"seed\":" << options.Seed
-               << ",\"limit\":" << options.Limit << "}\n";
+        WriteGameLine(*trace, game, options.Seed, options.Limit);
     flow.Phase = PhaseDeal;
     while (outcome == Outcome::None && place.Hand < HandsBeforeGivingUp) {
         ++place.Hand;
@@ -283,9 +283,7 @@ void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* 
     tally.Lost += outcome == Outcome::Lost;
     tally.Unfinished += outcome == Outcome::None;
     if (trace)
-        *trace << "{\"event\":\"end\",\"game\":" << game << ",\"hands\":" << place.Hand << ",\"result\":\""
-               << OutcomeName(outcome) << "\",\"score_us\":" << place.ScoreUs
-               << ",\"score_them\":" << place.ScoreThem << "}\n";
+        WriteEndLine(*trace, game, place.Hand, OutcomeName(outcome), place.ScoreUs, place.ScoreThem);
 }
 
 std::string Share(int64_t part, int64_t whole)

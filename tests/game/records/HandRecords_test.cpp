@@ -1,0 +1,305 @@
+// The hand records: a whole game played headless is recorded hand by hand,
+// read back whole, counted as a recount counts it, survives a cut at any byte
+// and a rotation, and skips damaged lines without losing what follows.
+
+#include "game/records/HandRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "game/flow/Engine.h"
+#include "game/flow/GameState.h"
+#include "lib/core/SafeFile.h"
+
+namespace carrowby {
+namespace {
+namespace fs = std::filesystem;
+
+// A sink that keeps each hand's lines apart, as the recorder handed them over.
+class TLISTSINK : public TRECORDSINK {
+public:
+    std::vector<std::string> Hands;
+    std::vector<bool> NewGame;
+    void AppendHand(std::string_view lines, bool newGame) override
+    {
+        Hands.emplace_back(lines);
+        NewGame.push_back(newGame);
+    }
+};
+
+class TEMPFOLDER {
+public:
+    TEMPFOLDER()
+    {
+        std::string pattern = (fs::temp_directory_path() / "records-XXXXXX").string();
+        Path = mkdtemp(pattern.data());
+    }
+    ~TEMPFOLDER()
+    {
+        std::error_code error;
+        fs::remove_all(Path, error);
+    }
+    fs::path Path;
+};
+
+// One whole game by the computer rules in all four seats, recorded to sink;
+// the statistics as a live count over the engine's own state says them.
+TSTATISTICS PlayRecordedGame(uint64_t seed, TRECORDSINK& sink, int64_t gameNumber = 1)
+{
+    TENGINE engine;
+    engine.Random = TRANDOM(seed);
+    engine.NewGame();
+    THANDRECORDER recorder(sink);
+    recorder.Clock = [] { return int64_t(1767225600); };
+    TGAMEINFO info;
+    info.Seed = seed;
+    info.Time = 1767225600;
+    recorder.StartGame(info, gameNumber);
+    engine.Watcher = &recorder;
+    TSTATISTICS live;
+    int32_t us = 0, them = 0;
+    while (engine.Phase != PhaseGameOver && engine.Phase != PhaseIdle) {
+        engine.RunPhase();
+        if (engine.Phase == PhaseDeal && engine.TricksPlayed == 10) {
+            live.CountHand(engine.Table, engine.LastScore, us, them);
+            us = engine.ScoreUs;
+            them = engine.ScoreThem;
+            engine.TricksPlayed = 0;
+        }
+        if (PlayerSideWon(engine.ScoreUs, engine.ScoreThem) ||
+            PlayerSideLost(engine.ScoreUs, engine.ScoreThem)) {
+            ++live.Games;
+            const Outcome outcome = GameOutcome(engine.ScoreUs, engine.ScoreThem, engine.Table.Declarer,
+                                                engine.LastScore.PassedOut);
+            live.Won += outcome == Outcome::Won;
+            live.Lost += outcome == Outcome::Lost;
+            break;
+        }
+    }
+    return live;
+}
+
+std::string Joined(const std::vector<std::string>& parts)
+{
+    std::string all;
+    for (const std::string& part : parts)
+        all += part;
+    return all;
+}
+
+TEST(HandRecords, AWholeGameIsRecordedHandByHandAndCountsAsARecount)
+{
+    for (uint64_t seed : {1u, 2u, 7u, 40u}) {
+        TLISTSINK sink;
+        const TSTATISTICS live = PlayRecordedGame(seed, sink);
+        ASSERT_FALSE(sink.Hands.empty());
+        EXPECT_TRUE(sink.NewGame.front());
+        for (size_t h = 1; h < sink.NewGame.size(); ++h)
+            EXPECT_FALSE(sink.NewGame[h]);
+        // Each hand is whole lines, the first opens the game and the last ends it.
+        for (const std::string& hand : sink.Hands)
+            EXPECT_EQ(hand.back(), '\n');
+        EXPECT_EQ(sink.Hands.front().rfind("{\"event\":\"game\",\"game\":1,\"seed\":" + std::to_string(seed) +
+                                               ",\"limit\":460,\"stream\":",
+                                           0),
+                  0u);
+        EXPECT_NE(sink.Hands.back().find("{\"event\":\"end\",\"game\":1,"), std::string::npos);
+        const TRECORD record = ParseRecord(Joined(sink.Hands));
+        EXPECT_TRUE(record.Warnings.empty()) << record.Warnings.front();
+        EXPECT_EQ(record.Hands.size(), sink.Hands.size());
+        EXPECT_EQ(record.LastGame, 1);
+        EXPECT_EQ(record.Totals, live) << "seed " << seed;
+        EXPECT_EQ(record.Totals.Games, 1);
+        for (const TRECORDEDHAND& hand : record.Hands)
+            if (!hand.Mulligan) {
+                EXPECT_EQ(
+                    std::count_if(hand.Lines.begin(), hand.Lines.end(),
+                                  [](const std::string& l) { return l.find("\"event\":\"trick\"") < 12; }),
+                    10);
+            }
+    }
+}
+
+// The lines of a hand are the simulator's: the same writer makes both, so a
+// hand's deal, bids and tricks carry the trace's keys in the trace's order.
+TEST(HandRecords, HandLinesCarryTheTraceSchema)
+{
+    TLISTSINK sink;
+    PlayRecordedGame(3, sink);
+    const TRECORD record = ParseRecord(Joined(sink.Hands));
+    ASSERT_FALSE(record.Hands.empty());
+    const std::vector<std::string>& lines = record.Hands.front().Lines;
+    EXPECT_EQ(lines.front().rfind("{\"event\":\"deal\",\"game\":1,\"hand\":1,\"opener\":0,\"hands\":[[", 0),
+              0u);
+    EXPECT_EQ(lines[1].rfind("{\"event\":\"bid\",\"game\":1,\"hand\":1,\"seat\":", 0), 0u);
+    EXPECT_EQ(lines.back().rfind("{\"event\":\"score\",\"game\":1,\"hand\":1,\"tricks_won\":[", 0), 0u);
+}
+
+TEST(HandRecords, ACutAtAnyByteLosesAtMostTheLastHand)
+{
+    TLISTSINK sink;
+    PlayRecordedGame(5, sink);
+    ASSERT_GE(sink.Hands.size(), 3u);
+    // Two hands: every byte of the first (with the game's line) and of the
+    // lines around the second's start, and every 5th byte of the rest of it;
+    // cutting all of both takes too long with the sanitizers for no more cover.
+    const std::vector<std::string> hands(sink.Hands.begin(), sink.Hands.begin() + 2);
+    const std::string whole = Joined(hands);
+    const TRECORD full = ParseRecord(whole);
+    ASSERT_EQ(full.Hands.size(), 2u);
+    size_t handsWhole = 0;
+    size_t handEnd = hands[0].size();
+    const size_t boundaryEnd = hands[0].size() + 600;
+    for (size_t cut = 0; cut <= whole.size(); cut += cut < boundaryEnd || cut + 50 > whole.size() ? 1 : 5) {
+        while (handsWhole < hands.size() && cut >= handEnd) {
+            ++handsWhole;
+            if (handsWhole < hands.size())
+                handEnd += hands[handsWhole].size();
+        }
+        const TRECORD part = ParseRecord(std::string_view(whole).substr(0, cut));
+        // A cut just before a hand's last newline leaves that hand whole.
+        ASSERT_GE(part.Hands.size(), handsWhole) << "cut at byte " << cut;
+        ASSERT_LE(part.Hands.size(), handsWhole + 1) << "cut at byte " << cut;
+        for (size_t h = 0; h < part.Hands.size(); ++h)
+            ASSERT_EQ(part.Hands[h].Lines, full.Hands[h].Lines) << "cut at byte " << cut;
+        if (part.Hands.size() == handsWhole && cut > 0 && cut < whole.size() && whole[cut] != '\n' &&
+            whole[cut - 1] != '\n') {
+            ASSERT_FALSE(part.Warnings.empty()) << "cut at byte " << cut;
+        }
+    }
+}
+
+// Damaged lines anywhere: each row's line replaces the second hand's third
+// line; a hand with a damaged line is left out, and the hands around it stay.
+TEST(HandRecords, DamagedLinesAreSkippedAndTheRestKept)
+{
+    struct Row {
+        const char* Name;
+        const char* Line;
+        size_t HandsKept; // of the first three
+    };
+    const Row rows[] = {
+        {"not JSON", "{\"event\":\"bid\",\"gam", 2},
+        {"binary", "\x01\x02\xff\xfe", 2},
+        {"an array", "[1,2,3]", 2},
+        {"a totals line mid-file", "{\"event\":\"totals\",\"last_game\":1}", 2},
+        {"another game's line", "{\"event\":\"game\",\"game\":2}", 2},
+        {"a malformed contract",
+         "{\"event\":\"contract\",\"game\":1,\"hand\":2,\"trump\":9,\"tricks\":6,\"declarer\":0,\"misere\":"
+         "false}",
+         2},
+        {"a malformed score", "{\"event\":\"score\",\"game\":1,\"hand\":2,\"score_us\":\"x\"}", 2},
+        {"an empty line", "", 3},
+    };
+    TLISTSINK sink;
+    PlayRecordedGame(9, sink);
+    ASSERT_GE(sink.Hands.size(), 3u);
+    for (const Row& row : rows) {
+        std::vector<std::string> lines;
+        for (size_t h = 0; h < 3; ++h) {
+            std::istringstream in(sink.Hands[h]);
+            std::vector<std::string> handLines;
+            for (std::string line; std::getline(in, line);)
+                handLines.push_back(line);
+            if (h == 1)
+                handLines[2] = row.Line;
+            lines.insert(lines.end(), handLines.begin(), handLines.end());
+        }
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + '\n';
+        const TRECORD record = ParseRecord(text);
+        EXPECT_EQ(record.Hands.size(), row.HandsKept) << row.Name;
+        if (row.HandsKept < 3) {
+            EXPECT_FALSE(record.Warnings.empty()) << row.Name;
+        }
+        EXPECT_EQ(record.Hands.back().Number, 3) << row.Name;
+    }
+}
+
+TEST(RecordFile, AppendsKeepADamagedTailApartAndRotateWithTheirTotals)
+{
+    TEMPFOLDER folder;
+    // Past 1 byte, every new game starts a new file.
+    TRECORDFILE file(folder.Path / "carrowby", 1);
+    TSTATISTICS sum;
+    for (int64_t game = 1; game <= 3; ++game) {
+        TLISTSINK sink;
+        const TSTATISTICS live = PlayRecordedGame(game, sink, game);
+        for (size_t h = 0; h < sink.Hands.size(); ++h)
+            file.Append(sink.Hands[h], sink.NewGame[h]);
+        sum.Games += live.Games;
+        sum.Won += live.Won;
+        sum.Lost += live.Lost;
+        sum.Hands += live.Hands;
+        sum.PassedOut += live.PassedOut;
+        for (int32_t side = 0; side < 2; ++side) {
+            sum.Points[side] += live.Points[side];
+            sum.MisereBid[side] += live.MisereBid[side];
+            sum.MisereMade[side] += live.MisereMade[side];
+            for (int32_t level = 0; level < 5; ++level)
+                for (int32_t suit = 0; suit < 5; ++suit) {
+                    sum.Bid[side][level][suit] += live.Bid[side][level][suit];
+                    sum.Made[side][level][suit] += live.Made[side][level][suit];
+                }
+        }
+    }
+    const TRECORD record = file.Read();
+    EXPECT_TRUE(record.Warnings.empty());
+    EXPECT_EQ(record.Totals, sum);
+    EXPECT_EQ(record.LastGame, 3);
+    EXPECT_TRUE(fs::exists(file.RotatedPath()));
+
+    // A file cut mid-line: the damaged line is skipped, the next hand is whole.
+    file = TRECORDFILE(folder.Path / "carrowby");
+    std::string text = qz7::ReadSmallFile(file.Path().string(), MaxRecordBytes);
+    text.resize(text.size() - 7);
+    qz7::WriteFileSafely(file.Path().string(), text);
+    TLISTSINK sink;
+    PlayRecordedGame(11, sink, 4);
+    file.Append(sink.Hands.front(), true);
+    const TRECORD after = file.Read();
+    EXPECT_FALSE(after.Warnings.empty());
+    ASSERT_FALSE(after.Hands.empty());
+    EXPECT_EQ(after.Hands.back().Game, 4);
+    EXPECT_EQ(after.Hands.back().Number, 1);
+}
+
+// A crash between the rotation's rename and its first write leaves the
+// rotated file alone; the next hand starts the new file with its totals.
+TEST(RecordFile, AFileLeftOnlyAsTheRotatedOneKeepsItsTotals)
+{
+    TEMPFOLDER folder;
+    TRECORDFILE file(folder.Path);
+    TLISTSINK sink;
+    const TSTATISTICS live = PlayRecordedGame(21, sink);
+    for (size_t h = 0; h < sink.Hands.size(); ++h)
+        file.Append(sink.Hands[h], sink.NewGame[h]);
+    fs::rename(file.Path(), file.RotatedPath());
+    TLISTSINK next;
+    PlayRecordedGame(22, next, 2);
+    file.Append(next.Hands.front(), true);
+    const TRECORD record = file.Read();
+    EXPECT_EQ(record.Before, live);
+    EXPECT_EQ(record.LastGame, 2);
+}
+
+TEST(RecordFile, ResetRemovesTheRecordsAndTheirTotals)
+{
+    TEMPFOLDER folder;
+    TRECORDFILE file(folder.Path, 1);
+    TLISTSINK sink;
+    PlayRecordedGame(4, sink);
+    for (size_t h = 0; h < sink.Hands.size(); ++h)
+        file.Append(sink.Hands[h], sink.NewGame[h]);
+    file.Reset();
+    EXPECT_EQ(file.Read().Totals, TSTATISTICS{});
+    EXPECT_EQ(file.Read().LastGame, 0);
+}
+
+} // namespace
+} // namespace carrowby
