@@ -45,6 +45,9 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
     if (const std::filesystem::path state = StateDirectory(); !state.empty()) {
         Records = std::make_unique<TFILESINK>(state);
         Recorder = std::make_unique<THANDRECORDER>(*Records);
+        // The engine's one listener besides the table; a test that sets its
+        // own in its place plays without a record.
+        Watcher = Recorder.get();
     }
     // Files passed over at the start are told once the table is up.
     TellPlayerNotes();

@@ -180,7 +180,6 @@ void TMAINGAME::StartNewGame()
         info.Limit = Variations.NonBidderLimit;
         info.Time = Recorder->Clock();
         Recorder->StartGame(info, Records->File.Read().LastGame + 1);
-        Watcher = Recorder.get();
     }
     PlayGame();
 }
