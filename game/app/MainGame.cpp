@@ -2,6 +2,7 @@
 
 #include "game/app/TablePresentation.h"
 #include "game/settings/GamePaths.h"
+#include "game/settings/Notices.h"
 #include "game/settings/Settings.h"
 #include "game/table/GameSounds.h"
 #include "game/table/Graphics.h"
@@ -77,6 +78,18 @@ void TMAINGAME::BuildGameStyle()
     GameStyle[qz7::gsLabelTextHighlight] = qz7::SolidPaint(0x020000FF);
     GameStyle[qz7::gsTextShadow] = qz7::PaintRecord{qz7::pkNone, 0x02000000};
     GameStyle[qz7::gsButtonFrame] = qz7::CustomPaint(qz7::DoubleBevel, 0x02FFFFFF, 0x02000000);
+}
+
+void TMAINGAME::TakeSavedGame()
+{
+    std::string message;
+    const std::optional<TSAVEDGAME> saved = SavedGame->Load(message);
+    if (!message.empty())
+        NoteForPlayer(message);
+    if (!saved)
+        return;
+    State() = saved->State;
+    Recorder->Restore(saved->Record);
 }
 
 void StartGameUnit()

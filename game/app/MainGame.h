@@ -12,6 +12,7 @@
 
 #include "game/flow/Engine.h"
 #include "game/records/HandRecords.h"
+#include "game/records/SavedGame.h"
 #include "lib/gui/GuiPaint.h"
 
 namespace qz7 {
@@ -40,10 +41,15 @@ public:
     // The record of every hand, in the state folder (none without one).
     std::unique_ptr<TFILESINK> Records;
     std::unique_ptr<THANDRECORDER> Recorder;
+    // The game in progress, saved beside the records after every step.
+    std::unique_ptr<TGAMESAVE> SavedGame;
+    std::unique_ptr<TGAMEKEEPER> Keeper;
 
 private:
     void BuildGameStyle();
     void StartNewGame();
+    // The game a earlier run left unfinished, put back for "Continue Game".
+    void TakeSavedGame();
     // The rule variations, the display order and the names as the settings
     // hold them now, for the game about to be played or continued.
     void TakeSettings();

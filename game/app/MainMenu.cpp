@@ -12,6 +12,7 @@
 #include "game/table/Graphics.h"
 #include "game/table/HelpScreen.h"
 #include "game/table/OptionsScreen.h"
+#include "game/table/PlayerNotices.h"
 #include "game/table/PreferenceScreens.h"
 #include "game/table/TableLayout.h"
 #include "game/table/TitleScreens.h"
@@ -21,6 +22,7 @@
 #include "lib/gui/Gui.h"
 #include "lib/platform/Keyboard.h"
 #include "lib/platform/Mouse.h"
+#include "lib/platform/WinShell.h"
 
 namespace carrowby {
 
@@ -171,6 +173,10 @@ void TMAINGAME::TakeSettings()
 
 void TMAINGAME::StartNewGame()
 {
+    // A new game replaces the saved one, which cannot be had back.
+    if (Phase != PhaseIdle && SavedGame &&
+        !qz7::AskOkCancel(GameTitle, "A game is in progress. Start a new game and give that one up?"))
+        return;
     NewGame();
     TakeSettings();
     if (Recorder) {

@@ -457,12 +457,23 @@ void THANDRECORDER::StartGame(const TGAMEINFO& info, int64_t game)
     GameLinePending = true;
 }
 
-void THANDRECORDER::ContinueGame(const TGAMEINFO& info, int64_t game, int64_t hands)
+THANDRECORDER::TPROGRESS THANDRECORDER::Progress() const
 {
-    Info = info;
-    Game = game;
-    HandNumber = hands;
-    GameLinePending = false;
+    return {Info, Game, HandNumber, GameLinePending, NewGameInHand, Lines.str(), TricksDone};
+}
+
+void THANDRECORDER::Restore(const TPROGRESS& progress)
+{
+    Info = progress.Info;
+    Game = progress.Game;
+    HandNumber = progress.HandNumber;
+    GameLinePending = progress.GameLinePending;
+    NewGameInHand = progress.NewGameInHand;
+    Lines.str(progress.Lines);
+    Lines.clear();
+    Lines.seekp(0, std::ios::end);
+    TricksDone = progress.TricksDone;
+    TrickPlays.clear();
 }
 
 void THANDRECORDER::Dealt(const GAMESTATE& state, const std::array<Hand, 4>& /*asDealt*/)

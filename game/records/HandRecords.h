@@ -117,6 +117,7 @@ struct TGAMEINFO {
     bool Practice = false;
     // Seconds since 1970 when the game started.
     int64_t Time = 0;
+    bool operator==(const TGAMEINFO&) const = default;
 };
 
 // Seconds since 1970 by the system clock.
@@ -152,9 +153,23 @@ public:
 
     // A new game, numbered game in the record; its first line goes before its first hand.
     void StartGame(const TGAMEINFO& info, int64_t game);
-    // Play goes on in a game already begun: its number and the hands played.
-    void ContinueGame(const TGAMEINFO& info, int64_t game, int64_t hands);
     int64_t GameNumber() const { return Game; }
+
+    // Where the recorder stands in its game, for a saved game to put back;
+    // taken between tricks, so no trick is half-played.
+    struct TPROGRESS {
+        TGAMEINFO Info;
+        int64_t Game = 0;
+        int64_t HandNumber = 0;
+        bool GameLinePending = false;
+        bool NewGameInHand = false;
+        // The lines of the hand in progress so far.
+        std::string Lines;
+        int32_t TricksDone = 0;
+        bool operator==(const TPROGRESS&) const = default;
+    };
+    TPROGRESS Progress() const;
+    void Restore(const TPROGRESS& progress);
     int64_t HandsPlayed() const { return HandNumber; }
 
     void Dealt(const GAMESTATE& state, const std::array<Hand, 4>& asDealt) override;
