@@ -46,9 +46,12 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
     if (const std::filesystem::path state = StateDirectory(); !state.empty()) {
         Records = std::make_unique<TFILESINK>(state);
         Recorder = std::make_unique<THANDRECORDER>(*Records);
-        // The engine's one listener besides the table; a test that sets its
-        // own in its place plays without a record.
-        Watcher = Recorder.get();
+        SavedGame = std::make_unique<TGAMESAVE>(state);
+        Keeper = std::make_unique<TGAMEKEEPER>(*Recorder, *SavedGame);
+        // The engine's one listener besides the table (the record and the
+        // saved game); a test that sets its own in its place plays without.
+        Watcher = Keeper.get();
+        TakeSavedGame();
     }
     // Files passed over at the start are told once the table is up.
     TellPlayerNotes();
