@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/app/MainGame.h"
+#include "game/app/TablePresentation.h"
 #include "game/flow/ExpertSeat.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
@@ -159,15 +160,22 @@ void TMAINGAME::TakeSettings()
     // whose level is unchanged keeps its player. An Expert lets the window's
     // messages through between the layouts it solves, so the table stays
     // responsive while it thinks.
+    // A seat whose name the table lights while it decides is judged by the
+    // player inside, and a new player is lit like the one it replaces.
     for (int32_t seat = 1; seat < 4; ++seat) {
         const bool expert = ComputerLevel(seat) == LevelExpert;
-        if (expert == (dynamic_cast<TEXPERTSEAT*>(Seats[seat].get()) != nullptr))
+        TSEAT* current = Seats[seat].get();
+        if (auto* marked = dynamic_cast<TTURNSEAT*>(current))
+            current = &marked->InnerSeat();
+        if (expert == (dynamic_cast<TEXPERTSEAT*>(current) != nullptr))
             continue;
+        std::unique_ptr<TSEAT> fresh;
         if (expert)
-            Seats[seat] = std::make_unique<TEXPERTSEAT>(Random.StateWord() + uint64_t(seat), ExpertSettings{},
-                                                        [] { qz7::CallPumpHook(); });
+            fresh = std::make_unique<TEXPERTSEAT>(Random.StateWord() + uint64_t(seat), ExpertSettings{},
+                                                  [] { qz7::CallPumpHook(); });
         else
-            Seats[seat] = std::make_unique<TCOMPUTERSEAT>();
+            fresh = std::make_unique<TCOMPUTERSEAT>();
+        Seats[seat] = Graphics ? std::make_unique<TTURNSEAT>(std::move(fresh), *Graphics) : std::move(fresh);
     }
 }
 

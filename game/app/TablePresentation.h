@@ -44,6 +44,7 @@ public:
     CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
                             TRANDOM& random) override;
     bool PlayerBidRules() const override { return Inner->PlayerBidRules(); }
+    TSEAT& InnerSeat() { return *Inner; }
 
 private:
     std::unique_ptr<TSEAT> Inner;

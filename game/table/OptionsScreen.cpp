@@ -170,6 +170,15 @@ const std::vector<TOPTIONROW>& OptionRows()
              if (SpeechOn)
                  UseSpeechSettings();
          }},
+        // Both levels in one row: the partner's is the low bit, the
+        // opponents' the high one.
+        {"Expert Computer Players",
+         {"None", "Partner", "Opponents", "All Three"},
+         [] { return PartnerLevel + 2 * OpponentsLevel; },
+         [](TGRAPHICS&, int32_t v) {
+             PartnerLevel = v & 1 ? LevelExpert : LevelNormal;
+             OpponentsLevel = v & 2 ? LevelExpert : LevelNormal;
+         }},
     };
     return rows;
 }

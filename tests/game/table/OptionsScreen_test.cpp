@@ -89,7 +89,7 @@ TEST_F(OptionsTest, AnOldSettingsFolderShowsTheDefaults)
 {
     WriteMiscPref(FiveKeys);
     LoadSettings();
-    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{0, 0, 2, 0, 0, 1}));
+    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{0, 0, 2, 0, 0, 1, 0}));
     EXPECT_EQ(ReadText(SettingsFile("miscpref.txt")), FiveKeys);
 }
 
@@ -98,7 +98,7 @@ TEST_F(OptionsTest, MarkersShowTheOptionsAsRead)
     WriteMiscPref(FiveKeys + "frame_scaling=\"smooth\"\ncard_deck=\"large_index\"\ngame_pace=\"quarter\"\n"
                              "auto_play=\"true\"\n");
     LoadSettings();
-    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{1, 2, 0, 1, 0, 1}));
+    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{1, 2, 0, 1, 0, 1, 0}));
 }
 
 // Every choice of every row: a click selects it, "Continue" saves it, and
@@ -121,6 +121,9 @@ TEST_F(OptionsTest, EveryChoiceIsSavedAndReadBack)
                      : SpeechRate > 25 ? 2
                                        : 1; },
          {"speech_rate=\"-50\"", "", "speech_rate=\"50\""}},
+        {[] { return PartnerLevel + 2 * OpponentsLevel; },
+         {"", "partner_level=\"expert\"", "opponents_level=\"expert\"",
+          "partner_level=\"expert\"\nopponents_level=\"expert\""}},
     };
     ASSERT_EQ(rows.size(), OptionRows().size());
     for (size_t row = 0; row < rows.size(); ++row) {
