@@ -173,7 +173,7 @@ const std::vector<TOPTIONROW>& OptionRows()
         // Both levels in one row: the partner's is the low bit, the
         // opponents' the high one.
         {"Expert Computer Players",
-         {"None", "Partner", "Opponents", "All Three"},
+         {"None", "Partner", "Opponents", "All"},
          [] { return PartnerLevel + 2 * OpponentsLevel; },
          [](TGRAPHICS&, int32_t v) {
              PartnerLevel = v & 1 ? LevelExpert : LevelNormal;
