@@ -24,16 +24,12 @@
 #include <X11/Xutil.h>
 // clang-format on
 
+#include "tests/lib/platform/x11/XWindowTest.h"
+
 namespace qz7 {
 namespace {
 
-int ReportXError(::Display*, XErrorEvent* error)
-{
-    ADD_FAILURE() << "X error " << static_cast<int>(error->error_code);
-    return 0;
-}
-
-class RealWindow : public ::testing::Test {
+class RealWindow : public TXWINDOWTEST {
 protected:
     void SetUp() override
     {
@@ -57,30 +53,6 @@ protected:
         StopWindowShellUnit();
         ReleaseAll();
     }
-
-    // Pumps, keeping the program active, until done() or the time is up.
-    template <class F> static bool PumpFor(uint32_t milliseconds, F done)
-    {
-        const uint64_t end = SDL_GetTicks64() + milliseconds;
-        while (SDL_GetTicks64() < end) {
-            AppActive = true;
-            PumpMessages();
-            if (done())
-                return true;
-            SDL_Delay(5);
-        }
-        return done();
-    }
-
-    void Xdotool(const std::string& arguments) const
-    {
-        const std::string command = "xdotool " + arguments;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    std::string WindowId() const { return std::to_string(static_cast<unsigned long>(Window)); }
-
-    ::Display* Display = nullptr;
-    ::Window Window = 0;
 };
 
 TEST_F(RealWindow, ThePresentedFrameIsWhatTheScreenShows)

@@ -26,6 +26,8 @@
 #include <X11/extensions/Xfixes.h>
 // clang-format on
 
+#include "tests/lib/platform/x11/XWindowTest.h"
+
 namespace qz7 {
 namespace {
 
@@ -81,19 +83,13 @@ std::vector<std::pair<int32_t, int32_t>> ProbePoints()
     return points;
 }
 
-int ReportXError(::Display*, XErrorEvent* error)
-{
-    ADD_FAILURE() << "X error " << static_cast<int>(error->error_code);
-    return 0;
-}
-
 // Every frame pixel its own colour, so that a wrong or blurred copy shows.
 ColorValue PatternColour(int32_t x, int32_t y)
 {
     return MakeRGB((x * 7 + y * 3) & 255, (x ^ y) & 255, ((x + y) & 1) ? 255 : 0);
 }
 
-class ScaledWindow : public ::testing::Test {
+class ScaledWindow : public TXWINDOWTEST {
 protected:
     void SetUp() override
     {
@@ -149,26 +145,6 @@ protected:
         video.Present();
         XSync(Display, False);
     }
-
-    template <class F> static bool PumpFor(uint32_t milliseconds, F done)
-    {
-        const uint64_t end = SDL_GetTicks64() + milliseconds;
-        while (SDL_GetTicks64() < end) {
-            AppActive = true;
-            PumpMessages();
-            if (done())
-                return true;
-            SDL_Delay(5);
-        }
-        return done();
-    }
-
-    void Xdotool(const std::string& arguments) const
-    {
-        const std::string command = "xdotool " + arguments;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    std::string WindowId() const { return std::to_string(static_cast<unsigned long>(Window)); }
 
     void ClientSize(int& w, int& h) const
     {
@@ -262,8 +238,6 @@ protected:
         return uneven;
     }
 
-    ::Display* Display = nullptr;
-    ::Window Window = 0;
     TDESKTOP Desktop{};
 };
 
