@@ -183,6 +183,7 @@ private:
     void CloseHand();
 
     bool Practice = false;
+    int64_t GameTime = 0;
     int32_t ScoreUs = 0;
     int32_t ScoreThem = 0;
     int64_t Game = 0;
@@ -255,6 +256,7 @@ void TRECORDREADER::Line(std::string_view text, int64_t number)
         if (event == "game") {
             Game = game;
             Practice = Flag(line, "practice");
+            GameTime = IntOr(line, "time", 0);
             ScoreUs = ScoreThem = 0;
             return;
         }
@@ -275,6 +277,8 @@ void TRECORDREADER::Line(std::string_view text, int64_t number)
         Open = TRECORDEDHAND{};
         Open.Game = IntOr(line, "game", 0);
         Open.Number = IntOr(line, "hand", 0);
+        Open.Time = Open.Game == Game ? GameTime : 0;
+        Open.Practice = Open.Game == Game && Practice;
         Outcome = HandOutcome{};
     } else if (!HandOpen) {
         if (!Skipping)

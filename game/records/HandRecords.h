@@ -65,6 +65,11 @@ struct TRECORDEDHAND {
     int64_t Number = 0;
     std::vector<std::string> Lines;
     bool Mulligan = false;
+    // From the game's first line: when the game started (seconds since
+    // 1970, 0 when it does not say) and whether it is kept out of the
+    // statistics.
+    int64_t Time = 0;
+    bool Practice = false;
 };
 
 // A record file read back.

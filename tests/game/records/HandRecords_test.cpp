@@ -114,6 +114,11 @@ TEST(HandRecords, AWholeGameIsRecordedHandByHandAndCountsAsARecount)
         EXPECT_EQ(record.LastGame, 1);
         EXPECT_EQ(record.Totals, live) << "seed " << seed;
         EXPECT_EQ(record.Totals.Games, 1);
+        for (const TRECORDEDHAND& hand : record.Hands) {
+            // Each hand carries its game's start, for the hand history's dates.
+            EXPECT_EQ(hand.Time, 1767225600);
+            EXPECT_FALSE(hand.Practice);
+        }
         for (const TRECORDEDHAND& hand : record.Hands)
             if (!hand.Mulligan) {
                 EXPECT_EQ(
