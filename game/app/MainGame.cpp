@@ -1,5 +1,6 @@
 #include "game/app/MainGame.h"
 
+#include "game/analysis/Claim.h"
 #include "game/app/TablePresentation.h"
 #include "game/settings/GamePaths.h"
 #include "game/settings/Notices.h"
@@ -36,6 +37,9 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
     for (int32_t seat = 1; seat < 4; ++seat)
         Seats[seat] = std::make_unique<TTURNSEAT>(std::move(Seats[seat]), *Graphics);
     Show = std::make_unique<TTABLEPRESENTATION>(*this, *Graphics);
+    // The player's claims are refereed with every hand in view: the
+    // referee is no seat, and what it sees reaches no computer player.
+    ClaimReferee = [](const TableState& table, int32_t seat) { return ClaimHolds(table, seat); };
     // Speech is the player's choice; without speech-dispatcher the game
     // stays silent and plays on.
     if (SpeechOn)

@@ -203,6 +203,11 @@ void TENGINE::PlayTrick()
             LeaveForMenu(seat);
             return;
         }
+        if (decision.Claim) {
+            if (Claim(seat))
+                return;
+            continue;
+        }
         if (!IsLegalPlay(seat, decision.Card, Table))
             throw EREFUSEDDECISION(seat, "to play " + CardName(decision.Card),
                                    FindCard(decision.Card, Table.Hands[seat]) < 0
@@ -214,13 +219,31 @@ void TENGINE::PlayTrick()
     Tell([&](THANDEVENTS& e) { e.TrickWon(*this, winner); });
 }
 
+// The cards that nobody played stay in the hands and in the trick: the
+// claim's record shows them, and the next deal clears them.
+bool TENGINE::Claim(int32_t seat)
+{
+    if (!ClaimReferee || !ClaimReferee(Table, seat)) {
+        Tell([&](THANDEVENTS& e) { e.ClaimRefused(*this, seat); });
+        return false;
+    }
+    const int32_t side = ClaimedSide(Table, seat);
+    const int32_t tricks = 10 - TricksPlayed;
+    Table.TricksWon[side] += tricks;
+    TricksPlayed = 10;
+    Tell([&](THANDEVENTS& e) { e.ClaimAccepted(*this, seat, side, tricks); });
+    return true;
+}
+
 void TENGINE::PlayHand()
 {
     Tell([&](THANDEVENTS& e) { e.PlayOpened(*this); });
     SortForDisplay(Table.Hands[SeatPlayer], Table.Trump, Order);
     while (TricksPlayed < 10 && !QuitRequested) {
+        const int32_t before = TricksPlayed;
         PlayTrick();
-        if (!QuitRequested) {
+        // An accepted claim has counted the tricks left itself.
+        if (!QuitRequested && TricksPlayed == before) {
             ++TricksPlayed;
             ResetTrick();
         }

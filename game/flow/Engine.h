@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,12 +70,23 @@ public:
     THANDEVENTS* Watcher = nullptr;
     // The names the messages give the seats.
     std::array<std::string, 4> SeatNames = DefaultSeatNames;
+    // Decides a claim of the rest of the hand by the seat at its turn in the
+    // table as it stands: whether its side takes every trick still to be
+    // played (in misère, the declarer none) whatever the other side plays.
+    // The engine stands on the rules alone, so the referee, who sees every
+    // hand, is given to it: the game's is the double-dummy solver. Without
+    // one every claim is refused.
+    std::function<bool(const TableState& table, int32_t seat)> ClaimReferee;
 
 private:
     // Hands the event to the presenter, then to the watcher.
     template <typename EVENT> void Tell(EVENT event);
     // One seat's turn of the bidding; false when the round must stop.
     bool BidTurn(int32_t seat);
+    // The seat's claim of the rest of the hand, refereed: true when it was
+    // accepted and the tricks credited, false when it was refused and
+    // nothing changed.
+    bool Claim(int32_t seat);
     void SettleBidding();
     void AnnounceGameEnd();
     void LeaveForMenu(int32_t seat);

@@ -2,7 +2,8 @@
 // The one stream of what happens in a hand, as the engine plays it: dealt,
 // bidding opened, bid made, mulligan, contract settled, kitty taken, discard
 // opened, discarded, play and trick opened, card played, trick won, hand
-// scored, left for the menu, game over. Every listener hears the same
+// scored, left for the menu, game over; and a claim of the rest of the
+// hand, accepted or refused. Every listener hears the same
 // events in the same order: the card table draws and paces the hand from
 // them (through THANDPRESENTER), the simulator writes its trace and checks
 // every step from them, and whatever records or reviews a game listens to
@@ -53,6 +54,18 @@ public:
     }
     // The trick has been credited; its cards are still in the trick slots.
     virtual void TrickWon(const GAMESTATE& /*state*/, int32_t /*winner*/) {}
+    // The seat at its turn claimed the rest of the hand and the referee
+    // accepted: the tricks still to be played (the one in progress
+    // included) are credited to side, TricksPlayed is 10, and the cards
+    // nobody played stay where they were, in the hands and in the trick in
+    // progress, so that the claim can be read and checked. The score follows.
+    virtual void ClaimAccepted(const GAMESTATE& /*state*/, int32_t /*seat*/, int32_t /*side*/,
+                               int32_t /*tricks*/)
+    {
+    }
+    // The referee refused the seat's claim; nothing changed and the seat is
+    // asked for its card again.
+    virtual void ClaimRefused(const GAMESTATE& /*state*/, int32_t /*seat*/) {}
     virtual void HandScored(const GAMESTATE& /*state*/, const HandScore& /*score*/) {}
     // A seat left the hand for the menu at one of its decisions.
     virtual void LeftForMenu(const GAMESTATE& /*state*/, int32_t /*seat*/) {}

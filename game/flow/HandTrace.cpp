@@ -1,5 +1,7 @@
 #include "game/flow/HandTrace.h"
 
+#include "game/rules/TrickRules.h"
+
 namespace carrowby {
 
 namespace {
@@ -89,6 +91,35 @@ void THANDTRACE::Trick(int32_t number, const std::vector<std::pair<int32_t, int3
     for (size_t i = 0; i < plays.size(); ++i)
         Out << (i ? "," : "") << "{\"seat\":" << plays[i].first << ",\"card\":" << plays[i].second << '}';
     Out << "],\"winner\":" << winner << "}\n";
+}
+
+void THANDTRACE::Claim(const TableState& table, int32_t seat, int32_t side, int32_t tricks)
+{
+    const carrowby::Trick& trick = table.Trick;
+    Head("claim");
+    Out << ",\"seat\":" << seat << ",\"trick\":" << 11 - tricks << ",\"leader\":" << trick.Leader
+        << ",\"plays\":[";
+    bool first = true;
+    for (int32_t step = 0, s = trick.Leader; step < 4; ++step, s = NextSeat(s)) {
+        if (!IsCard(trick.Cards[s]))
+            continue;
+        Out << (first ? "" : ",") << "{\"seat\":" << s << ",\"card\":" << trick.Cards[s] << '}';
+        first = false;
+    }
+    Out << "],\"hands\":[";
+    for (int32_t s = 0; s < 4; ++s) {
+        const Hand& hand = table.Hands[s];
+        Out << (s ? ",[" : "[");
+        first = true;
+        for (const int32_t card : hand.Cards) {
+            if (!IsCard(card))
+                continue;
+            Out << (first ? "" : ",") << card;
+            first = false;
+        }
+        Out << ']';
+    }
+    Out << "],\"side\":" << side << ",\"tricks\":" << tricks << "}\n";
 }
 
 void THANDTRACE::Score(const TableState& table, const HandScore& score, int32_t doubleDummy)

@@ -31,6 +31,12 @@ public:
     void Discard(int32_t seat, const std::array<int32_t, KittySize>& cards);
     // plays: (seat, card) in playing order, the leader first.
     void Trick(int32_t number, const std::vector<std::pair<int32_t, int32_t>>& plays, int32_t winner);
+    // An accepted claim of the rest of the hand, in place of the trick lines
+    // still to come: the claiming seat, the number of the first trick it
+    // claimed, the trick in progress so far (its leader and the cards played
+    // to it), the cards each seat still holds, and the side credited with
+    // the tricks claimed. The table is as the claim found it.
+    void Claim(const TableState& table, int32_t seat, int32_t side, int32_t tricks);
     // doubleDummy: the declarer's side's tricks with best play from the
     // first lead, written when it is 0 or more.
     void Score(const TableState& table, const HandScore& score, int32_t doubleDummy = -1);

@@ -137,6 +137,27 @@ void THANDPRESENTER::TrickWon(const GAMESTATE& /*state*/, int32_t winner)
     Show->HideMessage();
 }
 
+// The score panel shows the claimed tricks during the pause; the cards of a
+// trick left unfinished fade away as a finished one does.
+void THANDPRESENTER::ClaimAccepted(const GAMESTATE& /*state*/, int32_t /*seat*/, int32_t /*side*/,
+                                   int32_t /*tricks*/)
+{
+    Show->ShowMessage("Claim accepted");
+    Show->DrawScorePanel();
+    Show->WaitOrClick(0.9);
+    Show->FadeOutRect(200, 160, 360, 325);
+    Show->HideMessage();
+}
+
+// A verdict weighs more than a refused card, so it stays a little longer
+// than "Cannot play this" before the prompt comes back.
+void THANDPRESENTER::ClaimRefused(const GAMESTATE& /*state*/, int32_t /*seat*/)
+{
+    Show->ShowMessage("Claim refused");
+    Show->WaitOrClick(0.6);
+    Show->HideMessage();
+}
+
 // A passed-out hand has no contract to announce: the score panel shows what
 // each side took during the closing pause.
 void THANDPRESENTER::HandScored(const GAMESTATE& /*state*/, const HandScore& score)

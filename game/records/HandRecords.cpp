@@ -536,6 +536,13 @@ void THANDRECORDER::TrickWon(const GAMESTATE& /*state*/, int32_t winner)
     TrickPlays.clear();
 }
 
+// The claim's line holds the trick in progress itself, from the table.
+void THANDRECORDER::ClaimAccepted(const GAMESTATE& state, int32_t seat, int32_t side, int32_t tricks)
+{
+    THANDTRACE(Lines, Game, HandNumber).Claim(state.Table, seat, side, tricks);
+    TrickPlays.clear();
+}
+
 void THANDRECORDER::HandScored(const GAMESTATE& state, const HandScore& score)
 {
     const TableState& table = state.Table;

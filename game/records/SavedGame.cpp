@@ -240,6 +240,13 @@ void TGAMEKEEPER::TrickWon(const GAMESTATE& state, int32_t winner)
     Keep(next);
 }
 
+// The score follows at once and is saved then: a claim is never a place to
+// continue from.
+void TGAMEKEEPER::ClaimAccepted(const GAMESTATE& state, int32_t seat, int32_t side, int32_t tricks)
+{
+    Recorder.ClaimAccepted(state, seat, side, tricks);
+}
+
 void TGAMEKEEPER::HandScored(const GAMESTATE& state, const HandScore& score)
 {
     Recorder.HandScored(state, score);

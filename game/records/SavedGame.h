@@ -86,6 +86,7 @@ public:
     void CardPlayed(const GAMESTATE& state, int32_t seat, int32_t slot, int32_t card,
                     const TableState& before) override;
     void TrickWon(const GAMESTATE& state, int32_t winner) override;
+    void ClaimAccepted(const GAMESTATE& state, int32_t seat, int32_t side, int32_t tricks) override;
     void HandScored(const GAMESTATE& state, const HandScore& score) override;
 
 private:

@@ -3,7 +3,9 @@
 // contract, misère, a pass, a mulligan), the cards it discards, the card it
 // plays, or, for the player, leaving the hand for the menu. A seat only says
 // what it wants; the game checks each decision against the rules and applies
-// it, so a seat can never change the table behind the rules' back.
+// it, so a seat can never change the table behind the rules' back. At its
+// turn in the play a seat may also claim the rest of the hand instead of
+// playing a card; the game has the claim refereed before it is accepted.
 
 #include <cstdint>
 #include <string>
@@ -37,10 +39,14 @@ struct DiscardDecision {
 struct CardDecision {
     int32_t Card = NoCard;
     bool LeftForMenu = false;
+    // Every trick still to be played for the seat's side (in misère, none of
+    // them for the declarer), in place of a card.
+    bool Claim = false;
     bool operator==(const CardDecision&) const = default;
 
-    static CardDecision Play(int32_t card) { return {card, false}; }
-    static CardDecision Leave() { return {NoCard, true}; }
+    static CardDecision Play(int32_t card) { return {card, false, false}; }
+    static CardDecision Leave() { return {NoCard, true, false}; }
+    static CardDecision ClaimRest() { return {NoCard, false, true}; }
 };
 
 // How a decision reads in an error message: "a pass", "7 Hearts", "misère"...

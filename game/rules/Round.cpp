@@ -250,4 +250,9 @@ int32_t FinishTrick(TableState& table)
     return winner;
 }
 
+int32_t ClaimedSide(const TableState& table, int32_t seat)
+{
+    return table.Misere ? 1 - SideOf(table.Declarer) : SideOf(seat);
+}
+
 } // namespace carrowby

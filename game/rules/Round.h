@@ -80,5 +80,9 @@ bool TrickComplete(const TableState& table);
 // Credits the trick to the winner's side and makes the winner the next
 // leader; returns the winner. The trick's cards stay until ResetTrick.
 int32_t FinishTrick(TableState& table);
+// The side that takes the tricks of an accepted claim of the rest of the
+// hand: the claiming seat's own, or in misère, where the declarer claims to
+// take none of them, the declarer's opponents.
+int32_t ClaimedSide(const TableState& table, int32_t seat);
 
 } // namespace carrowby

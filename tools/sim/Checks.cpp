@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "game/analysis/Claim.h"
 #include "game/analysis/Solver.h"
 #include "game/flow/HandTrace.h"
 #include "game/rules/Round.h"
@@ -290,6 +291,30 @@ void CheckedHand::TrickWon(const GAMESTATE& state, int32_t winner)
     TrickPlays.clear();
 }
 
+// The claim is checked by the plain rule of who takes claimed tricks, and
+// against the solver as the referee should have decided it.
+void CheckedHand::ClaimAccepted(const GAMESTATE& state, int32_t seat, int32_t side, int32_t tricks)
+{
+    const TableState& table = state.Table;
+    CheckCardsAccounted(table);
+    if (tricks != 10 - TricksDone || state.TricksPlayed != 10)
+        Broken("a claim of " + std::to_string(tricks) + " tricks after " + std::to_string(TricksDone));
+    const int32_t wanted = table.Misere ? 1 - (table.Declarer & 1) : seat & 1;
+    if (side != wanted || table.TricksWon[side] != TricksBefore[side] + tricks ||
+        table.TricksWon[1 - side] != TricksBefore[1 - side])
+        Broken("seat " + std::to_string(seat) + "'s claim was not credited to side " +
+               std::to_string(wanted) + " alone");
+    TableState before = table;
+    before.TricksWon = TricksBefore;
+    if (!ClaimHolds(before, seat))
+        Broken("seat " + std::to_string(seat) + "'s claim was accepted, but the other side can take a trick");
+    TricksBefore = table.TricksWon;
+    Claimed = tricks;
+    if (Trace)
+        Lines().Claim(table, seat, side, tricks);
+    TrickPlays.clear();
+}
+
 // The declarer's side's tricks with best play from the first lead; one
 // solver for the whole run, since its table may be kept across hands.
 int32_t CheckedHand::DeclarerSideTricks(const TableState& table) const
@@ -306,10 +331,12 @@ int32_t CheckedHand::DeclarerSideTricks(const TableState& table) const
 void CheckedHand::HandScored(const GAMESTATE& state, const HandScore& score)
 {
     const TableState& table = state.Table;
-    if (TricksDone != 10 || table.TricksWon[0] + table.TricksWon[1] != 10)
+    if (TricksDone + Claimed != 10 || table.TricksWon[0] + table.TricksWon[1] != 10)
         Broken("the tricks won sum to " + std::to_string(table.TricksWon[0] + table.TricksWon[1]));
+    // A claim leaves the cards nobody played in the hands.
     for (const Hand& hand : table.Hands)
-        if (std::any_of(hand.Cards.begin(), hand.Cards.end(), [](int32_t c) { return c != NoCard; }))
+        if (Claimed == 0 &&
+            std::any_of(hand.Cards.begin(), hand.Cards.end(), [](int32_t c) { return c != NoCard; }))
             Broken("a card is left in a hand after ten tricks");
     const PlainScores expected = PlainScore(table, Place.ScoreUs, Place.ScoreThem, Place.Limit);
     if (expected.Us != score.ScoreUs || expected.Them != score.ScoreThem)

@@ -52,6 +52,7 @@ public:
     void CardPlayed(const GAMESTATE& state, int32_t seat, int32_t slot, int32_t card,
                     const TableState& before) override;
     void TrickWon(const GAMESTATE& state, int32_t winner) override;
+    void ClaimAccepted(const GAMESTATE& state, int32_t seat, int32_t side, int32_t tricks) override;
     void HandScored(const GAMESTATE& state, const HandScore& score) override;
 
     // The hand was thrown in by a mulligan and has no score.
@@ -75,6 +76,8 @@ private:
     std::array<Hand, 4> DealtHands{};
     std::array<int32_t, 2> TricksBefore{};
     int32_t TricksDone = 0;
+    // The tricks an accepted claim credited, in place of the last trick lines.
+    int32_t Claimed = 0;
     bool Mulliganed = false;
     int32_t DoubleDummy = -1;
 };

@@ -17,6 +17,7 @@ namespace {
 
 using testing::CardCode;
 using testing::HandOf;
+using testing::RandomEnding;
 
 // A hand-made ending: four hands (empty for the seat that sits out), the
 // contract, the leader and the cards already in the trick as "seat:card".
@@ -184,42 +185,6 @@ TEST(Solver, HandMadeEndingsCountAndValueEveryCardAsWorkedOut)
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, expected);
     }
-}
-
-// A random ending: every seat that plays holds `tricks` cards, a random
-// number of them already played to the trick by random legal cards through
-// the rules, and the rest of the ten tricks already taken by either side.
-TableState RandomEnding(std::mt19937& random, int32_t tricks, int32_t trump, bool misere, bool underWay)
-{
-    std::array<int32_t, CardCount> pack;
-    for (int32_t card = 0; card < CardCount; ++card)
-        pack[card] = card;
-    std::shuffle(pack.begin(), pack.end(), random);
-    TableState table = testing::EmptyTable(trump);
-    table.Misere = misere;
-    table.Declarer = misere ? SeatPlayer : int32_t(random() % 4);
-    table.ContractTricks = misere ? 10 : 6 + int32_t(random() % 5);
-    int32_t next = 0;
-    for (int32_t seat = 0; seat < 4; ++seat)
-        if (TakesPart(seat, table))
-            for (int32_t k = 0; k < tricks; ++k)
-                table.Hands[seat].Cards[table.Hands[seat].Count++] = pack[next++];
-    do
-        table.Trick.Leader = int32_t(random() % 4);
-    while (!TakesPart(table.Trick.Leader, table));
-    ResetTrick(table);
-    const int32_t players = misere ? 3 : 4;
-    const int32_t played = underWay ? 1 + int32_t(random() % (players - 1)) : int32_t(random() % players);
-    for (int32_t k = 0; k < played; ++k) {
-        const int32_t seat = table.Trick.ToPlay;
-        const Hand legal = PlayableCards(seat, table, DisplayOrder{});
-        const int32_t card = legal.Cards[random() % legal.Count];
-        PlayCardToTrick(table, seat, FindCard(card, table.Hands[seat]));
-    }
-    const int32_t taken = 10 - tricks;
-    table.TricksWon[0] = int32_t(random() % (taken + 1));
-    table.TricksWon[1] = taken - table.TricksWon[0];
-    return table;
 }
 
 std::string Describe(const PlayPosition& position)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,154 @@ TEST_F(HandFlow, RefusedDecisionsNameTheSeatAndTheDecision)
         }
         for (const std::string& part : c.Says)
             EXPECT_NE(said.find(part), std::string::npos) << "\"" << said << "\" does not say " << part;
+    }
+}
+
+// ---- claims ----
+
+// Hears the events of a hand by name, in order.
+struct TEVENTNAMES : THANDEVENTS {
+    std::vector<std::string> Names;
+    void CardPlayed(const GAMESTATE&, int32_t, int32_t, int32_t, const TableState&) override
+    {
+        Names.push_back("card");
+    }
+    void TrickWon(const GAMESTATE&, int32_t) override { Names.push_back("trick"); }
+    void ClaimAccepted(const GAMESTATE&, int32_t, int32_t, int32_t) override { Names.push_back("claim"); }
+    void ClaimRefused(const GAMESTATE&, int32_t) override { Names.push_back("refused"); }
+    void HandScored(const GAMESTATE&, const HandScore&) override { Names.push_back("score"); }
+};
+
+// The player's bids of the claim cases.
+BidDecision NoTrumpsWhenOpen(const GAMESTATE& game, int32_t)
+{
+    if (game.Bids[0].Tricks == 0 && CanBidContract(game.Bids, NoSuit, 10))
+        return BidDecision::Contract(NoSuit, 10);
+    return BidDecision::Of(BidKind::Pass);
+}
+
+BidDecision MisereWhenOpen(const GAMESTATE& game, int32_t)
+{
+    if (!game.Bids[0].Misere && CanBidMisere(game.Bids, true))
+        return BidDecision::Of(BidKind::Misere);
+    return BidDecision::Of(BidKind::Pass);
+}
+
+// The player claims once, at the first turn in the given trick (from 0),
+// and plays the first playable card at every other turn; the game as it
+// stood at the claim and at the turn after it are kept.
+struct TCLAIMINGPLAYER {
+    int32_t AtTrick = 0;
+    bool Claimed = false;
+    std::vector<GAMESTATE> Seen;
+    CardDecision operator()(const GAMESTATE& game, int32_t seat, const Hand& playable)
+    {
+        if (Claimed && Seen.size() == 1)
+            Seen.push_back(game);
+        if (!Claimed && game.TricksPlayed == AtTrick) {
+            Claimed = true;
+            Seen.push_back(game);
+            return CardDecision::ClaimRest();
+        }
+        return FirstPlayable(game, seat, playable);
+    }
+};
+
+TEST_F(HandFlow, AnAcceptedClaimCreditsTheTricksLeftToTheClaimedSideAndScoresTheHand)
+{
+    struct TCASE {
+        const char* Name;
+        std::function<BidDecision(const GAMESTATE&, int32_t)> Bid;
+        int32_t AtTrick;
+        bool Misere;
+    };
+    const TCASE cases[] = {
+        {"the player's own contract, claimed at the first lead", NoTrumpsWhenOpen, 0, false},
+        {"the player's own contract, claimed half-way", NoTrumpsWhenOpen, 5, false},
+        {"the player defending, claimed at the last trick", PassAlways, 9, false},
+        {"misere: the declarer claims to take none, the defenders get them", MisereWhenOpen, 4, true},
+    };
+    for (const TCASE& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SeedProgramRandom(12345);
+        Make();
+        Seat(0).Bid = c.Bid;
+        for (int32_t seat = 1; seat < 4; ++seat)
+            Seat(seat).Bid = c.Misere ? PassAlways : nullptr;
+        Seat(0).Drop = DropFirstCards;
+        auto player = std::make_shared<TCLAIMINGPLAYER>();
+        player->AtTrick = c.AtTrick;
+        Seat(0).Card = [player](const GAMESTATE& g, int32_t s, const Hand& p) { return (*player)(g, s, p); };
+        std::vector<std::pair<TableState, int32_t>> asked;
+        Game->ClaimReferee = [&](const TableState& table, int32_t seat) {
+            asked.push_back({table, seat});
+            return true;
+        };
+        TEVENTNAMES events;
+        Game->Watcher = &events;
+        Game->ShuffleAndDeal();
+        PlayOneHand();
+        ASSERT_EQ(player->Seen.size(), 1u) << "no turn after the claim";
+        ASSERT_EQ(Game->Table.Misere, c.Misere);
+        const GAMESTATE& atClaim = player->Seen[0];
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].first, atClaim.Table) << "the referee sees the table as the claim found it";
+        EXPECT_EQ(asked[0].second, 0);
+        const int32_t side = c.Misere ? SideThem : SideUs;
+        const int32_t left = 10 - c.AtTrick;
+        EXPECT_EQ(Game->Table.TricksWon[side], atClaim.Table.TricksWon[side] + left);
+        EXPECT_EQ(Game->Table.TricksWon[1 - side], atClaim.Table.TricksWon[1 - side]);
+        EXPECT_EQ(Game->TricksPlayed, 10);
+        EXPECT_EQ(Game->Phase, PhaseDeal);
+        EXPECT_EQ(Game->Played, atClaim.Played) << "no card is played after the claim";
+        TableState scored = Game->Table;
+        const HandScore expected =
+            ScoreHand(scored, atClaim.ScoreUs, atClaim.ScoreThem, Game->Variations.NonBidderLimit);
+        EXPECT_EQ(Game->LastScore, expected);
+        EXPECT_EQ(Game->ScoreUs, expected.ScoreUs);
+        EXPECT_EQ(Game->ScoreThem, expected.ScoreThem);
+        if (c.Misere) {
+            EXPECT_EQ(Game->ScoreUs, atClaim.Table.TricksWon[SideUs] == 0 ? 250 : -250);
+        }
+        EXPECT_TRUE(Shown->Said("Claim accepted"));
+        ASSERT_GE(events.Names.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(events.Names.end() - 2, events.Names.end()),
+                  (std::vector<std::string>{"claim", "score"}));
+        Game->Watcher = nullptr;
+    }
+}
+
+TEST_F(HandFlow, ARefusedClaimChangesNothingAndThePlayGoesOn)
+{
+    for (const bool withReferee : {true, false}) {
+        SCOPED_TRACE(withReferee ? "the referee refuses" : "no referee");
+        SeedProgramRandom(12345);
+        Make();
+        Seat(0).Bid = NoTrumpsWhenOpen;
+        Seat(0).Drop = DropFirstCards;
+        auto player = std::make_shared<TCLAIMINGPLAYER>();
+        player->AtTrick = 3;
+        Seat(0).Card = [player](const GAMESTATE& g, int32_t s, const Hand& p) { return (*player)(g, s, p); };
+        int32_t asked = 0;
+        if (withReferee)
+            Game->ClaimReferee = [&](const TableState&, int32_t) {
+                ++asked;
+                return false;
+            };
+        TEVENTNAMES events;
+        Game->Watcher = &events;
+        Game->ShuffleAndDeal();
+        PlayOneHand();
+        ASSERT_EQ(player->Seen.size(), 2u);
+        EXPECT_EQ(player->Seen[1], player->Seen[0]) << "the player is asked again from the same state";
+        EXPECT_EQ(asked, withReferee ? 1 : 0);
+        EXPECT_TRUE(Shown->Said("Claim refused"));
+        EXPECT_FALSE(Shown->Said("Claim accepted"));
+        EXPECT_EQ(std::count(events.Names.begin(), events.Names.end(), "refused"), 1);
+        EXPECT_EQ(std::count(events.Names.begin(), events.Names.end(), "trick"), 10);
+        EXPECT_EQ(Game->Table.TricksWon[0] + Game->Table.TricksWon[1], 10);
+        EXPECT_EQ(Game->Played.size(), 40u);
+        Game->Watcher = nullptr;
     }
 }
 

@@ -11,9 +11,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/analysis/Claim.h"
 #include "game/flow/Engine.h"
 #include "game/flow/GameState.h"
 #include "lib/core/SafeFile.h"
+#include "lib/data/Json.h"
 
 namespace carrowby {
 namespace {
@@ -46,11 +48,35 @@ public:
     fs::path Path;
 };
 
+// The computer rules in seat 0, claiming the rest of the hand once a trick
+// at its first turn from the sixth trick on.
+class TCLAIMINGSEAT : public TCOMPUTERSEAT {
+public:
+    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
+                            TRANDOM& random) override
+    {
+        if (game.TricksPlayed >= 5 && game.TricksPlayed != LastClaim) {
+            LastClaim = game.TricksPlayed;
+            return CardDecision::ClaimRest();
+        }
+        return TCOMPUTERSEAT::DecideCard(game, seat, playable, random);
+    }
+
+private:
+    int32_t LastClaim = -1;
+};
+
 // One whole game by the computer rules in all four seats, recorded to sink;
 // the statistics as a live count over the engine's own state says them.
-TSTATISTICS PlayRecordedGame(uint64_t seed, TRECORDSINK& sink, int64_t gameNumber = 1)
+// With claims, seat 0 claims as TCLAIMINGSEAT does and the solver referees.
+TSTATISTICS PlayRecordedGame(uint64_t seed, TRECORDSINK& sink, int64_t gameNumber = 1, bool claims = false)
 {
-    TENGINE engine;
+    TSEATS seats;
+    if (claims)
+        seats[SeatPlayer] = std::make_unique<TCLAIMINGSEAT>();
+    TENGINE engine(std::move(seats));
+    if (claims)
+        engine.ClaimReferee = [](const TableState& table, int32_t seat) { return ClaimHolds(table, seat); };
     engine.Random = TRANDOM(seed);
     engine.NewGame();
     THANDRECORDER recorder(sink);
@@ -142,6 +168,75 @@ TEST(HandRecords, HandLinesCarryTheTraceSchema)
               0u);
     EXPECT_EQ(lines[1].rfind("{\"event\":\"bid\",\"game\":1,\"hand\":1,\"seat\":", 0), 0u);
     EXPECT_EQ(lines.back().rfind("{\"event\":\"score\",\"game\":1,\"hand\":1,\"tricks_won\":[", 0), 0u);
+}
+
+int32_t IntAt(const qz7::JsonValue& line, const char* key)
+{
+    int32_t value = -1;
+    const qz7::JsonValue* found = line.Find(key);
+    EXPECT_TRUE(found && found->AsInt(value)) << key;
+    return value;
+}
+
+// A claimed hand's record is whole and checkable: its trick lines, then the
+// claim with the trick under way and every card still held, then the
+// score; each of the forty cards in play appears once among them, and the
+// claimed tricks make up the ten.
+TEST(HandRecords, AClaimStandsInPlaceOfTheTricksLeftWithEveryCardAccountedFor)
+{
+    int32_t claims = 0;
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        TLISTSINK sink;
+        const TSTATISTICS live = PlayRecordedGame(seed, sink, 1, true);
+        const TRECORD record = ParseRecord(Joined(sink.Hands));
+        EXPECT_TRUE(record.Warnings.empty()) << record.Warnings.front();
+        EXPECT_EQ(record.Totals, live) << "seed " << seed;
+        for (const TRECORDEDHAND& hand : record.Hands) {
+            std::vector<qz7::JsonValue> lines(hand.Lines.size());
+            std::string error;
+            for (size_t i = 0; i < lines.size(); ++i)
+                ASSERT_TRUE(qz7::ParseJson(hand.Lines[i], lines[i], error)) << error;
+            const auto claim = std::find_if(lines.begin(), lines.end(), [](const qz7::JsonValue& l) {
+                return l.Find("event")->Text == "claim";
+            });
+            if (claim == lines.end())
+                continue;
+            ++claims;
+            SCOPED_TRACE(hand.Lines[claim - lines.begin()]);
+            ASSERT_EQ(claim + 1, lines.end() - 1) << "the score follows the claim";
+            std::array<int32_t, CardCount> seen{};
+            int32_t tricks = 0;
+            std::array<int32_t, 2> won{};
+            for (auto line = lines.begin(); line != claim; ++line) {
+                if (line->Find("event")->Text != "trick")
+                    continue;
+                ++tricks;
+                ++won[IntAt(*line, "winner") & 1];
+                for (const qz7::JsonValue& play : line->Find("plays")->Items)
+                    ++seen[IntAt(play, "card")];
+            }
+            EXPECT_EQ(IntAt(*claim, "seat"), SeatPlayer);
+            EXPECT_EQ(IntAt(*claim, "trick"), tricks + 1);
+            EXPECT_EQ(IntAt(*claim, "tricks"), 10 - tricks);
+            const qz7::JsonValue* plays = claim->Find("plays");
+            if (!plays->Items.empty()) {
+                EXPECT_EQ(IntAt(plays->Items.front(), "seat"), IntAt(*claim, "leader"));
+            }
+            for (const qz7::JsonValue& play : plays->Items)
+                ++seen[IntAt(play, "card")];
+            for (const qz7::JsonValue& held : claim->Find("hands")->Items)
+                for (const qz7::JsonValue& card : held.Items)
+                    ++seen[static_cast<size_t>(card.Number)];
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 40);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), 3) << "the discards or the kitty";
+            const int32_t side = IntAt(*claim, "side");
+            won[side] += 10 - tricks;
+            const qz7::JsonValue* scored = lines.back().Find("tricks_won");
+            EXPECT_EQ(scored->Items[0].Number, won[0]);
+            EXPECT_EQ(scored->Items[1].Number, won[1]);
+        }
+    }
+    EXPECT_GT(claims, 0) << "no claim held in these games";
 }
 
 TEST(HandRecords, ACutAtAnyByteLosesAtMostTheLastHand)

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "game/analysis/Claim.h"
 #include "game/flow/Engine.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
@@ -55,6 +57,10 @@ struct THOOKEDCHECK : THANDEVENTS {
         Check.CardPlayed(s, seat, slot, card, was.Table);
     }
     void TrickWon(const GAMESTATE& s, int32_t winner) override { Check.TrickWon(Seen(s, "trick"), winner); }
+    void ClaimAccepted(const GAMESTATE& s, int32_t seat, int32_t side, int32_t tricks) override
+    {
+        Check.ClaimAccepted(Seen(s, "claim", seat), seat, side, tricks);
+    }
     void HandScored(const GAMESTATE& s, const HandScore& score) override
     {
         HandScore changed = score;
@@ -64,16 +70,41 @@ struct THOOKEDCHECK : THANDEVENTS {
     }
 };
 
+using TREFEREE = std::function<bool(const TableState&, int32_t)>;
+
+// The computer rules in seat 0, claiming the rest of the hand at its first
+// turn of every trick from the sixth on.
+class TCLAIMINGSEAT : public TCOMPUTERSEAT {
+public:
+    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
+                            TRANDOM& random) override
+    {
+        if (game.TricksPlayed >= 5 && game.TricksPlayed != LastClaim) {
+            LastClaim = game.TricksPlayed;
+            return CardDecision::ClaimRest();
+        }
+        return TCOMPUTERSEAT::DecideCard(game, seat, playable, random);
+    }
+
+private:
+    int32_t LastClaim = -1;
+};
+
 // Plays hands from the seed until one ends (scored or thrown in) and returns
-// what the checker said, empty when it found nothing.
-std::string Verdict(uint64_t seed, const TBREAK& breakIt)
+// what the checker said, empty when it found nothing. With a referee, seat
+// 0 claims as TCLAIMINGSEAT does.
+std::string Verdict(uint64_t seed, const TBREAK& breakIt, const TREFEREE& referee = nullptr)
 {
     HandPlace place;
     place.Game = 1;
     place.Hand = 1;
     THOOKEDCHECK hook(place);
     hook.Break = breakIt;
-    TENGINE engine;
+    TSEATS seats;
+    if (referee)
+        seats[SeatPlayer] = std::make_unique<TCLAIMINGSEAT>();
+    TENGINE engine(std::move(seats));
+    engine.ClaimReferee = referee;
     engine.Random.Seed(seed);
     engine.NewGame();
     engine.Watcher = &hook;
@@ -89,8 +120,11 @@ std::string Verdict(uint64_t seed, const TBREAK& breakIt)
 
 TEST(SimulatorChecks, ASoundHandPasses)
 {
-    for (uint64_t seed = 1; seed <= 20; ++seed)
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
         EXPECT_EQ(Verdict(seed, nullptr), "") << "seed " << seed;
+        EXPECT_EQ(Verdict(seed, nullptr, [](const TableState& t, int32_t s) { return ClaimHolds(t, s); }), "")
+            << "seed " << seed << " with claims";
+    }
 }
 
 TEST(SimulatorChecks, EachBrokenStepIsCaughtAndNamed)
@@ -99,7 +133,11 @@ TEST(SimulatorChecks, EachBrokenStepIsCaughtAndNamed)
         const char* Name;
         TBREAK Break;
         const char* Says;
+        // Set: seat 0 claims, refereed by it.
+        TREFEREE Referee = nullptr;
     };
+    const TREFEREE solver = [](const TableState& t, int32_t s) { return ClaimHolds(t, s); };
+    const TREFEREE anything = [](const TableState&, int32_t) { return true; };
     const auto at = [](const char* when, std::function<void(GAMESTATE&, int32_t)> change) -> TBREAK {
         return [when = std::string(when), change](GAMESTATE& s, const char* event, int32_t seat) {
             if (when == event)
@@ -153,13 +191,18 @@ TEST(SimulatorChecks, EachBrokenStepIsCaughtAndNamed)
          "winner's side alone"},
         {"a wrong score", at("score", [](GAMESTATE& s, int32_t) { s.ScoreUs += 10; }),
          "where the scoring rules give"},
+        {"claimed tricks credited to the other side",
+         at("claim", [](GAMESTATE& s, int32_t) { std::swap(s.Table.TricksWon[0], s.Table.TricksWon[1]); }),
+         "claim was not credited to side 0 alone", solver},
+        {"a claim accepted that the other side could beat", nullptr, "but the other side can take a trick",
+         anything},
     };
     for (const TBROKEN& c : cases) {
         SCOPED_TRACE(c.Name);
         std::string said;
         // A row that needs a contract or a bid finds one within a few seeds.
         for (uint64_t seed = 1; seed <= 30 && said.empty(); ++seed)
-            said = Verdict(seed, c.Break);
+            said = Verdict(seed, c.Break, c.Referee);
         EXPECT_NE(said.find(c.Says), std::string::npos) << "\"" << said << "\"";
         EXPECT_NE(said.find("(game 1, hand 1)"), std::string::npos) << said;
     }
