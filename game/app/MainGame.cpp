@@ -12,6 +12,7 @@
 #include "game/table/TableLayout.h"
 #include "lib/font/Font.h"
 #include "lib/gui/Gui.h"
+#include "lib/gui/GuiBox.h"
 #include "lib/platform/Mouse.h"
 #include "lib/platform/WinShell.h"
 
@@ -33,6 +34,10 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
     Gui = qz7::NewGui();
     Gui->SetStyle(&GameStyle);
     Gui->SetFont(Graphics->FontMedium.get());
+    // The quit confirmation and the notices are drawn on the table in the
+    // game's stone, where the keys can answer them as well as the mouse.
+    qz7::UseGuiBoxes({&GameStyle, Graphics->FontMedium.get(), qz7::TiledPaint(*Graphics->StoneTexture, 0, 0),
+                      qz7::CustomPaint(qz7::DoubleBevel, 0x02FFFFFF, 0x02000000)});
     Seats[SeatPlayer] = std::make_unique<THUMANSEAT>(*Graphics);
     for (int32_t seat = 1; seat < 4; ++seat)
         Seats[seat] = std::make_unique<TTURNSEAT>(std::move(Seats[seat]), *Graphics);
@@ -66,6 +71,7 @@ TMAINGAME::~TMAINGAME()
 {
     ReadingKeyHandler = nullptr;
     SetSpeech(nullptr);
+    qz7::UseNativeBoxes();
     Gui.reset();
     UnloadGameSounds();
     Show.reset();

@@ -5,6 +5,7 @@
 
 #include "game/settings/Maker.h"
 #include "game/table/Fireworks.h"
+#include "game/table/KeyFocus.h"
 #include "game/table/Waiting.h"
 #include "lib/font/Font.h"
 #include "lib/gui/Gui.h"
@@ -167,6 +168,8 @@ void DrawCredits(TGRAPHICS& graphics)
 
 const char* const ReturnCaption = "Return to Menu";
 constexpr TableRect ReturnButton = {260, 440, 380, 470};
+// The button among the controls the keys visit; it has no zone of its own.
+constexpr int32_t ControlReturn = 0;
 
 // The button of the credits screen, freed with the screen however it ends.
 struct TBUTTONRELEASE {
@@ -233,6 +236,13 @@ void CreditsScreen(TGRAPHICS& graphics, qz7::TGUI& gui)
     DrawCredits(graphics);
     std::unique_ptr<qz7::TGUI_BUTTON, TBUTTONRELEASE> button(qz7::NewButton(
         gui, ReturnButton.X1, ReturnButton.Y1, ReturnButton.X2, ReturnButton.Y2, ReturnCaption));
+    // Tab and the arrows move a focus between the link and the button, and
+    // Enter or Space press the one it shows; any other key leaves, as before.
+    TKEYFOCUS focus(graphics);
+    const auto linkWidth = static_cast<int32_t>(8 * MakerWebAddress.size());
+    focus.Add(ZoneMakerLink, {LinkX, LinkY, LinkX + linkWidth, LinkY + 16});
+    focus.Add(ControlReturn, ReturnButton);
+    focus.Start(ControlReturn);
     for (;;) {
         button->MouseEvent(qz7::MouseX(), qz7::MouseY(), qz7::MouseButtons());
         button->Update();
@@ -241,8 +251,17 @@ void CreditsScreen(TGRAPHICS& graphics, qz7::TGUI& gui)
             qz7::OpenWebAddress(MakerWebAddress);
             // The press leaves the screen as a key would.
             qz7::PushKey(' ');
+            break;
         }
-        if (qz7::KeyPressed() || button->TakeEvent(qz7::evReleased))
+        if (qz7::KeyPressed()) {
+            const int32_t key = qz7::ReadKey();
+            if (focus.Move(key))
+                continue;
+            if (focus.Pressed(key) == ZoneMakerLink)
+                qz7::OpenWebAddress(MakerWebAddress);
+            break;
+        }
+        if (button->TakeEvent(qz7::evReleased))
             break;
     }
     button.reset();

@@ -6,6 +6,7 @@
 
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
+#include "game/table/KeyFocus.h"
 #include "game/table/PlayerNotices.h"
 #include "game/table/Waiting.h"
 #include "lib/gui/Gui.h"
@@ -30,6 +31,10 @@ constexpr int32_t ZoneStopAt490 = 53;
 constexpr int32_t ZoneWinAt500 = 54;
 constexpr int32_t ZoneMisereOn = 55;
 constexpr int32_t ZoneMisereOff = 56;
+// The "Continue" button among the controls the keys visit; it is a GUI
+// button, with no zone of its own.
+constexpr int32_t ControlContinue = 0;
+constexpr TableRect ContinueRect = {260, 400, 380, 440};
 
 // The three lines below a panel's title start at these heights.
 constexpr std::array<int32_t, 3> LineOffsets = {23, 40, 57};
@@ -83,11 +88,28 @@ void DrawPanels(TGRAPHICS& graphics)
 }
 
 // The marker of option `line` (0..2) of a panel.
-void DrawMarker(TGRAPHICS& graphics, const TRULEPANEL& panel, int32_t line, bool selected, int32_t zone)
+TableRect MarkerRect(const TRULEPANEL& panel, int32_t line)
 {
     const int32_t x = panel.Rect.X2 - panel.LabelInset - 20;
     const int32_t y = panel.Rect.Y1 + LineOffsets[static_cast<size_t>(line)];
-    graphics.TextField(x, y, x + 15, y + 14, selected ? "*" : " ", Yellow, zone);
+    return {x, y, x + 15, y + 14};
+}
+
+void DrawMarker(TGRAPHICS& graphics, const TRULEPANEL& panel, int32_t line, bool selected, int32_t zone)
+{
+    const TableRect r = MarkerRect(panel, line);
+    graphics.TextField(r.X1, r.Y1, r.X2, r.Y2, selected ? "*" : " ", Yellow, zone);
+}
+
+// The markers in their order on the screen, then "Continue".
+void AddControls(TKEYFOCUS& focus)
+{
+    const std::array<std::pair<int32_t, int32_t>, 7> markers = {
+        {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}}};
+    int32_t zone = ZoneMulliganOn;
+    for (const auto& [panel, line] : markers)
+        focus.Add(zone++, MarkerRect(RulePanels[static_cast<size_t>(panel)], line));
+    focus.Add(ControlContinue, ContinueRect);
 }
 
 void DrawMarkers(TGRAPHICS& graphics)
@@ -152,6 +174,11 @@ void VariationsScreen(TGRAPHICS& graphics, qz7::TGUI& gui)
     // The button lives on a panel of its own, freed with it when the screen ends.
     qz7::TGUI* panel = qz7::NewGui(gui);
     qz7::TGUI_BUTTON* button = qz7::NewButton(*panel, 260, 400, 380, 440, "Continue");
+    // Tab and the arrows move a focus over the markers and the button, and
+    // Enter or Space press what it shows; any other key leaves, as before.
+    TKEYFOCUS focus(graphics);
+    AddControls(focus);
+    focus.Start(ControlContinue);
     bool leave = false;
     while (!leave) {
         DrawMarkers(graphics);
@@ -169,9 +196,18 @@ void VariationsScreen(TGRAPHICS& graphics, qz7::TGUI& gui)
             key = qz7::KeyPressed();
         } while (!clicked && !key && !down);
         if (key) {
+            const int32_t code = qz7::ReadKey();
+            if (focus.Move(code))
+                continue;
+            const int32_t control = focus.Pressed(code);
+            if (control != NoControl && control != ControlContinue) {
+                TakePress(control);
+                continue;
+            }
             qz7::FlushKeys();
             leave = true;
         } else {
+            focus.Hide();
             TakePress(pressed);
             leave = clicked;
         }

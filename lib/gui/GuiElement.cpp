@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/font/Font.h"
+#include "lib/platform/Keyboard.h"
 #include "lib/platform/Video.h"
 
 namespace qz7 {
@@ -12,6 +13,18 @@ namespace {
 TIMAGE* CurrentVideo()
 {
     return VideoExists() ? &GetVideo() : nullptr;
+}
+
+constexpr int32_t KeyTab = 9;
+constexpr int32_t KeyEnter = 13;
+constexpr int32_t KeySpace = 32;
+
+void CollectFocusable(TGUI_ELEMENT& element, std::vector<TGUI_ELEMENT*>& found)
+{
+    if (element.HasState(esFocusable))
+        found.push_back(&element);
+    for (int32_t i = 1; i <= element.ChildCount(); ++i)
+        CollectFocusable(*element.Child(i), found);
 }
 
 } // namespace
@@ -197,6 +210,62 @@ void TGUI_ELEMENT::SetFocused(bool on)
     }
 }
 
+// ---- focus by keys ----
+
+bool TGUI_ELEMENT::KeyFocusShown() const
+{
+    const TGUI_ELEMENT* e = this;
+    while (e->Parent)
+        e = e->Parent;
+    return e->HasState(esKeyFocusShown);
+}
+
+// The outline is drawn as part of the focused element, so whichever element
+// has the focus is painted again when the outline comes or goes.
+void TGUI_ELEMENT::ShowKeyFocus(bool on)
+{
+    TGUI_ELEMENT& root = Root();
+    if (root.HasState(esKeyFocusShown) == on)
+        return;
+    root.SetState(esKeyFocusShown, on);
+    if (TGUI_ELEMENT* focused = root.FocusedElement())
+        focused->MarkForRepaint();
+}
+
+bool TGUI_ELEMENT::MoveFocus(bool forward)
+{
+    std::vector<TGUI_ELEMENT*> focusable;
+    CollectFocusable(*this, focusable);
+    if (focusable.empty())
+        return false;
+    const auto n = static_cast<int64_t>(focusable.size());
+    const auto at = std::find(focusable.begin(), focusable.end(), FocusedElement()) - focusable.begin();
+    int64_t next = forward ? 0 : n - 1;
+    if (at < n)
+        next = forward ? (at + 1) % n : (at + n - 1) % n;
+    ShowKeyFocus(true);
+    TGUI_ELEMENT* target = focusable[static_cast<size_t>(next)];
+    target->SetFocused(true);
+    target->MarkForRepaint();
+    return true;
+}
+
+bool TGUI_ELEMENT::FocusKey(int32_t key)
+{
+    if (key == KeyTab || key == KeyDown || key == KeyRight)
+        return MoveFocus(true);
+    if (key == KeyUp || key == KeyLeft)
+        return MoveFocus(false);
+    if (key != KeyEnter && key != KeySpace)
+        return false;
+    TGUI_ELEMENT* focused = FocusedElement();
+    if (!focused || !KeyFocusShown() || !focused->Activate())
+        return false;
+    // Enter goes on to the focused element, which latches its Enter event as
+    // it always has; Space is used up.
+    return key == KeySpace;
+}
+
 // ---- virtual slots ----
 
 void TGUI_ELEMENT::Paint()
@@ -231,6 +300,8 @@ void TGUI_ELEMENT::Update()
             const TGUIRECT r = ScreenRect();
             TCLIPGUARD clip(*canvas, r.X1, r.Y1, r.X2, r.Y2);
             Paint();
+            if (HasState(esFocused) && KeyFocusShown())
+                PaintKeyFocus(r, *canvas);
         } else {
             Paint();
         }
@@ -260,6 +331,8 @@ void TGUI_ELEMENT::MouseEvent(int32_t x, int32_t y, int32_t buttons)
             RepaintOn(roHover);
         }
         if (HasState(esPressed) != left) {
+            if (left)
+                ShowKeyFocus(false);
             SetEvent(left ? evPressed : evReleased, true);
             SetState(esPressed, left);
             SetFocused(true);

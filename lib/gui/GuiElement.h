@@ -32,6 +32,10 @@ inline constexpr uint32_t esHoverSensitive = 0x02000000;
 inline constexpr uint32_t esFocusable = 0x04000000;
 inline constexpr uint32_t esOwnsCanvas = 0x08000000;
 inline constexpr uint32_t esNeedsRepaint = 0x10000000;
+// Held by the root of a tree: the keyboard has moved the focus, so the
+// focused element shows an outline. A press of the mouse hides it again,
+// so that a player who only clicks never sees one.
+inline constexpr uint32_t esKeyFocusShown = 0x00010000;
 
 // ElementEvents bits, latched until taken.
 inline constexpr uint32_t evPressed = 0x01;  // the left button went down over the element
@@ -66,6 +70,9 @@ public:
     // Canvas coordinates; buttons as the mouse reports them (1 left, 2 right, 4 middle).
     virtual void MouseEvent(int32_t x, int32_t y, int32_t buttons);
     virtual void SetStyle(const GuiStyle* style);
+    // The keyboard presses the focused element (Enter or Space while its
+    // outline shows): true when that does something, as a button's click.
+    virtual bool Activate() { return false; }
 
     // ---- tree ----
     int32_t ChildCount() const { return static_cast<int32_t>(Children.size()); }
@@ -125,6 +132,26 @@ public:
     // This element when focused, else the first focused descendant, depth-first.
     TGUI_ELEMENT* FocusedElement();
     void SetFocused(bool on);
+
+    // ---- focus by keys ----
+    // Moves the focus to the next (or the previous) focusable element of this
+    // subtree in tree order, wrapping round, and shows it; the first move
+    // from none goes to the first (or the last). False when the subtree
+    // holds no focusable element.
+    bool MoveFocus(bool forward);
+    // The keys that move and press the focus within this subtree: Tab, Down
+    // and Right the next element, Up and Left the one before, Enter or Space
+    // presses the focused one while its outline shows (Activate). True when
+    // the key is used up; Enter, having pressed, is not, so that it goes on
+    // to KeyPress and latches the Enter event as every Enter does. A program
+    // that moves the focus by keys offers each key here first:
+    //     if (!root.FocusKey(key)) root.KeyPress(key);
+    // KeyPress alone keeps the keys as they always were (Tab and the arrows
+    // do nothing in an edit box).
+    bool FocusKey(int32_t key);
+    // Whether the tree's focused element shows its outline.
+    bool KeyFocusShown() const;
+    void ShowKeyFocus(bool on);
 
     // ---- fields ----
     TGUIRECT Bounds;

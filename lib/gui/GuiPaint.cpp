@@ -48,6 +48,15 @@ void PaintFrame(const PaintRecord& record, const TGUIRECT& r, TIMAGE& canvas)
     }
 }
 
+void PaintKeyFocus(const TGUIRECT& r, TIMAGE& canvas)
+{
+    constexpr ColorValue black = 0x02000000;
+    constexpr ColorValue gold = 0x02DDAA33;
+    canvas.Rectangle(r.X1, r.Y1, r.X2, r.Y2, black);
+    canvas.Rectangle(r.X1 + 1, r.Y1 + 1, r.X2 - 1, r.Y2 - 1, gold);
+    canvas.Rectangle(r.X1 + 2, r.Y1 + 2, r.X2 - 2, r.Y2 - 2, gold);
+}
+
 void TranslucentFill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, TIMAGE& canvas, uint32_t a, uint32_t,
                      uint32_t d)
 {

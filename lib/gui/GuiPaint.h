@@ -79,6 +79,9 @@ inline constexpr PaintRecord CustomPaint(TGUIPAINTER painter, uint32_t a, uint32
 void PaintArea(const PaintRecord& record, const TGUIRECT& r, TIMAGE& canvas);
 // Draws the rectangle's frame as the record says.
 void PaintFrame(const PaintRecord& record, const TGUIRECT& r, TIMAGE& canvas);
+// The keyboard's focus on an element: three pixels inside its edge, black
+// outside and gold within, which read on light and dark faces alike.
+void PaintKeyFocus(const TGUIRECT& r, TIMAGE& canvas);
 
 // ---- the painters ----
 // Colour a laid over the area with the weight d & 0xFF.

@@ -155,6 +155,12 @@ void TGUI_BUTTON::SetStyle(const GuiStyle* style)
     FramePressed = (*Style)[gsSunkenFrame];
 }
 
+bool TGUI_BUTTON::Activate()
+{
+    SetEvent(evReleased, true);
+    return true;
+}
+
 void TGUI_BUTTON::SetPressedRecords(const PaintRecord& face, const PaintRecord& frame)
 {
     FacePressed = face;

@@ -60,6 +60,9 @@ public:
 
     void Paint() override;
     void SetStyle(const GuiStyle* style) override;
+    // A press by the keyboard is a click: the released event, as the mouse
+    // gives it.
+    bool Activate() override;
 
     // Marks for repainting when the button is pressed (the records show now).
     void SetPressedRecords(const PaintRecord& face, const PaintRecord& frame);

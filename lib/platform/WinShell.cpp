@@ -30,6 +30,7 @@ TSHELLHOOK OnAppActivated = nullptr;
 TSHELLHOOK OnErrorReport = nullptr;
 TUSERMESSAGEHOOK OnUserMessage = nullptr;
 TMESSAGEBOXHANDLER MessageBoxHandler = nullptr;
+TFRAMEBOXHANDLER FrameBoxHandler = nullptr;
 
 void (*RepaintFromFrame)() = nullptr;
 void (*RestartVideoForDisplayChange)() = nullptr;
@@ -683,6 +684,8 @@ bool MessageBox(const std::string& caption, const std::string& text, bool okCanc
     if (MessageBoxHandler)
         return MessageBoxHandler(caption, text, okCancel);
     bool ok = true;
+    if (Window && !HeadlessDisplay() && FrameBoxHandler && FrameBoxHandler(caption, text, okCancel, ok))
+        return ok;
     if (!ShowSdlBox(caption, text, okCancel, ok)) {
         std::cerr << caption << "\n" << text << std::endl;
         return true;

@@ -103,4 +103,13 @@ void StopWindowShellUnit();
 using TMESSAGEBOXHANDLER = bool (*)(const std::string& caption, const std::string& text, bool okCancel);
 extern TMESSAGEBOXHANDLER MessageBoxHandler;
 
+// Where the boxes go while the program's frame is on a real display, before
+// the window system's own: a box drawn in the frame (the GUI's, which the
+// keys can answer). It returns false when it cannot show one (no video
+// open), and the window system's box is shown instead; the answer is in ok.
+// The test handler above goes before it. Null by default.
+using TFRAMEBOXHANDLER = bool (*)(const std::string& caption, const std::string& text, bool okCancel,
+                                  bool& ok);
+extern TFRAMEBOXHANDLER FrameBoxHandler;
+
 } // namespace qz7

@@ -263,6 +263,20 @@ TEST_F(CreditsTest, TheScreenEndsOnTheButtonTheLinkOrAKey)
          {{0.5, 199, 146, true}, {0.6, 199, 146, false}, {1.0, 600, 10, false, 'q'}},
          1.0,
          false},
+        // Tab and the arrows move the focus without leaving; Enter or Space
+        // press what it shows.
+        {"Tab to the button, Enter", {{0.5, 600, 10, false, 9}, {0.7, 600, 10, false, 13}}, 0.7, false},
+        {"up to the link, Space",
+         {{0.5, 600, 10, false, qz7::KeyUp}, {0.6, 600, 10, false, qz7::KeyUp}, {0.8, 600, 10, false, ' '}},
+         0.8,
+         true},
+        {"Tab to the link, back to the button, Space",
+         {{0.5, 600, 10, false, 9},
+          {0.6, 600, 10, false, 9},
+          {0.7, 600, 10, false, qz7::KeyDown},
+          {0.9, 600, 10, false, ' '}},
+         0.9,
+         false},
     };
     qz7::TGUI& gui = MakeGui();
     for (const auto& c : cases) {

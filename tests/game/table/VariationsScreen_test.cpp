@@ -192,7 +192,7 @@ TEST_F(VariationsTest, AnyKeyLeaves)
 {
     const std::vector<std::pair<const char*, int32_t>> keys = {
         {"a letter", 'q'}, {"escape", 27},         {"enter", 13},
-        {"space", ' '},    {"F5", qz7::KeyF1 + 4}, {"cursor down", qz7::KeyDown}};
+        {"space", ' '},    {"F5", qz7::KeyF1 + 4}, {"page down", qz7::KeyPageDown}};
     for (const auto& [name, key] : keys) {
         SCOPED_TRACE(name);
         std::filesystem::remove(SettingsFile("variants.txt"));
@@ -206,6 +206,46 @@ TEST_F(VariationsTest, AnyKeyLeaves)
         });
         EXPECT_FALSE(qz7::KeyPressed());
         EXPECT_EQ(ReadText(SettingsFile("variants.txt")), "true\n460\ntrue\n");
+    }
+}
+
+// Tab and the arrows move a lit outline over the markers and "Continue"
+// without leaving; Space or Enter then sets the marker (or leaves from
+// "Continue"); any other key still leaves.
+TEST_F(VariationsTest, TheKeysMoveAFocusOverTheMarkersAndPressThem)
+{
+    const struct {
+        const char* Name;
+        std::vector<int32_t> Keys;
+        std::string After;
+    } cases[] = {
+        {"the first key shows the focus on Continue, Enter leaves", {qz7::KeyDown, 13}, "true\n460\ntrue\n"},
+        {"up from Continue is misere off", {qz7::KeyUp, qz7::KeyUp, ' ', 27}, "true\n460\nfalse\n"},
+        {"Tab goes round to the first marker", {9, 9, 9, ' ', 'q'}, "false\n460\ntrue\n"},
+        {"down the first panel's markers into the second",
+         {9, 9, qz7::KeyDown, qz7::KeyDown, qz7::KeyDown, 13, 27},
+         "true\n490\ntrue\n"},
+        {"left from a misere marker to the limit",
+         {qz7::KeyUp, qz7::KeyUp, qz7::KeyUp, qz7::KeyUp, ' ', 27},
+         "true\n500\ntrue\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteVariants("true\n460\ntrue\n");
+        LoadSettings();
+        std::vector<TSTEP> steps;
+        for (size_t i = 0; i < c.Keys.size(); ++i)
+            Key(steps, 0.1 + 0.1 * static_cast<double>(i), c.Keys[i]);
+        qz7::TIMAGE gold(1, 1);
+        gold.PutPixel(0, 0, Gold);
+        bool outlined = false;
+        RunScreen(steps, [&](double t) {
+            // The outline stands round "Continue" after the first key.
+            if (t > 0.15 && t < 0.19)
+                outlined = outlined || At(258, 420) == PixelOf(gold, 0, 0);
+        });
+        EXPECT_TRUE(outlined);
+        EXPECT_EQ(ReadText(SettingsFile("variants.txt")), c.After);
     }
 }
 

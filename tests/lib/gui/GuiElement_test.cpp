@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "lib/font/Font.h"
+#include "lib/gui/Gui.h"
+#include "lib/platform/Keyboard.h"
 #include "tests/lib/gui/GuiTestSupport.h"
 
 namespace qz7::test {
@@ -494,6 +496,147 @@ TEST(GuiCanvas, ASurfacePaintsItsBackgroundThenItsFrame)
     EXPECT_EQ(RgbAt(canvas, 15, 12), 0xFF0000u); // x2 and y2 are painted
     EXPECT_EQ(RgbAt(canvas, 6, 6), 0x0000FFu);
     EXPECT_EQ(RgbAt(canvas, 16, 12), 0u);
+}
+
+// ---- the focus moved and pressed by keys ----
+
+// A root over a 200 x 60 picture holding, in tree order: button A, a label
+// (not focusable), edit box E and a panel of its own with button B.
+class KeyFocusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Canvas.Clear(0x02204020);
+        Root = NewGui(&Canvas);
+        A = NewButton(*Root, 10, 10, 50, 30, "A");
+        NewLabel(*Root, 55, 10, 60, 30, "-");
+        E = NewEditBox(*Root, 60, 10, 100, 30, "");
+        Panel = NewGui(*Root, &Canvas);
+        B = NewButton(*Panel, 110, 10, 150, 30, "B");
+        Root->Update();
+    }
+    void Keys(const std::vector<int32_t>& keys)
+    {
+        for (int32_t key : keys)
+            if (!Root->FocusKey(key))
+                Root->KeyPress(key);
+    }
+    // The outline's two colours at an element's top-left corner.
+    bool Outlined(TGUI_ELEMENT* e)
+    {
+        const TGUIRECT r = e->ScreenRect();
+        return RgbAt(Canvas, r.X1, r.Y1) == 0 && RgbAt(Canvas, r.X1 + 1, r.Y1 + 1) == 0xDDAA33 &&
+               RgbAt(Canvas, r.X1 + 2, r.Y1 + 2) == 0xDDAA33;
+    }
+
+    TIMAGE Canvas{200, 60};
+    std::unique_ptr<TGUI> Root;
+    TGUI_BUTTON* A = nullptr;
+    TGUI_EDITBOX* E = nullptr;
+    TGUI* Panel = nullptr;
+    TGUI_BUTTON* B = nullptr;
+};
+
+TEST_F(KeyFocusTest, ArrowsAndTabWalkTheFocusableElementsInTreeOrderRoundAndRound)
+{
+    const struct {
+        const char* Name;
+        std::vector<int32_t> Keys;
+        const char* Focused; // "A", "E" or "B"
+    } cases[] = {
+        {"Tab from none", {9}, "A"},
+        {"Down from none", {KeyDown}, "A"},
+        {"Up from none", {KeyUp}, "B"},
+        {"Left from none", {KeyLeft}, "B"},
+        {"Tab skips the label", {9, 9}, "E"},
+        {"into the inner panel", {9, KeyRight, KeyDown}, "B"},
+        {"round again", {9, 9, 9, 9}, "A"},
+        {"back round", {9, KeyUp}, "B"},
+        {"there and back", {9, 9, KeyLeft}, "A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        Keys(c.Keys);
+        const std::string name = Root->FocusedElement() == A   ? "A"
+                                 : Root->FocusedElement() == E ? "E"
+                                 : Root->FocusedElement() == B ? "B"
+                                                               : "none";
+        EXPECT_EQ(name, c.Focused);
+        EXPECT_TRUE(Root->KeyFocusShown());
+    }
+}
+
+TEST_F(KeyFocusTest, AnInnerPanelMovesTheFocusOnlyAmongItsOwnElements)
+{
+    NewButton(*Panel, 160, 10, 190, 30, "C");
+    Panel->FocusKey(9);
+    EXPECT_EQ(Root->FocusedElement(), B);
+    Panel->FocusKey(9);
+    Panel->FocusKey(9);
+    EXPECT_EQ(Root->FocusedElement(), B);
+    TGUI empty(&Canvas);
+    EXPECT_FALSE(empty.MoveFocus(true));
+    EXPECT_FALSE(empty.KeyFocusShown());
+}
+
+TEST_F(KeyFocusTest, EnterOrSpacePressesAButtonOnlyOnceItsOutlineShows)
+{
+    // Focused by the mouse, the button keeps the old keys: Space does nothing
+    // and Enter latches the Enter event alone.
+    Root->MouseEvent(20, 20, 1);
+    Root->MouseEvent(20, 20, 0);
+    ASSERT_TRUE(A->TakeEvent(evReleased));
+    Keys({' ', 13});
+    EXPECT_FALSE(A->HasEvent(evReleased));
+    EXPECT_TRUE(A->TakeEvent(evEnter));
+
+    Keys({9, 9, 9}); // round to A by keys
+    ASSERT_EQ(Root->FocusedElement(), A);
+    Keys({' '});
+    EXPECT_TRUE(A->TakeEvent(evReleased));
+    Keys({13});
+    EXPECT_TRUE(A->HasEvent(evReleased | evEnter));
+    // KeyPress alone is the old rule: Tab does not move the focus.
+    Root->KeyPress(9);
+    EXPECT_EQ(Root->FocusedElement(), A);
+
+    // Space in an edit box is a character, and Enter there is its own event.
+    Keys({9, ' ', 'x', 13});
+    EXPECT_EQ(E->GetCaption(), " x");
+    EXPECT_TRUE(E->TakeEvent(evEnter));
+    EXPECT_FALSE(E->HasEvent(evReleased));
+}
+
+TEST_F(KeyFocusTest, TheOutlineComesWithTheKeysAndGoesWithAPressOfTheMouse)
+{
+    TIMAGE before(200, 60);
+    Canvas.Draw(before, 0, 0);
+    // The mouse alone never draws it.
+    Root->MouseEvent(20, 20, 1);
+    Root->MouseEvent(20, 20, 0);
+    Root->MouseEvent(0, 0, 0);
+    Root->Update();
+    EXPECT_FALSE(Outlined(A));
+
+    Keys({9});
+    EXPECT_EQ(Root->FocusedElement(), E);
+    Root->Update();
+    EXPECT_TRUE(Outlined(E));
+    EXPECT_FALSE(Outlined(A));
+    Keys({9});
+    Root->Update();
+    EXPECT_TRUE(Outlined(B));
+    EXPECT_FALSE(Outlined(E));
+
+    Root->MouseEvent(20, 20, 1);
+    EXPECT_FALSE(Root->KeyFocusShown());
+    Root->MouseEvent(20, 20, 0);
+    Root->MouseEvent(0, 0, 0);
+    Root->Update();
+    EXPECT_FALSE(Outlined(A));
+    EXPECT_FALSE(Outlined(B));
+    EXPECT_TRUE(ChangedPixels(before, Canvas).empty());
 }
 
 } // namespace
