@@ -193,6 +193,10 @@ void TMAINGAME::StartNewGame()
         info.Stream = Random.IncrementWord();
         info.Limit = Variations.NonBidderLimit;
         info.Time = Recorder->Clock();
+        // Each computer seat's level as it plays this game, so that the
+        // record can tell the Expert's hands from the computer rules'.
+        for (int32_t seat = 1; seat < 4; ++seat)
+            info.Levels[seat] = ComputerLevel(seat) == LevelExpert ? LevelNameExpert : LevelNameNormal;
         Recorder->StartGame(info, Records->File.Read().LastGame + 1);
     }
     PlayGame();

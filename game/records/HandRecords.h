@@ -112,12 +112,20 @@ private:
     int64_t Rotate;
 };
 
+// The names the record gives each seat's player: the human, the computer
+// rules or the Expert. Records written before the two computer levels were
+// told apart name every computer seat "computer", which may be either.
+inline constexpr const char* LevelNamePlayer = "player";
+inline constexpr const char* LevelNameNormal = "normal";
+inline constexpr const char* LevelNameExpert = "expert";
+inline constexpr const char* LevelNameComputer = "computer";
+
 // How a game is recorded: what its first line says besides the schema's keys.
 struct TGAMEINFO {
     uint64_t Seed = 0;
     uint64_t Stream = 0;
     int32_t Limit = 460;
-    std::array<std::string, 4> Levels = {"player", "computer", "computer", "computer"};
+    std::array<std::string, 4> Levels = {LevelNamePlayer, LevelNameNormal, LevelNameNormal, LevelNameNormal};
     // Undo, a replayed deal: kept in the record, left out of the statistics.
     bool Practice = false;
     // Seconds since 1970 when the game started.

@@ -24,6 +24,10 @@ done <<'TABLE'
 --seed -1|carrowby-sim: bad value for --seed: -1
 --player human|carrowby-sim: bad value for --player: human
 --bogus|carrowby-sim: unknown option --bogus (see carrowby-sim --help)
+--check|carrowby-sim: --check needs a value
+--check t.jsonl --games 3|carrowby-sim: --check takes only --player, --opponents and --partner
+--check t.jsonl --trace|carrowby-sim: --check takes only --player, --opponents and --partner
+--check /nonexistent/t.jsonl|carrowby-sim: /nonexistent/t.jsonl: cannot be opened
 TABLE
 "$sim" --help 2>&1 >/dev/null | grep -q . && fail "--help wrote to standard error"
 "$sim" --help | grep -q '^usage: carrowby-sim' || fail "--help does not show the usage"
@@ -64,4 +68,19 @@ grep -q double_dummy "$work/plain" && fail "double_dummy without --solve"
 sed 's/,"double_dummy":[0-9]*//' "$work/solved" | cmp -s - "$work/plain" || fail "--solve changed the trace"
 "$sim" --games 2 --seed 1 --solve | grep -v '^hands per second' >"$work/ssum" || fail "--solve without --trace failed"
 "$sim" --games 2 --seed 1 | grep -v '^hands per second' | cmp -s - "$work/ssum" || fail "--solve without --trace changed the summary"
+
+# --check plays a trace again under the same checks: the random player's
+# games pass as its seat 0 played them (and fail as the computer rules'),
+# standard input is read with -, and a spoilt trick count is the broken hand.
+out=$("$sim" --check "$work/r" --player random) || fail "--check refused a sound trace"
+echo "$out" | grep -q '^carrowby-sim: .*: 300 games, [0-9]* hands, every one sound$' || fail "--check said '$out'"
+"$sim" --check - --player random <"$work/r" >/dev/null || fail "--check - did not read standard input"
+"$sim" --check "$work/r" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "the random player's bids passed as the computer rules'"
+"$sim" --check "$work/solved" >/dev/null || fail "--check refused a trace with double-dummy counts"
+sed '0,/"tricks_won":\[/s//"tricks_won":[1/' "$work/t1" >"$work/spoilt"
+"$sim" --check "$work/spoilt" >"$work/out" 2>"$work/err"
+[ $? -eq 2 ] || fail "a spoilt trick count passed --check"
+grep -q '^carrowby-sim: .*spoilt: line [0-9]* (game 1, hand 1): the line differs' "$work/err" ||
+    fail "--check said '$(cat "$work/err")' of a spoilt trick count"
 exit 0

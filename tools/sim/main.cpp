@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -18,9 +19,11 @@
 #include "game/flow/HandTrace.h"
 #include "game/rules/Contracts.h"
 #include "game/rules/Random.h"
+#include "lib/core/Helpers.h"
 #include "tools/sim/Checks.h"
 #include "tools/sim/Duplicate.h"
 #include "tools/sim/RandomSeat.h"
+#include "tools/sim/RecordCheck.h"
 
 namespace carrowby::sim {
 
@@ -43,6 +46,11 @@ struct Options {
     // MatchOnly: an option that belongs to the match alone was given.
     MatchOptions Match;
     bool MatchOnly = false;
+    // --check: the file to check instead of playing; OtherThanCheck: an
+    // option that does not belong to the check was given.
+    std::string Check;
+    bool Checking = false;
+    bool OtherThanCheck = false;
 };
 
 struct ThinkTimes {
@@ -71,6 +79,7 @@ const char* const Usage =
     "                    [--help]\n"
     "       carrowby-sim --duplicate N [--team-a normal|expert] [--team-b normal|expert]\n"
     "                    [--seed S] [--jobs J] [--samples K] [--json]\n"
+    "       carrowby-sim --check FILE [--player P] [--opponents L] [--partner L]\n"
     "  --games N   games to play (default 1000)\n"
     "  --seed S    seed of the random generator (default 1)\n"
     "  --limit L   the non-bidding side's limit: 460, 490 or 500 (default 460)\n"
@@ -87,7 +96,11 @@ const char* const Usage =
     "  --trace     write every step as one JSON object per line to standard output;\n"
     "              the summary then goes to standard error\n"
     "  --solve     with --trace, add to each score line the tricks the declarer's side\n"
-    "              would take from the first lead with best play by all four seats\n";
+    "              would take from the first lead with best play by all four seats\n"
+    "  --check FILE  play every hand of a trace or hand record (- for standard input)\n"
+    "              again under the same checks; the first broken hand ends with\n"
+    "              status 2; --player, --opponents and --partner say how the\n"
+    "              seats played where the file's game lines do not name levels\n";
 
 template <typename T> bool ParseNumber(std::string_view text, T& value)
 {
@@ -123,7 +136,7 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help)
         }
         if (arg != "--games" && arg != "--seed" && arg != "--limit" && arg != "--player" &&
             arg != "--opponents" && arg != "--partner" && arg != "--duplicate" && arg != "--team-a" &&
-            arg != "--team-b" && arg != "--jobs" && arg != "--samples") {
+            arg != "--team-b" && arg != "--jobs" && arg != "--samples" && arg != "--check") {
             std::cerr << "carrowby-sim: unknown option " << arg << " (see carrowby-sim --help)\n";
             return false;
         }
@@ -133,7 +146,13 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help)
         }
         const std::string_view value = argv[++i];
         bool ok = true;
-        if (arg == "--games")
+        options.OtherThanCheck = options.OtherThanCheck || (arg != "--check" && arg != "--player" &&
+                                                            arg != "--opponents" && arg != "--partner");
+        if (arg == "--check") {
+            options.Check = value;
+            options.Checking = true;
+            ok = !value.empty();
+        } else if (arg == "--games")
             ok = ParseNumber(value, options.Games) && options.Games >= 1;
         else if (arg == "--seed")
             ok = ParseNumber(value, options.Seed);
@@ -163,6 +182,10 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help)
         }
         options.MatchOnly = options.MatchOnly || arg == "--team-a" || arg == "--team-b" || arg == "--jobs" ||
                             arg == "--samples";
+    }
+    if (options.Checking && (options.OtherThanCheck || options.MatchOnly || options.Trace || options.Solve)) {
+        std::cerr << "carrowby-sim: --check takes only --player, --opponents and --partner\n";
+        return false;
     }
     if (options.MatchOnly && options.Match.Deals == 0) {
         std::cerr << "carrowby-sim: --team-a, --team-b, --jobs, --json and --samples need --duplicate\n";
@@ -349,6 +372,50 @@ void PrintSummary(std::ostream& out, const Options& options, const Tally& tally,
     out << "hands per second " << std::setprecision(0) << (seconds > 0 ? tally.Hands / seconds : 0.0) << '\n';
 }
 
+// A trace or record is never read beyond this: the game rotates its record
+// at a few MB, and a long simulated trace is better checked in parts.
+constexpr std::streamsize MaxCheckedBytes = std::streamsize(256) << 20;
+
+// The seats' levels where a game's first line does not name them (a trace
+// of the simulator): as the command line says.
+int CheckFile(const std::string& path, const Options& options)
+{
+    const std::string name = qz7::EscapeControlBytes(path);
+    std::ifstream file;
+    if (path != "-") {
+        file.open(path, std::ios::binary);
+        if (!file) {
+            std::cerr << "carrowby-sim: " << name << ": cannot be opened\n";
+            return ExitUsage;
+        }
+    }
+    std::istream& in = path == "-" ? std::cin : file;
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (static_cast<std::streamsize>(text.size()) > MaxCheckedBytes) {
+            std::cerr << "carrowby-sim: " << name << ": longer than " << MaxCheckedBytes << " bytes\n";
+            return ExitUsage;
+        }
+    }
+    if (in.bad()) {
+        std::cerr << "carrowby-sim: " << name << ": cannot be read\n";
+        return ExitUsage;
+    }
+    const std::array<std::string, 4> levels = {
+        options.RandomPlayer ? "player" : "normal", options.ExpertOpponents ? "expert" : "normal",
+        options.ExpertPartner ? "expert" : "normal", options.ExpertOpponents ? "expert" : "normal"};
+    const RecordVerdict verdict = CheckRecord(text, levels);
+    if (!verdict.Sound) {
+        std::cerr << "carrowby-sim: " << name << ": " << qz7::EscapeControlBytes(verdict.Fault) << '\n';
+        return ExitBrokenRule;
+    }
+    std::cout << "carrowby-sim: " << name << ": " << verdict.Games << " games, " << verdict.Hands
+              << " hands, every one sound\n";
+    return 0;
+}
+
 int Run(const Options& options)
 {
     TRANDOM deals(options.Seed);
@@ -389,6 +456,8 @@ int main(int argc, char** argv)
         return 0;
     }
     std::ios::sync_with_stdio(false);
+    if (options.Checking)
+        return CheckFile(options.Check, options);
     if (options.Match.Deals > 0)
         return RunMatch(options.Match, std::cout);
     return Run(options);

@@ -213,5 +213,57 @@ TEST_F(WholeGameTest, EscapeLeavesTheHandForTheMenuAndContinueGameResumesIt)
     }
 }
 
+// The record's first line of a game names each seat's player as the
+// settings had them when the game started: the levels are read back from the
+// saved game, which holds that line until the first hand reaches the record.
+TEST_F(WholeGameTest, ANewGameRecordsTheLevelOfEachSeat)
+{
+    struct TLEVELCASE {
+        int32_t Partner, Opponents;
+        std::array<std::string, 4> Levels;
+    };
+    const TLEVELCASE cases[] = {
+        {LevelNormal, LevelNormal, {"player", "normal", "normal", "normal"}},
+        {LevelExpert, LevelNormal, {"player", "normal", "expert", "normal"}},
+        {LevelNormal, LevelExpert, {"player", "expert", "normal", "expert"}},
+    };
+    for (const TLEVELCASE& c : cases) {
+        SCOPED_TRACE(c.Levels[1] + "/" + c.Levels[2]);
+        ClockTicks = 1000;
+        OpenGame();
+        PartnerLevel = c.Partner;
+        OpponentsLevel = c.Opponents;
+        // The player leaves at the first bid, before any computer decides;
+        // the menu is then left with Escape.
+        Seat->LeaveAt = TPROMPT::Bid;
+        Seat->LeaveAtVisit = 1;
+        auto drive = Script;
+        Script = [&, drive](double t) {
+            drive(t);
+            // Every tenth pump, so that the menu's flush of pending keys ends.
+            if (Game->QuitRequested && Pumps % 10 == 0)
+                qz7::PushKey(KeyEscape);
+        };
+        std::vector<TSTEP> steps;
+        Click(steps, 0.2, MenuButton(MenuNewGame));
+        Driver.Play(steps);
+        Game->RunMainMenu();
+        Script = drive;
+
+        ASSERT_EQ(Seat->LeftAtVisit, 1);
+        std::string message;
+        const std::optional<TSAVEDGAME> saved = Game->SavedGame->Load(message);
+        ASSERT_TRUE(saved) << message;
+        EXPECT_EQ(saved->Record.Info.Levels, c.Levels);
+        const std::string named = "\"levels\":[\"" + c.Levels[0] + "\",\"" + c.Levels[1] + "\",\"" +
+                                  c.Levels[2] + "\",\"" + c.Levels[3] + "\"]";
+        EXPECT_NE(saved->Record.Lines.find(named), std::string::npos) << saved->Record.Lines.substr(0, 200);
+        Seat = nullptr;
+        Record = nullptr;
+        Game->SavedGame->Remove();
+        Game.reset();
+    }
+}
+
 } // namespace
 } // namespace carrowby::test
