@@ -54,7 +54,7 @@ int32_t KeyChoice(int32_t key)
         return MenuExit;
     if (key == 'o' || key == 'O')
         return MenuOptions;
-    if (key == '?')
+    if (key == KeyHelp)
         return MenuHelp;
     return -1;
 }

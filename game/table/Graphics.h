@@ -101,9 +101,12 @@ public:
     // Moves a card one frame per step from (x, y) to (tx, ty); it is drawn
     // nowhere on return.
     void SlideCard(int32_t x, int32_t y, int32_t tx, int32_t ty, int32_t card, int32_t flags);
+    // The pack circling for half a second (times the pace); a click ends it
+    // and the deal that follows with it.
     void ShuffleAnimation();
     // Shows the four dealt hands filling up one card at a time; their counts
-    // end at 10. A mouse press skips the slides.
+    // end at 10. A button held from the start skips the slides; a click
+    // during the deal or the shuffle before it shows the dealt hands at once.
     void DealAnimation(std::array<Hand, 4>& hands);
     // The drawing side of a card played to the trick: the seat's hand without
     // the card, the card sliding from its slot to the seat's trick spot, and
@@ -176,6 +179,10 @@ private:
     void DrawBidButtons(const SeatBids& bids, const Hand& hand, const RuleVariations& variations,
                         int32_t suit, int32_t tricks);
     void RefuseBriefly(const std::string& text);
+    void ShowDealtHands(std::array<Hand, 4>& hands);
+
+    // Set by a click during the shuffle, for the deal that follows it.
+    bool DealToBeSkipped = false;
 };
 
 // The one presentation object, while it exists.

@@ -12,16 +12,23 @@ namespace carrowby {
 class TGRAPHICS;
 
 // The page's lines, panel by panel, for the variations as the settings hold
-// them now. A tab in a line starts its next cell at the next of Columns
-// (pixels from the panel's text margin).
+// them now. A tab in a line starts its next cell in the next column; each
+// column starts past the widest cell of the one before.
 struct THELPPANEL {
     std::string Title;
     std::vector<std::string> Lines;
-    std::vector<int32_t> Columns;
 };
 std::vector<THELPPANEL> HelpPanels();
 
 // Runs the help page until the player leaves it.
 void HelpScreen(TGRAPHICS& graphics);
+
+// The key that opens the help page wherever the player may ask for it.
+inline constexpr int32_t KeyHelp = '?';
+
+// The help page opened from the table in the middle of a hand: when it is
+// left, the table is shown again exactly as it was, and the press that left
+// the page is spent, so that the prompt underneath does not take it.
+void HelpOverTable(TGRAPHICS& graphics);
 
 } // namespace carrowby

@@ -15,16 +15,21 @@ namespace {
 
 constexpr qz7::ColorValue Yellow = qz7::MakeRGB(255, 255, 0);
 
-// Rows stand this far apart from the first one down; seven fit above the
-// button.
-constexpr int32_t FirstRowTop = 60;
-constexpr int32_t RowPitch = 48;
-constexpr int32_t RowHeight = 42;
-// The choices of a row start here, each in a column of its own.
+// One stone panel a row, its title on the left and its choices beside it
+// on the same line, each panel's shadow band the gap to the next: ten rows
+// fit above the buttons. The small font's letters reach 20 pixels down from
+// where they are drawn, which the panel's stone holds.
+constexpr int32_t FirstRowTop = 62;
+constexpr int32_t RowPitch = 34;
+constexpr int32_t RowHeight = 33;
+constexpr int32_t TextTop = 3;
+constexpr int32_t MarkerTop = 5;
+// The choices of a row start here, right of the longest title, each in a
+// column of its own.
 constexpr int32_t FirstChoiceX = 180;
 constexpr int32_t ChoicePitch = 120;
-constexpr int32_t ChoiceLine = 22;
-// Zones: row r's choice c is ZoneFirstChoice + 4 r + c.
+constexpr int32_t ButtonsTop = 423;
+constexpr int32_t ButtonsBottom = 460;
 constexpr int32_t ZoneFirstChoice = 120;
 constexpr int32_t ZoneContinue = 119;
 constexpr int32_t ZoneHelp = 117;
@@ -39,23 +44,25 @@ int32_t ChoiceZone(size_t row, size_t choice)
 TableRect RowRect(size_t row)
 {
     const int32_t top = FirstRowTop + RowPitch * static_cast<int32_t>(row);
-    return {20, top, 620, top + RowHeight};
+    return {20, top, 620, top + RowHeight - 1};
 }
 
 TablePoint MarkerAt(size_t row, size_t choice)
 {
     const TableRect r = RowRect(row);
-    return {FirstChoiceX + ChoicePitch * static_cast<int32_t>(choice), r.Y1 + ChoiceLine};
+    return {FirstChoiceX + ChoicePitch * static_cast<int32_t>(choice), r.Y1 + MarkerTop};
 }
 
 void DrawRows(TGRAPHICS& graphics)
 {
     const std::vector<TOPTIONROW>& rows = OptionRows();
     for (size_t row = 0; row < rows.size(); ++row) {
-        graphics.TitledPanel(RowRect(row), rows[row].Title);
+        const TableRect r = RowRect(row);
+        graphics.StonePanel(r.X1, r.Y1, r.X2, r.Y2);
+        graphics.OutlinedText(r.X1 + 3, r.Y1 + TextTop, rows[row].Title, Gold);
         for (size_t c = 0; c < rows[row].Labels.size(); ++c) {
             const TablePoint p = MarkerAt(row, c);
-            graphics.OutlinedText(p.X + 20, p.Y, rows[row].Labels[c], Gold);
+            graphics.OutlinedText(p.X + 20, r.Y1 + TextTop, rows[row].Labels[c], Gold);
         }
     }
 }
@@ -78,8 +85,8 @@ void DrawScreen(TGRAPHICS& graphics)
     graphics.RestoreWholeTable();
     graphics.ShowMessage("Options");
     DrawRows(graphics);
-    graphics.StoneButton(260, 423, 380, 460, "Continue", false, ZoneContinue);
-    graphics.StoneButton(500, 423, 620, 460, "Help", false, ZoneHelp);
+    graphics.StoneButton(260, ButtonsTop, 380, ButtonsBottom, "Continue", false, ZoneContinue);
+    graphics.StoneButton(500, ButtonsTop, 620, ButtonsBottom, "Help", false, ZoneHelp);
 }
 
 // Sets the choice under the pointer, or opens the help page and comes back;
@@ -140,15 +147,15 @@ const std::vector<TOPTIONROW>& OptionRows()
                  g.UseCardDeck();
              }
          }},
-        {"Pace of Every Pause and Animation",
+        {"Pace",
          {"x0.25", "x0.5", "x1 (usual)", "x2"},
          [] { return GamePace; },
          [](TGRAPHICS&, int32_t v) { GamePace = v; }},
-        {"Play a Lone Legal Card",
+        {"Lone Legal Card",
          {"Ask Me", "Automatically"},
          [] { return AutoPlay ? 1 : 0; },
          [](TGRAPHICS&, int32_t v) { AutoPlay = v == 1; }},
-        {"Speak the Game (speech-dispatcher)",
+        {"Speech",
          {"Off", "Everything", "My Turns Only"},
          [] { return SpeechOn ? (SpeechTurnsOnly ? 2 : 1) : 0; },
          [](TGRAPHICS&, int32_t v) {
@@ -172,7 +179,7 @@ const std::vector<TOPTIONROW>& OptionRows()
          }},
         // Both levels in one row: the partner's is the low bit, the
         // opponents' the high one.
-        {"Expert Computer Players",
+        {"Expert Players",
          {"None", "Partner", "Opponents", "All"},
          [] { return PartnerLevel + 2 * OpponentsLevel; },
          [](TGRAPHICS&, int32_t v) {

@@ -11,6 +11,7 @@
 #include "game/settings/KeyMap.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
+#include "game/table/HelpScreen.h"
 #include "game/table/Speech.h"
 #include "game/table/Waiting.h"
 #include "lib/platform/Keyboard.h"
@@ -188,6 +189,8 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt)
                 ReadingKeyHandler(key);
             if (key == KeyEscape)
                 escape = true;
+            else if (key == KeyHelp)
+                HelpOverTable(*this);
             else if (key == KeyF11)
                 ShowAllHands = !ShowAllHands;
             else if (keys.Is(KeyAction::SelectLeft, key) || keys.Is(KeyAction::SelectRight, key)) {
@@ -298,7 +301,9 @@ int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleV
                 return PanelEscape;
             if (const int32_t keyed = BidZoneOfKey(key))
                 zone = keyed;
-            if (key == qz7::KeyF1)
+            if (key == KeyHelp)
+                HelpOverTable(*this);
+            else if (key == qz7::KeyF1)
                 SwitchToFullScreen();
             else if (key == KeyF2)
                 SwitchToWindow();

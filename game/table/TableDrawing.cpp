@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
@@ -185,10 +186,13 @@ void TGRAPHICS::SlideCard(int32_t x, int32_t y, int32_t tx, int32_t ty, int32_t 
     }
 }
 
+// A fresh press ends the shuffle and asks the deal that follows to show the
+// dealt hands at once; a button held from before the shuffle does not.
 void TGRAPHICS::ShuffleAnimation()
 {
     qz7::TTIMER timer;
     timer.ResetTimer();
+    TFRESHPRESS press;
     int32_t n = 0;
     do {
         ++n;
@@ -198,16 +202,40 @@ void TGRAPHICS::ShuffleAnimation()
             DrawCard(SeatPlayer, p.X, p.Y, DrawBack, 0);
         }
         qz7::PresentVideo();
+        if (press.Take()) {
+            DealToBeSkipped = true;
+            break;
+        }
     } while (timer.ElapsedSeconds() <= ShuffleSeconds * PaceFactor());
+}
+
+void TGRAPHICS::ShowDealtHands(std::array<Hand, 4>& hands)
+{
+    for (int32_t seat = 0; seat < 4; ++seat) {
+        hands[seat].Count = HandSize;
+        DrawHand(seat, hands[seat]);
+    }
+    RestoreTable(PlayZone);
+    qz7::PresentVideo();
 }
 
 void TGRAPHICS::DealAnimation(std::array<Hand, 4>& hands)
 {
     for (Hand& hand : hands)
         hand.Count = 0;
+    if (std::exchange(DealToBeSkipped, false)) {
+        ShowDealtHands(hands);
+        return;
+    }
+    TFRESHPRESS press;
     bool skip = false;
     int32_t n = 0;
     for (int32_t k = 0; k < 4 * HandSize; ++k) {
+        // A click during the deal shows the dealt hands at once.
+        if (press.Take()) {
+            ShowDealtHands(hands);
+            return;
+        }
         // A button held when the deal starts skips every slide, so the
         // button is looked at before each card leaves the pack.
         if (qz7::MouseButtons() != 0)

@@ -95,7 +95,7 @@ TEST_F(HelpTest, TheOptionsScreenOpensItAndGoesOn)
     std::vector<TSTEP> steps;
     Click(steps, 0.2, {560, 440}); // Help
     Key(steps, 1.0, 27);           // leaves the help page
-    Click(steps, 1.8, {307, 89});  // smooth scaling, on the options screen again
+    Click(steps, 1.8, {307, 74});  // smooth scaling, on the options screen again
     Click(steps, 2.2, {320, 440}); // Continue
     const double took = Run(steps, [&] { OptionsScreen(*Graphics); });
     EXPECT_GT(took, 2.1);

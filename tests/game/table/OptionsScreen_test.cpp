@@ -14,11 +14,11 @@ constexpr qz7::ColorValue Yellow = qz7::MakeRGB(255, 255, 0);
 constexpr TablePoint ContinueButton = {320, 440};
 
 // The marker of a row's choice: 120 pixels a choice from x 180, on the
-// second line of a row, the rows 48 pixels apart from y 60.
+// row's one line, the rows 34 pixels apart from y 62.
 constexpr TableRect MarkerRect(size_t row, size_t choice)
 {
     const int32_t x = 180 + 120 * static_cast<int32_t>(choice);
-    const int32_t y = 60 + 48 * static_cast<int32_t>(row) + 22;
+    const int32_t y = 62 + 34 * static_cast<int32_t>(row) + 5;
     return {x, y, x + 15, y + 14};
 }
 

@@ -2,6 +2,8 @@
 // driven by a scripted mouse and keyboard.
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "game/rules/Random.h"
 #include "game/rules/Round.h"
@@ -301,6 +303,52 @@ TEST_F(PanelsTest, EscapeLeavesThePromptAndF11ShowsAllHands)
     EXPECT_TRUE(ShowAllHands);
     // The hand is redrawn without dimming before the prompt returns.
     EXPECT_TRUE(ShowsImage(*G().CardFaces[9], HandSlot(0, 9).X, HandSlot(0, 9).Y));
+}
+
+// ? at either prompt opens the help page over the table. Leaving it by its
+// button shows the table exactly as it was, and that press (the button lies
+// over the player's cards) is not taken by the prompt, which goes on until
+// Escape.
+TEST_F(PanelsTest, HelpOpensFromBothPromptsAndLeavesTheTableAsItWas)
+{
+    GiveHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    SeatBids bids{};
+    ResetBids(bids);
+    const uint64_t help = MessagePrint("Help");
+    G().RestoreTable(MessageStrip);
+    const std::vector<std::pair<const char*, std::function<int32_t()>>> prompts = {
+        {"card prompt", [&] { return G().PickCard(Table, "Play A Card"); }},
+        {"bid panel", [&] { return G().BidPanel(bids, Table, CurrentVariations()); }},
+    };
+    for (const auto& [name, prompt] : prompts) {
+        SCOPED_TRACE(name);
+        std::vector<TSTEP> steps = {{0.6, 600, 10, false, '?'}};
+        Click(steps, 1.5, {320, 447});
+        steps.push_back({2.5, 600, 10, false, Escape});
+        SetMouse(600, 10, false);
+        const double start = Now();
+        auto play = Steps(steps);
+        std::unique_ptr<qz7::TIMAGE> before, after;
+        bool helpShown = false;
+        Script = [&](double t) {
+            play(t);
+            const double at = t - start;
+            if (!before && at > 0.5)
+                before = ScreenImage().CopyRegion(0, 0, 639, 479);
+            helpShown = helpShown || (at > 1.0 && at < 1.5 && StripPrint() == help);
+            if (!after && at > 2.3)
+                after = ScreenImage().CopyRegion(0, 0, 639, 479);
+        };
+        EXPECT_EQ(prompt(), -1) << "no card or bid was taken from the press on the help page";
+        Script = nullptr;
+        EXPECT_TRUE(helpShown);
+        ASSERT_TRUE(before && after);
+        int32_t changed = 0;
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x)
+                changed += before->GetPixel(x, y) != after->GetPixel(x, y);
+        EXPECT_EQ(changed, 0) << "pixels not as they were before the help page";
+    }
 }
 
 // ---- HumanDiscard ----

@@ -383,6 +383,59 @@ TEST_F(DrawingTest, AHeldButtonSkipsTheRestOfTheDealFromThatCard)
     EXPECT_LT(Now(), 0.3 + 40.0 / 60 + 0.2);
 }
 
+// A fresh click during the shuffle or the deal shows the dealt hands at
+// once; a button held from before the shuffle keeps the usual deal without
+// slides, one card a frame.
+TEST_F(DrawingTest, AClickDuringTheShuffleOrTheDealShowsTheDealtHandsAtOnce)
+{
+    struct TCASE {
+        const char* Name;
+        bool HeldBefore;
+        double PressShuffle; // from the shuffle's start; < 0: no press
+        double PressDeal;    // from the deal's start; < 0: no press
+        double ShuffleAtLeast, ShuffleAtMost;
+        int32_t DealPumpsAtLeast, DealPumpsAtMost;
+    };
+    const TCASE cases[] = {
+        {"a click during the shuffle", false, 0.2, -1, 0.2, 0.3, 1, 1},
+        {"a click during the deal", false, -1, 0.2, 0.5, 0.55, 12, 18},
+        {"a button held from before", true, -1, -1, 0.5, 0.55, 40, 40},
+    };
+    for (const TCASE& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TableState table{};
+        DealCards(table, ProgramRandom());
+        G().RestoreWholeTable();
+        SetMouse(600, 10, c.HeldBefore);
+        const auto pressAt = [&c](double from, double at) {
+            return [&c, from, at](double t) {
+                if (at >= 0)
+                    SetMouse(600, 10, t - from >= at && t - from < at + 0.1);
+                else
+                    SetMouse(600, 10, c.HeldBefore);
+            };
+        };
+        Script = pressAt(Now(), c.PressShuffle);
+        const double start = Now();
+        G().ShuffleAnimation();
+        const double shuffled = Now() - start;
+        Script = pressAt(Now(), c.PressDeal);
+        Pumps = 0;
+        G().DealAnimation(table.Hands);
+        Script = nullptr;
+        SetMouse(600, 10, false);
+        EXPECT_GE(shuffled, c.ShuffleAtLeast);
+        EXPECT_LE(shuffled, c.ShuffleAtMost);
+        EXPECT_GE(Pumps, c.DealPumpsAtLeast);
+        EXPECT_LE(Pumps, c.DealPumpsAtMost);
+        for (int32_t seat = 0; seat < 4; ++seat)
+            EXPECT_EQ(table.Hands[seat].Count, 10);
+        const TablePoint last = HandSlot(0, 9);
+        EXPECT_TRUE(ShowsImage(Face(table.Hands[0].Cards[9]), last.X, last.Y));
+        EXPECT_TRUE(ShowsCloth(100, 137, 520, 350)) << "the pack is gone";
+    }
+}
+
 TEST_F(DrawingTest, APlayedCardSlidesToTheTrick)
 {
     TableState table{};

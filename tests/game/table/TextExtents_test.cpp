@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +16,8 @@
 
 #include "game/rules/Random.h"
 #include "game/rules/Round.h"
+#include "game/table/HelpScreen.h"
+#include "game/table/OptionsScreen.h"
 #include "game/table/PreferenceScreens.h"
 #include "game/table/TitleScreens.h"
 #include "game/table/VariationsScreen.h"
@@ -32,6 +36,26 @@ struct TPLACEDTEXT {
     int32_t X = 0, Y = 0;
     int32_t InkX1 = 0, InkY1 = 0, InkX2 = -1, InkY2 = -1;
     int32_t Width = 0, Height = 0; // of the picture drawn on
+    qz7::ColorValue Colour = 0;
+    // How strong the ink is at each pixel of the ink's rectangle (0 none,
+    // 255 full), row by row; the smoothed edges of the letters are faint.
+    std::vector<uint8_t> Mask;
+    static constexpr uint8_t Faint = 1;
+    static constexpr uint8_t Strong = 128;
+    bool InkAt(int32_t x, int32_t y, uint8_t least = Faint) const
+    {
+        return x >= InkX1 && x <= InkX2 && y >= InkY1 && y <= InkY2 &&
+               Mask[static_cast<size_t>((y - InkY1) * (InkX2 - InkX1 + 1) + (x - InkX1))] >= least;
+    }
+    // Whether ink lies within d pixels (either way, either axis) of the point.
+    bool NearInk(int32_t x, int32_t y, int32_t d) const
+    {
+        for (int32_t dy = -d; dy <= d; ++dy)
+            for (int32_t dx = -d; dx <= d; ++dx)
+                if (InkAt(x + dx, y + dy))
+                    return true;
+        return false;
+    }
     bool Inside() const
     {
         return InkX1 > InkX2 || (InkX1 >= 0 && InkY1 >= 0 && InkX2 < Width && InkY2 < Height);
@@ -68,6 +92,7 @@ public:
                   qz7::ColorValue colour) override
     {
         Measure(image, x, y, text);
+        Log.back().Colour = colour;
         Inner->DrawText(image, x, y, text, colour);
     }
     void DrawTextTextured(qz7::TIMAGE& image, int32_t x, int32_t y, std::string_view text,
@@ -95,7 +120,12 @@ private:
         scratch.Clear(qz7::MakeRGB(0, 0, 0));
         Inner->DrawText(scratch, pad, pad, text, qz7::MakeRGB(255, 255, 255));
         const uint32_t blank = scratch.GetPixel(0, 0);
-        TPLACEDTEXT placed{Scene, Name, std::string(text), x, y};
+        TPLACEDTEXT placed;
+        placed.Scene = Scene;
+        placed.Font = Name;
+        placed.Text = std::string(text);
+        placed.X = x;
+        placed.Y = y;
         placed.InkX1 = scratch.Width;
         placed.InkY1 = scratch.Height;
         for (int32_t sy = 0; sy < scratch.Height; ++sy)
@@ -106,6 +136,11 @@ private:
                     placed.InkX2 = std::max(placed.InkX2, sx);
                     placed.InkY2 = std::max(placed.InkY2, sy);
                 }
+        for (int32_t sy = placed.InkY1; sy <= placed.InkY2; ++sy)
+            for (int32_t sx = placed.InkX1; sx <= placed.InkX2; ++sx)
+                placed.Mask.push_back(static_cast<uint8_t>(
+                    std::max<uint32_t>(scratch.GetPixel(sx, sy) != blank ? 1 : 0,
+                                       (scratch.Palette.ToRGB(scratch.GetPixel(sx, sy)) >> 16) & 0xFF)));
         placed.InkX1 += x - pad;
         placed.InkX2 += x - pad;
         placed.InkY1 += y - pad;
@@ -157,6 +192,19 @@ protected:
         screen();
         Script = nullptr;
     }
+    // Runs a screen that empties the keyboard once it is drawn, pressing
+    // the key again every tenth of a second.
+    template <class F> void UntilAKeyAfterDrawing(int32_t key, F screen)
+    {
+        auto pumps = std::make_shared<int32_t>(0);
+        Script = [key, pumps](double) {
+            if ((*pumps)++ % 6 == 0)
+                qz7::PushKey(key);
+        };
+        screen();
+        Script = nullptr;
+        qz7::FlushKeys();
+    }
     std::string Outside() const
     {
         std::ostringstream list;
@@ -167,6 +215,59 @@ protected:
                      << " on " << p.Width << " x " << p.Height << "\n";
         return list.str();
     }
+    // The lines of the scene that do not stand on their stone: around a
+    // line's letters and their one-pixel outline, the next pixel out must
+    // show the panel's stone, black (the panel's edge) or the outline of a
+    // line beside it, never the cloth or a panel's shadow; and a line's
+    // letters must not run into the letters of another text on the same
+    // row (where both are more than the faint edge of a smoothed letter).
+    // Lines one above the other may meet where a descender stands over an
+    // ascender, as they do on the preference screens.
+    std::string OffTheStone(const std::string& scene) const
+    {
+        std::vector<const TPLACEDTEXT*> lines;
+        for (const TPLACEDTEXT& p : Placed)
+            // The outline's draws are black; the line itself is the last.
+            if (p.Scene == scene && p.Colour != qz7::MakeRGB(0, 0, 0) && p.Width == ScreenImage().Width &&
+                p.InkX1 <= p.InkX2)
+                lines.push_back(&p);
+        const uint32_t black = ScreenImage().ToTaggedNative(qz7::MakeRGB(0, 0, 0));
+        qz7::TIMAGE& stone = *Graphics->StoneTexture;
+        const auto nearOther = [&](const TPLACEDTEXT* self, int32_t x, int32_t y) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const TPLACEDTEXT* q) { return q != self && q->NearInk(x, y, 1); });
+        };
+        std::ostringstream list;
+        for (const TPLACEDTEXT* p : lines) {
+            int32_t bad = 0;
+            std::vector<std::string> touched;
+            for (int32_t y = p->InkY1 - 2; y <= p->InkY2 + 2; ++y)
+                for (int32_t x = p->InkX1 - 2; x <= p->InkX2 + 2; ++x) {
+                    if (p->NearInk(x, y, 1)) {
+                        for (const TPLACEDTEXT* q : lines)
+                            if (q != p && SameRow(*p, *q) && p->InkAt(x, y, TPLACEDTEXT::Strong) &&
+                                q->InkAt(x, y, TPLACEDTEXT::Strong) &&
+                                std::find(touched.begin(), touched.end(), q->Text) == touched.end())
+                                touched.push_back(q->Text);
+                        continue;
+                    }
+                    if (!p->NearInk(x, y, 2))
+                        continue;
+                    const uint32_t pixel = At(x, y);
+                    if (pixel != black && pixel != PixelOf(stone, x % stone.Width, y % stone.Height) &&
+                        !nearOther(p, x, y))
+                        ++bad;
+                }
+            const std::string where =
+                scene + ": \"" + p->Text + "\" at " + std::to_string(p->X) + "," + std::to_string(p->Y);
+            if (bad > 0)
+                list << where << ": " << bad << " pixels around it are off the stone\n";
+            for (const std::string& other : touched)
+                list << where << " touches \"" << other << "\"\n";
+        }
+        return list.str();
+    }
+    static bool SameRow(const TPLACEDTEXT& a, const TPLACEDTEXT& b) { return std::abs(a.Y - b.Y) < 8; }
     bool Saw(const std::string& scene) const
     {
         return std::any_of(Placed.begin(), Placed.end(),
@@ -248,6 +349,23 @@ TEST_F(TextExtentsTest, EveryPlacedTextLiesWhollyOnItsPicture)
          {"title", "congratulations", "credits", "message strip", "bid panel", "preferences", "variations"})
         EXPECT_TRUE(Saw(scene)) << scene << " placed no text";
     EXPECT_EQ(Outside(), "");
+}
+
+// The screens of stone panels with lines of small text: each line stands
+// inside its panel, clear of the panel's edge and of the lines around it.
+TEST_F(TextExtentsTest, TextOnStonePanelsStaysOnItsStone)
+{
+    TGRAPHICS& g = *Graphics;
+    const std::vector<std::pair<std::string, std::function<void()>>> scenes = {
+        {"help", [&] { UntilAKeyAfterDrawing(Escape, [&] { HelpScreen(g); }); }},
+        {"options", [&] { UntilAKeyAfterDrawing(Escape, [&] { OptionsScreen(g); }); }},
+    };
+    for (const auto& [scene, run] : scenes) {
+        Scene = scene;
+        run();
+        EXPECT_TRUE(Saw(scene)) << scene << " placed no text";
+        EXPECT_EQ(OffTheStone(scene), "");
+    }
 }
 
 } // namespace
