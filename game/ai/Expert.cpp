@@ -82,6 +82,15 @@ int32_t CountTrumps(uint64_t cards, int32_t trump)
     return n;
 }
 
+// The lowest number of tricks the auction still allows in the trump, or 0.
+int32_t LowestLevel(const SeatBids& bids, int32_t trump)
+{
+    for (int32_t level = 6; level <= HandSize; ++level)
+        if (CanBidContract(bids, trump, level))
+            return level;
+    return 0;
+}
+
 } // namespace
 
 int32_t HandWorth(const SeatView& view, int32_t side, int32_t declarerTricks)
@@ -112,9 +121,41 @@ int32_t NormalChoice(const SeatView& view)
 
 struct TEXPERT::BidEstimate {
     uint64_t Own = 0;
-    // For each trump, the declaring side's tricks in each layout.
+    // The layouts of the unseen cards, drawn once for the hand, so that a
+    // later turn of the same auction goes on with the same layouts.
+    std::vector<Layout> Layouts;
+    size_t Solved = 0;
+    // For each trump, the declaring side's tricks in the layouts solved; a
+    // count below the lowest level the auction allowed when it was solved is
+    // kept as that level less one, since all that matters of it is the failure.
     std::array<std::vector<int32_t>, 5> Tricks;
+    // No contract in the trump can be made in the share of layouts needed,
+    // as long as the share needed stays at least ClosedAt.
+    std::array<bool, 5> Closed{};
+    std::array<double, 5> ClosedAt{};
 };
+
+double TEXPERT::MinShare(const SeatView& view, int32_t value) const
+{
+    const int32_t side = SideOf(view.Seat);
+    const int32_t ours = side == SideUs ? view.ScoreUs : view.ScoreThem;
+    const int32_t theirs = side == SideUs ? view.ScoreThem : view.ScoreUs;
+    const int32_t high = HighestBid(view.Bids);
+    if (IsValidBid(view.Bids[high]) && SideOf(high) != side &&
+        theirs + BidValue(view.Bids[high]) >= WinningScore)
+        return std::min(Settings.RescueShare, Settings.MinMakeShare);
+    if (value > 0 && ours - value <= LosingScore)
+        return std::max(Settings.SureShare, Settings.MinMakeShare);
+    return Settings.MinMakeShare;
+}
+
+double TEXPERT::PassWorth(const SeatView& view) const
+{
+    const int32_t high = HighestBid(view.Bids);
+    if (high != Partner(view.Seat) || !IsValidBid(view.Bids[high]) || view.Bids[high].Misere)
+        return 0;
+    return (2 * Settings.PartnerMakes - 1) * BidValue(view.Bids[high]);
+}
 
 TEXPERT::TEXPERT(uint64_t seed, const ExpertSettings& settings)
     : Random(seed), Settings(settings), Solver(std::make_unique<TSOLVER>(settings.TableBytes))
@@ -127,6 +168,11 @@ void TEXPERT::Think() const
 {
     if (Hook)
         Hook();
+}
+
+bool TEXPERT::Spent(int64_t startNodes, int32_t samples, int64_t budget) const
+{
+    return samples >= Settings.MinSamples && Solver->Stats().Nodes - startNodes >= budget;
 }
 
 int32_t TEXPERT::DecideCard(const SeatView& view)
@@ -144,7 +190,8 @@ int32_t TEXPERT::DecideCard(const SeatView& view)
     const int32_t tricksLeft = 10 - view.TricksWon[0] - view.TricksWon[1];
     const int32_t samples =
         tricksLeft >= 9 ? std::max(1, Settings.CardSamples * 3 / 5) : Settings.CardSamples;
-    for (int32_t sample = 0; sample < samples; ++sample) {
+    const int64_t start = Solver->Stats().Nodes;
+    for (int32_t sample = 0; sample < samples && !Spent(start, sample, Settings.CardNodes); ++sample) {
         Layout layout;
         if (!SampleLayout(view, Random, layout))
             break;
@@ -212,7 +259,9 @@ std::vector<int32_t> TEXPERT::DecideDiscard(const SeatView& view)
     if (candidates.size() > 1) {
         SeatView after = view;
         after.HandCounts[view.Seat] = HandSize;
-        for (int32_t sample = 0; sample < Settings.DiscardSamples; ++sample) {
+        const int64_t start = Solver->Stats().Nodes;
+        for (int32_t sample = 0;
+             sample < Settings.DiscardSamples && !Spent(start, sample, Settings.DiscardNodes); ++sample) {
             Layout layout;
             if (!SampleLayout(view, Random, layout))
                 break;
@@ -234,48 +283,83 @@ std::vector<int32_t> TEXPERT::DecideDiscard(const SeatView& view)
     return cards;
 }
 
+int32_t TEXPERT::BidTricks(const SeatView& view, const Layout& layout, int32_t trump, int32_t low)
+{
+    const uint64_t thirteen = view.Own | layout.OutOfPlay;
+    // A suit with fewer than four trumps among the thirteen is never worth a
+    // contract, and is left unsolved as a failure.
+    if (trump < NoSuit && CountTrumps(thirteen, trump) < 4)
+        return 0;
+    PlayPosition position;
+    position.Hands = layout.Hands;
+    position.Hands[view.Seat] = thirteen & ~QuickDiscard(thirteen, trump, view.Seat);
+    position.Trump = trump;
+    position.Declarer = position.Leader = position.ToPlay = view.Seat;
+    position.ContractTricks = low;
+    // One test settles most layouts: a hand that cannot take the lowest
+    // contract open needs no exact count.
+    return Solver->CanTake(position, low) ? Solver->SolveWithin(position, low, HandSize) : low - 1;
+}
+
 const TEXPERT::BidEstimate& TEXPERT::EstimateTricks(const SeatView& view)
 {
-    if (Estimate && Estimate->Own == view.Own)
-        return *Estimate;
-    Estimate = std::make_unique<BidEstimate>();
-    Estimate->Own = view.Own;
-    for (int32_t sample = 0; sample < Settings.BidSamples; ++sample) {
-        Layout layout;
-        if (!SampleLayout(view, Random, layout))
-            break;
-        const uint64_t thirteen = view.Own | layout.OutOfPlay;
+    if (!Estimate || Estimate->Own != view.Own) {
+        Estimate = std::make_unique<BidEstimate>();
+        Estimate->Own = view.Own;
+        for (int32_t sample = 0; sample < Settings.BidSamples; ++sample) {
+            Layout layout;
+            if (!SampleLayout(view, Random, layout))
+                break;
+            Estimate->Layouts.push_back(layout);
+        }
+    }
+    BidEstimate& estimate = *Estimate;
+    const double share = MinShare(view, 0);
+    const double needed = share * double(estimate.Layouts.size());
+    const int64_t start = Solver->Stats().Nodes;
+    for (size_t i = 0; i < estimate.Layouts.size() && !Spent(start, int32_t(i), Settings.BidNodes); ++i) {
         for (int32_t trump = 0; trump <= NoSuit; ++trump) {
-            // A suit with fewer than four trumps among the thirteen is never
-            // worth a contract; leaving it unsolved keeps a bid inside its time.
-            // It counts as no tricks, so the share of layouts stays honest.
-            if (trump < NoSuit && CountTrumps(thirteen, trump) < 4) {
-                Estimate->Tricks[trump].push_back(0);
-                continue;
+            const int32_t low = LowestLevel(view.Bids, trump);
+            if (low == 0) {
+                estimate.Closed[trump] = true;
+                estimate.ClosedAt[trump] = 0;
             }
-            PlayPosition position;
-            position.Hands = layout.Hands;
-            position.Hands[view.Seat] = thirteen & ~QuickDiscard(thirteen, trump, view.Seat);
-            position.Trump = trump;
-            position.Declarer = position.Leader = position.ToPlay = view.Seat;
-            position.ContractTricks = 6;
-            Estimate->Tricks[trump].push_back(Solver->Solve(position));
+            // A trump closed for a share that the auction has since lowered
+            // opens again and catches up on the layouts it skipped.
+            if (estimate.Closed[trump] && share < estimate.ClosedAt[trump])
+                estimate.Closed[trump] = false;
+            std::vector<int32_t>& tricks = estimate.Tricks[trump];
+            while (!estimate.Closed[trump] && tricks.size() <= i) {
+                tricks.push_back(BidTricks(view, estimate.Layouts[tricks.size()], trump, low));
+                // Once too many layouts fail the lowest level open, no level of
+                // the trump can reach the share, whatever the rest would show.
+                const auto fails =
+                    std::count_if(tricks.begin(), tricks.end(), [low](int32_t t) { return t < low; });
+                if (double(estimate.Layouts.size()) - double(fails) < needed) {
+                    estimate.Closed[trump] = true;
+                    estimate.ClosedAt[trump] = share;
+                }
+            }
         }
         Think();
     }
-    return *Estimate;
+    return estimate;
 }
 
 BidDecision TEXPERT::DecideBid(const SeatView& view)
 {
     const BidEstimate& estimate = EstimateTricks(view);
+    const int32_t side = SideOf(view.Seat);
+    const int32_t ours = side == SideUs ? view.ScoreUs : view.ScoreThem;
     BidDecision best = BidDecision::Of(BidKind::Pass);
-    double bestWorth = 0;
+    double bestWorth = PassWorth(view);
+    double bestShare = 0;
+    bool bestWins = false;
     for (int32_t trump = 0; trump <= NoSuit; ++trump) {
         const std::vector<int32_t>& tricks = estimate.Tricks[trump];
-        if (tricks.empty())
+        if (estimate.Closed[trump] || tricks.empty())
             continue;
-        for (int32_t level = 6; level <= 10; ++level) {
+        for (int32_t level = 6; level <= HandSize; ++level) {
             if (!CanBidContract(view.Bids, trump, level))
                 continue;
             SeatView contract = view;
@@ -286,13 +370,22 @@ BidDecision TEXPERT::DecideBid(const SeatView& view)
             int64_t worth = 0;
             int32_t made = 0;
             for (int32_t t : tricks) {
-                worth += HandWorth(contract, SideOf(view.Seat), t);
+                worth += HandWorth(contract, side, t);
                 made += t >= level;
             }
             const double share = double(made) / double(tricks.size());
             const double mean = double(worth) / double(tricks.size());
-            if (share >= Settings.MinMakeShare && mean > bestWorth) {
+            const int32_t value = ContractScore(trump, level, level);
+            if (share < MinShare(view, value))
+                continue;
+            // A contract that wins the game when made is worth the game:
+            // among those the surest goes first, whatever it scores.
+            const bool wins = ours + value >= WinningScore;
+            const bool better = wins != bestWins ? wins : wins ? share > bestShare : mean > bestWorth;
+            if (better) {
                 bestWorth = mean;
+                bestShare = share;
+                bestWins = wins;
                 best = BidDecision::Contract(trump, level);
             }
         }

@@ -8,8 +8,13 @@
 // them. For the discard, a handful of candidate discards are compared over
 // the same layouts. For a bid, each trump is solved in each layout with the
 // kitty taken and a quick discard (the three lowest cards under that trump,
-// as the computer rules drop them), and the contract with the best expected
-// score that the auction allows is bid, or the seat passes.
+// as the computer rules drop them); a trump stops being solved once too many
+// layouts fail the lowest contract the auction leaves open in it. The seat
+// bids the contract with the best expected score among those made often
+// enough, against passing, which keeps a partner's contract; near the end of
+// the game it weighs the game itself: the surest contract that wins it, a
+// surer one when going down would lose it, a riskier one to stop opponents
+// whose contract would win it for them.
 //
 // The player draws from its own seeded generator, so a game is reproducible
 // from its seeds and the program's generator is left alone; between layouts it
@@ -27,12 +32,28 @@
 namespace carrowby {
 
 struct ExpertSettings {
-    // Layouts solved for a card, a discard and a bid: more is stronger and slower.
+    // Layouts solved for a card, a discard and a bid at most: more is
+    // stronger and slower.
     int32_t CardSamples = 20;
     int32_t DiscardSamples = 8;
-    int32_t BidSamples = 10;
-    // A contract is bid only when it is made in at least this share of layouts.
+    int32_t BidSamples = 16;
+    // A contract is bid only when it is made in at least this share of
+    // layouts; in at least SureShare when going down would lose the game,
+    // and in RescueShare when the opponents hold a bid that wins them the
+    // game if they make it. A partner's contract is taken to be made
+    // PartnerMakes of the time, which passing keeps.
     double MinMakeShare = 0.8;
+    double SureShare = 0.9;
+    double RescueShare = 0.6;
+    double PartnerMakes = 0.7;
+    // Work limits in solver nodes: a decision draws no further layout once
+    // its searches have visited this many (after the first few layouts), so
+    // that a large position costs a bounded time while the decision still
+    // follows from the seed alone and never from the clock.
+    int64_t CardNodes = 1'500'000;
+    int64_t DiscardNodes = 5'000'000;
+    int64_t BidNodes = 5'000'000;
+    int32_t MinSamples = 3;
     size_t TableBytes = size_t(8) << 20;
 };
 
@@ -56,7 +77,19 @@ public:
 private:
     struct BidEstimate;
     void Think() const;
+    // Whether a decision that began at startNodes and has solved this many
+    // layouts has used up its budget of nodes.
+    bool Spent(int64_t startNodes, int32_t samples, int64_t budget) const;
     const BidEstimate& EstimateTricks(const SeatView& view);
+    // The declarer's tricks in one layout with the kitty taken under the
+    // trump; below low (the lowest level open) only as low - 1.
+    int32_t BidTricks(const SeatView& view, const Layout& layout, int32_t trump, int32_t low);
+    // The share of layouts a contract worth value must be made in (value 0:
+    // the least share any contract may need in this auction).
+    double MinShare(const SeatView& view, int32_t value) const;
+    // What passing is worth to the seat's side: the partner's contract, when
+    // it holds the highest bid, as often made as a partner's contract is.
+    double PassWorth(const SeatView& view) const;
 
     TRANDOM Random;
     ExpertSettings Settings;

@@ -88,6 +88,29 @@ SeatView EndingView(const Ending& ending)
     return view;
 }
 
+// The joker ending below, as it lies: the left opponent's clubs and
+// diamonds, and the spades and hearts the other two share.
+constexpr const char* JokerEndingUnseen = "5C QC 4D 10D 5S 7S 8S 9S 10S JS 9H QH";
+constexpr std::array<const char*, 4> JokerEndingHands = {"Jo AC 8C 8D", "5C QC 4D 10D", "7S 10S JS 9H",
+                                                         "5S 8S 9S QH"};
+
+// The ending is a real one: with every hand in view, the joker is the one
+// lead that takes the three tricks the contract needs.
+TEST(ExpertEndingPosition, OnlyTheJokerLeadMakesTheContract)
+{
+    PlayPosition position;
+    for (int32_t seat = 0; seat < 4; ++seat)
+        position.Hands[seat] = Bits(JokerEndingHands[seat]);
+    ASSERT_EQ(position.Hands[1] | position.Hands[2] | position.Hands[3], Bits(JokerEndingUnseen));
+    position.Trump = NoSuit;
+    position.Declarer = position.Leader = position.ToPlay = 0;
+    position.ContractTricks = 7;
+    position.TricksWon = {4, 2};
+    TSOLVER solver(size_t(1) << 20);
+    for (const CardValue& value : solver.CardValues(position))
+        EXPECT_EQ(value.Tricks, value.Card == Joker ? 3 : 2) << CardName(value.Card);
+}
+
 class ExpertEnding : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(ExpertEnding, FindsTheCard)
@@ -158,9 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Complaints, ExpertEnding,
                                     {},
                                     "5S",
                                     ""},
-                             // No trumps: the contract needs one more trick and the joker makes
-                             // it; everything else of ours loses to the opponents' long hearts.
-                             Ending{"LeadsTheJokerThatMakesTheContract",
+                             // No trumps, every lead makes: the rules' own card (the joker) wins the tie.
+                             Ending{"TakesTheRulesCardWhenEveryLeadMakes",
                                     0,
                                     NoSuit,
                                     false,
@@ -171,6 +193,26 @@ INSTANTIATE_TEST_SUITE_P(Complaints, ExpertEnding,
                                     "AH KH QH JH 10H 9H 8H 7H 6H",
                                     {0, 3, 3, 3},
                                     {"", "", "SCD", ""},
+                                    0,
+                                    {},
+                                    "Jo",
+                                    ""},
+                             // No trumps, three tricks needed of four. The left opponent holds the
+                             // last clubs and diamonds (the others have shown out of both): the
+                             // joker makes it throw one of them, and the diamond lead after it
+                             // puts it on lead into the ace and 8 of clubs. Any other lead first
+                             // leaves it a safe card and the contract one trick short.
+                             Ending{"LeadsTheJokerThatMakesTheContract",
+                                    0,
+                                    NoSuit,
+                                    false,
+                                    0,
+                                    7,
+                                    {4, 2},
+                                    "Jo AC 8C 8D",
+                                    JokerEndingUnseen,
+                                    {0, 4, 4, 4},
+                                    {"", "SHN", "CDN", "CDN"},
                                     0,
                                     {},
                                     "Jo",
@@ -382,6 +424,48 @@ TEST(SeatView, LayoutsKeepCountsAndVoids)
             EXPECT_EQ(all, view.Own | UnseenCards(view));
         }
     }
+}
+
+// A table on which seat 1 holds the given cards and the rest of the pack is
+// dealt to the others and the kitty in order.
+TableState TableWithSeatOne(const std::string& cards)
+{
+    TableState table{};
+    for (Hand& hand : table.Hands)
+        ClearHand(hand);
+    const uint64_t own = Bits(cards);
+    std::vector<int32_t> rest;
+    for (int32_t card = 0; card < CardCount; ++card)
+        if (!(own & CardBit(card)))
+            rest.push_back(card);
+    for (int32_t card : CardList(cards))
+        table.Hands[1].Cards[table.Hands[1].Count++] = card;
+    size_t next = 0;
+    for (int32_t seat : {0, 2, 3})
+        for (int32_t i = 0; i < HandSize; ++i)
+            table.Hands[seat].Cards[table.Hands[seat].Count++] = rest[next++];
+    for (int32_t k = 0; k < KittySize; ++k)
+        table.Kitty[k] = rest[next++];
+    return table;
+}
+
+// Eight top spades and two top hearts make nine or ten tricks. From 0-0 the
+// Expert bids for the most the hand is worth; with its side at 440 any
+// contract made wins the game, and it bids the lowest one that reaches 500
+// and is made in every layout rather than the one that scores most.
+TEST(ExpertDecisions, NearTheEndBidsTheSurestContractThatWinsTheGame)
+{
+    const TableState table = TableWithSeatOne("JS JC Jo AS KS QS 10S 9S AH KH");
+    SeatBids bids{};
+    ResetBids(bids);
+    TEXPERT fresh(5, FastSettings(6)), ending(5, FastSettings(6));
+    const BidDecision most = fresh.DecideBid(MakeSeatView(1, table, bids, false, {}, {}, 0, 0, {}, {}));
+    ASSERT_EQ(most.Kind, BidKind::Contract);
+    EXPECT_GE(most.Tricks, 9);
+    const BidDecision winning = ending.DecideBid(MakeSeatView(1, table, bids, false, {}, {}, 0, 440, {}, {}));
+    ASSERT_EQ(winning.Kind, BidKind::Contract);
+    EXPECT_EQ(winning.Suit, Spades);
+    EXPECT_EQ(winning.Tricks, 7);
 }
 
 // The discard keeps ten cards of the thirteen, and the bids are ones the
