@@ -91,6 +91,34 @@ int32_t LowestLevel(const SeatBids& bids, int32_t trump)
     return 0;
 }
 
+// The trumps a seat's bid shows: a hand seldom bids a suit at a level with
+// fewer trumps than the level less three (the computer rules ask for three
+// at six and more at each level above). None for no trumps or misère.
+int32_t TrumpsShown(const Bid& bid)
+{
+    if (!IsValidBid(bid) || bid.Misere || bid.Suit == NoSuit)
+        return 0;
+    return std::min(bid.Tricks - 3, 6);
+}
+
+// The other seats' bids as the layouts must fit them: suit and trumps shown.
+std::array<int32_t, 4> BidsShown(const SeatView& view)
+{
+    std::array<int32_t, 4> shown{};
+    for (int32_t seat = 0; seat < 4; ++seat)
+        if (seat != view.Seat && TrumpsShown(view.Bids[seat]) > 0)
+            shown[seat] = view.Bids[seat].Suit * 16 + TrumpsShown(view.Bids[seat]);
+    return shown;
+}
+
+bool FitsBids(const Layout& layout, const std::array<int32_t, 4>& shown)
+{
+    for (int32_t seat = 0; seat < 4; ++seat)
+        if (shown[seat] && CountTrumps(layout.Hands[seat], shown[seat] / 16) < shown[seat] % 16)
+            return false;
+    return true;
+}
+
 } // namespace
 
 int32_t HandWorth(const SeatView& view, int32_t side, int32_t declarerTricks)
@@ -121,6 +149,8 @@ int32_t NormalChoice(const SeatView& view)
 
 struct TEXPERT::BidEstimate {
     uint64_t Own = 0;
+    // The other seats' bids the layouts were drawn to fit.
+    std::array<int32_t, 4> Shown{};
     // The layouts of the unseen cards, drawn once for the hand, so that a
     // later turn of the same auction goes on with the same layouts.
     std::vector<Layout> Layouts;
@@ -191,17 +221,21 @@ int32_t TEXPERT::DecideCard(const SeatView& view)
     const int32_t samples =
         tricksLeft >= 9 ? std::max(1, Settings.CardSamples * 3 / 5) : Settings.CardSamples;
     const int64_t start = Solver->Stats().Nodes;
+    Solver->SetNodeBudget(Settings.CardNodeCap);
     for (int32_t sample = 0; sample < samples && !Spent(start, sample, Settings.CardNodes); ++sample) {
         Layout layout;
         if (!SampleLayout(view, Random, layout))
             break;
-        const PlayPosition position = PositionOf(view, layout);
-        for (const CardValue& value : Solver->CardValues(position, view.Order)) {
+        const std::vector<CardValue> values = Solver->CardValues(PositionOf(view, layout), view.Order);
+        if (Solver->Stopped())
+            break;
+        for (const CardValue& value : values) {
             const int32_t ours = view.TricksWon[side] + value.Tricks;
             total[value.Card] += HandWorth(view, side, side == declarerSide ? ours : 10 - ours);
         }
         Think();
     }
+    Solver->LiftNodeBudget();
     // The best total wins; the computer rules' card wins a tie, then the
     // cheapest card, so equal cards go as the Normal level plays them.
     int32_t best = normal;
@@ -260,6 +294,8 @@ std::vector<int32_t> TEXPERT::DecideDiscard(const SeatView& view)
         SeatView after = view;
         after.HandCounts[view.Seat] = HandSize;
         const int64_t start = Solver->Stats().Nodes;
+        Solver->SetNodeBudget(Settings.DiscardNodeCap);
+        std::vector<int64_t> worth(candidates.size(), 0);
         for (int32_t sample = 0;
              sample < Settings.DiscardSamples && !Spent(start, sample, Settings.DiscardNodes); ++sample) {
             Layout layout;
@@ -270,10 +306,15 @@ std::vector<int32_t> TEXPERT::DecideDiscard(const SeatView& view)
                 after.Own = layout.Hands[view.Seat];
                 PlayPosition position = PositionOf(after, layout);
                 position.Leader = position.ToPlay = view.Declarer;
-                total[c] += HandWorth(view, SideOf(view.Seat), Solver->Solve(position));
+                worth[c] = HandWorth(view, SideOf(view.Seat), Solver->Solve(position));
             }
+            if (Solver->Stopped())
+                break;
+            for (size_t c = 0; c < candidates.size(); ++c)
+                total[c] += worth[c];
             Think();
         }
+        Solver->LiftNodeBudget();
     }
     const size_t best = std::max_element(total.begin(), total.end()) - total.begin();
     std::vector<int32_t> cards;
@@ -303,12 +344,20 @@ int32_t TEXPERT::BidTricks(const SeatView& view, const Layout& layout, int32_t t
 
 const TEXPERT::BidEstimate& TEXPERT::EstimateTricks(const SeatView& view)
 {
-    if (!Estimate || Estimate->Own != view.Own) {
+    // The layouts fit what the other seats' bids show of their hands, so a
+    // new bid at the table draws them again.
+    const std::array<int32_t, 4> shown = BidsShown(view);
+    if (!Estimate || Estimate->Own != view.Own || Estimate->Shown != shown) {
         Estimate = std::make_unique<BidEstimate>();
         Estimate->Own = view.Own;
+        Estimate->Shown = shown;
         for (int32_t sample = 0; sample < Settings.BidSamples; ++sample) {
             Layout layout;
-            if (!SampleLayout(view, Random, layout))
+            bool drawn = SampleLayout(view, Random, layout);
+            for (int32_t attempt = 1; drawn && attempt < Settings.FitAttempts && !FitsBids(layout, shown);
+                 ++attempt)
+                drawn = SampleLayout(view, Random, layout);
+            if (!drawn)
                 break;
             Estimate->Layouts.push_back(layout);
         }
@@ -317,7 +366,10 @@ const TEXPERT::BidEstimate& TEXPERT::EstimateTricks(const SeatView& view)
     const double share = MinShare(view, 0);
     const double needed = share * double(estimate.Layouts.size());
     const int64_t start = Solver->Stats().Nodes;
+    Solver->SetNodeBudget(Settings.BidNodeCap);
     for (size_t i = 0; i < estimate.Layouts.size() && !Spent(start, int32_t(i), Settings.BidNodes); ++i) {
+        // A layout cut short by the budget is left out whole.
+        const BidEstimate before = estimate;
         for (int32_t trump = 0; trump <= NoSuit; ++trump) {
             const int32_t low = LowestLevel(view.Bids, trump);
             if (low == 0) {
@@ -341,8 +393,13 @@ const TEXPERT::BidEstimate& TEXPERT::EstimateTricks(const SeatView& view)
                 }
             }
         }
+        if (Solver->Stopped()) {
+            estimate = before;
+            break;
+        }
         Think();
     }
+    Solver->LiftNodeBudget();
     return estimate;
 }
 

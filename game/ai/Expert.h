@@ -46,14 +46,21 @@ struct ExpertSettings {
     double SureShare = 0.9;
     double RescueShare = 0.6;
     double PartnerMakes = 0.7;
-    // Work limits in solver nodes: a decision draws no further layout once
-    // its searches have visited this many (after the first few layouts), so
-    // that a large position costs a bounded time while the decision still
-    // follows from the seed alone and never from the clock.
-    int64_t CardNodes = 1'500'000;
-    int64_t DiscardNodes = 5'000'000;
-    int64_t BidNodes = 5'000'000;
+    // Work limits in solver nodes, which bound a decision's time while it
+    // still follows from the seed alone and never from the clock: once its
+    // searches have visited the first number of nodes a decision draws no
+    // further layout (after the first MinSamples), and at the second its
+    // search stops and the layout it was on is left out.
+    int64_t CardNodes = 1'000'000;
+    int64_t CardNodeCap = 2'500'000;
+    int64_t DiscardNodes = 4'000'000;
+    int64_t DiscardNodeCap = 8'000'000;
+    int64_t BidNodes = 3'000'000;
+    int64_t BidNodeCap = 8'000'000;
     int32_t MinSamples = 3;
+    // Draws of a bid's layout, at most, until the other seats' hands fit
+    // what their bids show (the last draw is taken when none fits).
+    int32_t FitAttempts = 200;
     size_t TableBytes = size_t(8) << 20;
 };
 

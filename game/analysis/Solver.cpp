@@ -184,6 +184,10 @@ struct TSOLVER::Search {
     uint8_t Generation = 1;
     int32_t History[4][64] = {};
     SolverStats& Counters;
+    // The node count past which every search stops, and whether one did.
+    int64_t Visited = 0;
+    int64_t Limit = INT64_MAX;
+    bool Stopped = false;
 };
 
 TSOLVER::Search::Search(size_t bytes, SolverStats& counters) : Counters(counters)
@@ -644,6 +648,10 @@ int32_t TSOLVER::Search::Moves(int8_t* moves, int32_t bestLead) const
 int32_t TSOLVER::Search::Node(int32_t alpha, int32_t beta)
 {
     ++Counters.Nodes;
+    if (++Visited > Limit)
+        Stopped = true;
+    if (Stopped)
+        return alpha;
     const bool boundary = Trick.Played == 0;
     Key key;
     int32_t bestLead = -1;
@@ -696,6 +704,9 @@ int32_t TSOLVER::Search::Node(int32_t alpha, int32_t beta)
             Play(moves[i], credit) ? credit + Node(alpha - credit, beta - credit) : Node(alpha, beta);
         Trick = saved;
         Hands[seat] |= Bit(moves[i]);
+        // A stopped search unwinds without storing what it never finished.
+        if (Stopped)
+            return value;
         if (maximise ? value > best : value < best) {
             best = value;
             bestMove = moves[i];
@@ -730,7 +741,7 @@ int32_t TSOLVER::Search::Mtd(int32_t guess, int32_t lower, int32_t upper)
 {
     ++Counters.Searches;
     int32_t value = std::clamp(guess, lower, upper);
-    while (lower < upper) {
+    while (lower < upper && !Stopped) {
         const int32_t beta = value == lower ? value + 1 : value;
         value = Node(beta - 1, beta);
         ++Counters.Searches;
@@ -821,7 +832,7 @@ std::vector<CardValue> TSOLVER::CardValues(const PlayPosition& position, const D
     int32_t known[64];
     std::fill(known, known + 64, -1);
     std::vector<CardValue> values;
-    for (int32_t i = 0; i < legal.Count; ++i) {
+    for (int32_t i = 0; i < legal.Count && !Engine->Stopped; ++i) {
         const int32_t card = legal.Cards[i];
         Engine->Setup(position);
         const int32_t run = Engine->Representative(Engine->Cards.BitOf[card]);
@@ -834,6 +845,23 @@ std::vector<CardValue> TSOLVER::CardValues(const PlayPosition& position, const D
         values.push_back(CardValue{card, MoverTricks(position, known[run])});
     }
     return values;
+}
+
+void TSOLVER::SetNodeBudget(int64_t nodes)
+{
+    Engine->Limit = Engine->Visited + nodes;
+    Engine->Stopped = false;
+}
+
+void TSOLVER::LiftNodeBudget()
+{
+    Engine->Limit = INT64_MAX;
+    Engine->Stopped = false;
+}
+
+bool TSOLVER::Stopped() const
+{
+    return Engine->Stopped;
 }
 
 void TSOLVER::ClearTable()

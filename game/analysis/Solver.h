@@ -118,6 +118,16 @@ public:
     // lowest in misère).
     std::vector<CardValue> CardValues(const PlayPosition& position, const DisplayOrder& display = {});
 
+    // A budget of work: the searches stop once they have visited this many
+    // more nodes, and then Stopped says so until the budget is set again or
+    // lifted; the answer of a stopped search means nothing. What the table
+    // learnt before the stop stays true, so it is kept. A budget counts
+    // nodes, not time, so a caller that keeps to one decides the same way on
+    // every machine and under any load.
+    void SetNodeBudget(int64_t nodes);
+    void LiftNodeBudget();
+    bool Stopped() const;
+
     // Forgets every stored bound (in constant time).
     void ClearTable();
     size_t TableBytes() const;

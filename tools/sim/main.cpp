@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -209,11 +210,21 @@ void CountHand(const TableState& table, const HandScore& score, Tally& tally)
     }
 }
 
+// The processor time of this thread, in seconds: a decision's cost on one
+// core, which the other programs sharing the machine do not inflate the way
+// they inflate the time on the clock.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 template <typename F> auto Timed(std::vector<double>& into, F decide)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     auto decision = decide();
-    into.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    into.push_back(ThreadSeconds() - start);
     return decision;
 }
 
@@ -332,7 +343,7 @@ void PrintThinking(std::ostream& out, const ThinkTimes& thinking)
 {
     if (thinking.Bids.empty() && thinking.Cards.empty())
         return;
-    out << "Expert thinking times (decisions, not forced cards)\n";
+    out << "Expert thinking times (processor time of decisions, not forced cards)\n";
     PrintTimes(out, "bids", thinking.Bids);
     PrintTimes(out, "discards", thinking.Discards);
     PrintTimes(out, "cards", thinking.Cards);

@@ -468,6 +468,27 @@ TEST(ExpertDecisions, NearTheEndBidsTheSurestContractThatWinsTheGame)
     EXPECT_EQ(winning.Tricks, 7);
 }
 
+// The table keeps its window alive through the think hook, which the Expert
+// calls after every layout it solves for a bid or a card.
+TEST(ExpertDecisions, CallsTheThinkHookAfterEveryLayout)
+{
+    int32_t calls = 0;
+    TEXPERT expert(9, FastSettings(4));
+    expert.SetThinkHook([&calls] { ++calls; });
+    SeatBids bids{};
+    ResetBids(bids);
+    expert.DecideBid(MakeSeatView(1, TableWithSeatOne("JS JC Jo AS KS QS 10S 9S AH KH"), bids, false, {}, {},
+                                  0, 0, {}, {}));
+    EXPECT_EQ(calls, 4);
+    Midplay game = PlayPartWay(3, 12);
+    const int32_t seat = game.Table.Trick.ToPlay;
+    ASSERT_GT(PlayableCards(seat, game.Table, {}).Count, 1);
+    calls = 0;
+    expert.DecideCard(
+        MakeSeatView(seat, game.Table, game.Bids, true, game.Played, game.Discarded, 0, 0, {}, {}));
+    EXPECT_EQ(calls, 4);
+}
+
 // The discard keeps ten cards of the thirteen, and the bids are ones the
 // auction allows.
 TEST(ExpertDecisions, DiscardsThreeOfItsOwnAndBidsAboveTheAuction)

@@ -327,5 +327,45 @@ TEST(Solver, ClearedAndTinyTablesGiveTheSameCounts)
     EXPECT_LE(large.Stats().TableHits, large.Stats().TableProbes);
 }
 
+// A budget of nodes stops a search part way, and what the table learnt
+// before the stop stays true: the searches after it, with the budget lifted,
+// count as a fresh solver does, and the stopped solver works no harder on a
+// position it already half searched.
+TEST(Solver, ASearchStoppedByItsBudgetLeavesTheTableSound)
+{
+    std::mt19937 random(11);
+    for (int32_t i = 0; i < 10; ++i) {
+        const PlayPosition position = MustMake(RandomEnding(random, 10, i % 5, false, i % 2 == 1));
+        SCOPED_TRACE(Describe(position));
+        TSOLVER fresh(size_t(1) << 20);
+        const int32_t value = fresh.Solve(position);
+        const int64_t nodes = fresh.Stats().Nodes;
+        if (nodes < 100)
+            continue;
+        TSOLVER stopped(size_t(1) << 20);
+        stopped.SetNodeBudget(nodes / 3);
+        stopped.CardValues(position);
+        EXPECT_TRUE(stopped.Stopped());
+        EXPECT_LE(stopped.Stats().Nodes, nodes / 3 + 1);
+        stopped.LiftNodeBudget();
+        EXPECT_FALSE(stopped.Stopped());
+        EXPECT_EQ(stopped.Solve(position), value);
+        for (const CardValue& card : stopped.CardValues(position)) {
+            const PlayPosition next = AfterPlay(position, card.Card);
+            const int32_t side = SideOf(position.ToPlay);
+            const int32_t taken = next.TricksWon[side] - position.TricksWon[side];
+            const int32_t nextValue = fresh.Solve(next);
+            EXPECT_EQ(card.Tricks,
+                      taken + (SideOf(next.ToPlay) == side ? nextValue : TricksLeft(next) - nextValue))
+                << CardName(card.Card);
+        }
+        // A budget that the search never reaches changes nothing.
+        TSOLVER roomy(size_t(1) << 20);
+        roomy.SetNodeBudget(nodes * 100);
+        EXPECT_EQ(roomy.Solve(position), value);
+        EXPECT_FALSE(roomy.Stopped());
+    }
+}
+
 } // namespace
 } // namespace carrowby
