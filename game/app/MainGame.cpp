@@ -1,6 +1,9 @@
 #include "game/app/MainGame.h"
 
+#include <algorithm>
+
 #include "game/analysis/Claim.h"
+#include "game/app/ReviewScreen.h"
 #include "game/app/TablePresentation.h"
 #include "game/settings/GamePaths.h"
 #include "game/settings/Notices.h"
@@ -103,6 +106,23 @@ void TMAINGAME::TakeSavedGame()
         return;
     State() = saved->State;
     Recorder->Restore(saved->Record);
+}
+
+void TMAINGAME::ReviewLastHand()
+{
+    if (!Recorder)
+        return;
+    std::vector<std::string> lines;
+    const std::string text = Recorder->Progress().Lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    ReviewScreen(*Graphics, lines);
+    Graphics->RestoreWholeTable();
+    Graphics->DrawSeatNames();
+    Graphics->DrawScorePanel(Table, ScoreUs, ScoreThem);
 }
 
 void StartGameUnit()

@@ -6,6 +6,7 @@
 // and decides through the table's panels; every step of a hand is drawn,
 // paced and heard on the card table.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ public:
     // The game in progress, saved beside the records after every step.
     std::unique_ptr<TGAMESAVE> SavedGame;
     std::unique_ptr<TGAMEKEEPER> Keeper;
+    // Plays a recorded hand's deal again, from its record lines. The
+    // reviews of the hand history offer "Replay" while it is set.
+    std::function<void(const std::vector<std::string>& lines)> ReplayDeal;
+
+    // The review of the hand just played, from the record's lines so far;
+    // the table is drawn again as it stood once the review is closed.
+    void ReviewLastHand();
 
 private:
     void BuildGameStyle();
@@ -58,6 +66,7 @@ private:
     void OpenVariations();
     void OpenOptions();
     void OpenCredits();
+    void OpenHistory();
 };
 
 // The program's game object; null until the entry creates it.

@@ -1,11 +1,13 @@
 // The main menu: six buttons over the title, two cards tumbling at the
 // bottom of the screen, and the game, the screens or the exit behind them.
 // The options button stands apart, right of the title, where neither the
-// column nor the tumbling cards reach.
+// column nor the tumbling cards reach, and the hand history's button
+// mirrors it on the left.
 
 #include <array>
 #include <cmath>
 
+#include "game/app/HandHistory.h"
 #include "game/app/MainGame.h"
 #include "game/app/TablePresentation.h"
 #include "game/flow/ExpertSeat.h"
@@ -38,13 +40,19 @@ constexpr int32_t MenuVariations = 3;
 constexpr int32_t MenuCredits = 4;
 constexpr int32_t MenuExit = 5;
 constexpr int32_t MenuOptions = 6;
+constexpr int32_t MenuHistory = 7;
 // Not a button of the menu: the ? key alone opens the help page here.
-constexpr int32_t MenuHelp = 7;
+constexpr int32_t MenuHelp = 8;
 constexpr int32_t KeyEscape = 27;
 constexpr int32_t KeyTab = 9;
 constexpr int32_t KeyEnter = 13;
 constexpr int32_t KeySpace = 32;
 constexpr TableRect OptionsButton = {490, 215, 630, 240};
+constexpr TableRect HistoryButton = {10, 215, 150, 240};
+// The keyboard's focus runs in reading order: the history's button at the
+// left, the column, then the options' button at the right.
+constexpr std::array<int32_t, 8> FocusOrder = {MenuHistory,    MenuNewGame, MenuContinue, MenuPreferences,
+                                               MenuVariations, MenuCredits, MenuExit,     MenuOptions};
 
 // The choice a key makes: Escape leaves, O opens the options; -1 for
 // any other key.
@@ -88,7 +96,7 @@ void DrawTumblingCards(TGRAPHICS& table, int32_t t)
 // Runs until a button is clicked (Escape clicks "Exit Game", O "Options",
 // Enter or Space the button with the keyboard's focus); the last button in
 // the menu's order that reports a click is the choice.
-int32_t ChooseFromMenu(TGRAPHICS& table, qz7::TGUI& panel, const std::array<qz7::TGUI_BUTTON*, 7>& buttons)
+int32_t ChooseFromMenu(TGRAPHICS& table, qz7::TGUI& panel, const std::array<qz7::TGUI_BUTTON*, 8>& buttons)
 {
     const auto count = static_cast<int32_t>(buttons.size());
     int32_t focus = NoFocus;
@@ -97,7 +105,7 @@ int32_t ChooseFromMenu(TGRAPHICS& table, qz7::TGUI& panel, const std::array<qz7:
         panel.Update();
         DrawTumblingCards(table, t);
         if (focus != NoFocus) {
-            const qz7::TGUIRECT r = buttons[focus]->ScreenRect();
+            const qz7::TGUIRECT r = buttons[FocusOrder[focus]]->ScreenRect();
             table.DrawKeyFocus(r.X1, r.Y1, r.X2 - 1, r.Y2 - 1);
         }
         PresentAndPump();
@@ -106,13 +114,13 @@ int32_t ChooseFromMenu(TGRAPHICS& table, qz7::TGUI& panel, const std::array<qz7:
         const int32_t moved = MovedFocus(focus, key, count);
         if (moved != focus) {
             if (focus != NoFocus) {
-                const qz7::TGUIRECT r = buttons[focus]->ScreenRect();
+                const qz7::TGUIRECT r = buttons[FocusOrder[focus]]->ScreenRect();
                 table.RestoreTable(r.X1 - 3, r.Y1 - 3, r.X2 + 3, r.Y2 + 3);
-                buttons[focus]->MarkForRepaint();
+                buttons[FocusOrder[focus]]->MarkForRepaint();
             }
             focus = moved;
         } else if ((key == KeyEnter || key == KeySpace) && focus != NoFocus) {
-            choice = focus;
+            choice = FocusOrder[focus];
         }
         for (int32_t k = 0; k < static_cast<int32_t>(buttons.size()); ++k)
             if (buttons[k]->TakeEvent(qz7::evReleased))
@@ -147,6 +155,18 @@ void TMAINGAME::OpenOptions()
 void TMAINGAME::OpenCredits()
 {
     CreditsScreen(*Graphics, *Gui);
+}
+
+// A review left with "Replay" plays that deal again, by whoever set
+// ReplayDeal; without a state folder there is no record to list.
+void TMAINGAME::OpenHistory()
+{
+    const TRECORD record = Records ? Records->File.Read() : TRECORD{};
+    TREVIEWOPTIONS options;
+    options.OfferReplay = static_cast<bool>(ReplayDeal);
+    const TREVIEWRESULT result = HandHistoryScreen(*Graphics, record, options);
+    if (result.Exit == TREVIEWEXIT::Replay && ReplayDeal)
+        ReplayDeal(result.Lines);
 }
 
 // The preference and variation screens may have changed the settings since
@@ -205,11 +225,13 @@ void TMAINGAME::StartNewGame()
 void TMAINGAME::RunMainMenu()
 {
     qz7::TGUI* panel = qz7::NewGui(*Gui);
-    std::array<qz7::TGUI_BUTTON*, 7> buttons{};
+    std::array<qz7::TGUI_BUTTON*, 8> buttons{};
     for (int32_t k = 0; k < static_cast<int32_t>(MenuCaptions.size()); ++k)
         buttons[k] = qz7::NewButton(*panel, 245, 270 + 30 * k, 395, 295 + 30 * k, MenuCaptions[k]);
     const TableRect& o = OptionsButton;
     buttons[MenuOptions] = qz7::NewButton(*panel, o.X1, o.Y1, o.X2, o.Y2, "Options");
+    const TableRect& h = HistoryButton;
+    buttons[MenuHistory] = qz7::NewButton(*panel, h.X1, h.Y1, h.X2, h.Y2, "Hand History");
     for (int32_t choice = -1; choice != MenuExit;) {
         qz7::FlushKeys();
         Graphics->RestoreWholeTable();
@@ -237,6 +259,9 @@ void TMAINGAME::RunMainMenu()
             break;
         case MenuOptions:
             OpenOptions();
+            break;
+        case MenuHistory:
+            OpenHistory();
             break;
         case MenuHelp:
             HelpScreen(*Graphics);

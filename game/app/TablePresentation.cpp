@@ -4,16 +4,25 @@
 
 #include "game/app/MainGame.h"
 #include "game/rules/TrickRules.h"
+#include "game/settings/KeyMap.h"
 #include "game/settings/Settings.h"
 #include "game/table/GameSounds.h"
 #include "game/table/Graphics.h"
 #include "game/table/TableLayout.h"
 #include "game/table/TitleScreens.h"
 #include "game/table/Waiting.h"
+#include "lib/platform/Keyboard.h"
+#include "lib/platform/Mouse.h"
+#include "lib/platform/Timer.h"
 
 namespace carrowby {
 
 namespace {
+
+// "Review" at the right end of the message strip, where no message of the
+// end of a hand reaches; it fades out with the message, before the deal.
+constexpr TableRect ReviewOffer = {290, 34, 378, 57};
+constexpr int32_t ZoneReviewOffer = 139;
 
 std::vector<int32_t> CardsOf(const Hand& hand)
 {
@@ -122,7 +131,50 @@ void TTABLEPRESENTATION::HideMessage()
 
 void TTABLEPRESENTATION::WaitOrClick(double seconds)
 {
-    carrowby::WaitOrClick(static_cast<float>(seconds));
+    if (HandJustScored())
+        PauseWithReviewOffer(seconds);
+    else
+        carrowby::WaitOrClick(static_cast<float>(seconds));
+}
+
+bool TTABLEPRESENTATION::HandJustScored() const
+{
+    return Game.Recorder && Game.Phase == PhaseDeal && Game.TricksPlayed == 10;
+}
+
+// The pause as WaitOrClick makes it, with "Review" to press or the review
+// key to type: either opens the review of the hand and ends the pause. The
+// other keys typed meanwhile are left for the prompts after it, in order.
+void TTABLEPRESENTATION::PauseWithReviewOffer(double seconds)
+{
+    const TableRect& r = ReviewOffer;
+    Table.StoneButton(r.X1, r.Y1, r.X2, r.Y2, "Review", false, ZoneReviewOffer);
+    qz7::TTIMER timer;
+    timer.ResetTimer();
+    TFRESHPRESS press;
+    std::vector<int32_t> otherKeys;
+    bool review = false;
+    while (!review) {
+        PresentAndPump();
+        while (qz7::KeyPressed() && !review) {
+            const int32_t key = qz7::ReadKey();
+            review = PlayerKeys().Is(KeyAction::ReviewHand, key);
+            if (!review)
+                otherKeys.push_back(key);
+        }
+        if (press.Take()) {
+            review = qz7::InZoneId(ZoneReviewOffer);
+            if (!review)
+                break;
+        }
+        if (timer.ElapsedSeconds() > static_cast<float>(seconds) * PaceFactor())
+            break;
+    }
+    qz7::RemoveZones(ZoneReviewOffer);
+    for (int32_t key : otherKeys)
+        qz7::PushKey(key);
+    if (review)
+        Game.ReviewLastHand();
 }
 
 void TTABLEPRESENTATION::PlayGameSound(int32_t number)

@@ -74,6 +74,10 @@ public:
     void Celebrate() override;
 
 private:
+    // The pause after a hand's score: the hand is over, the next not dealt.
+    bool HandJustScored() const;
+    void PauseWithReviewOffer(double seconds);
+
     TMAINGAME& Game;
     TGRAPHICS& Table;
     TANNOUNCER Announcer;

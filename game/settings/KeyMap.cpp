@@ -19,11 +19,11 @@ constexpr const char* ActionNames[KeyActionCount] = {
     "BidSpades", "BidClubs",  "BidDiamonds", "BidHearts",   "BidNoTrumps",  "BidSix",
     "BidSeven",  "BidEight",  "BidNine",     "BidTen",      "PlaceBid",     "Pass",
     "Misere",    "Mulligan",  "SelectLeft",  "SelectRight", "PlaySelected", "PlaySelectedToo",
-    "ReadHand",  "ReadTrick", "ReadBids",    "ReadScore"};
+    "ReadHand",  "ReadTrick", "ReadBids",    "ReadScore",   "ReviewHand"};
 
 constexpr int32_t DefaultKeys[KeyActionCount] = {
-    'S', 'C', 'D', 'H',         'N',          '6',      '7',      '8', '9', '0', KeyEnter,
-    'P', 'M', 'U', KeyCodeLeft, KeyCodeRight, KeyEnter, KeySpace, 'R', 'T', 'B', 'Q'};
+    'S', 'C', 'D',         'H',          'N',      '6',      '7', '8', '9', '0', KeyEnter, 'P',
+    'M', 'U', KeyCodeLeft, KeyCodeRight, KeyEnter, KeySpace, 'R', 'T', 'B', 'Q', 'V'};
 
 int32_t Folded(int32_t key)
 {

@@ -1,7 +1,8 @@
 #pragma once
-// The keys of the player's decisions: the bid panel, the card prompt and the
-// naming of a card. Every action has a default key, and the keys file beside
-// the settings ("keys.txt", lines "Action=Key") may give any of them another.
+// The keys of the player's decisions: the bid panel, the card prompt, the
+// naming of a card and the review of the hand just played. Every action has
+// a default key, and the keys file beside the settings ("keys.txt", lines
+// "Action=Key") may give any of them another.
 
 #include <array>
 #include <cstdint>
@@ -39,6 +40,8 @@ enum class KeyAction : int32_t {
     ReadTrick,
     ReadBids,
     ReadScore,
+    // Opens the review of the hand just played, while its score is shown.
+    ReviewHand,
     Count
 };
 

@@ -126,7 +126,7 @@ std::vector<THELPPANEL> HelpPanels()
         {"Keys",
          {"Escape\tback to the menu\tO\toptions (main menu)",
           "F1, F2\tfull screen, window (bids)\t?\tthis help (menu, a hand)",
-          "F11\tshow every hand\tEnter\tleave a screen"}},
+          "F11\tshow every hand\tEnter\tleave a screen\tV\treview"}},
         {"Winning and Variations",
          {"Win at 500, lose at -500", std::string("Mulligan: ") + (MulliganRule ? "on (now)" : "off (now)"),
           LimitLine(), std::string("Misere: ") + (MisereAllowed ? "on, worth 250 (now)" : "off (now)")}},

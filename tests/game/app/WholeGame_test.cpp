@@ -6,12 +6,15 @@
 // on the next start.
 
 #include <algorithm>
+#include <sstream>
 
+#include "game/review/HandReview.h"
 #include "game/rules/Contracts.h"
 #include "game/rules/TrickRules.h"
 #include "game/settings/Settings.h"
 #include "game/table/PreferenceScreens.h"
 #include "tests/game/app/MenuFixture.h"
+#include "tests/game/app/RecordedHands.h"
 
 namespace carrowby::test {
 namespace {
@@ -69,6 +72,8 @@ protected:
     void RunFromTheMenu()
     {
         Record->OnMessage = [this](const std::string& text) {
+            if (AlsoOnMessage)
+                AlsoOnMessage(text);
             if (text != "YOU HAVE WON!" && text != "YOU HAVE LOST!")
                 return;
             EndAnnounced = Now();
@@ -101,6 +106,8 @@ protected:
     }
 
     double EndAnnounced = -1;
+    // Hears every message before RunFromTheMenu's own look at it.
+    std::function<void(const std::string&)> AlsoOnMessage;
 };
 
 struct TENDCASE {
@@ -153,6 +160,69 @@ TEST_F(WholeGameTest, AGameFromTheMenuEndsWithItsAnnouncementAndLeavesTheMenuIdl
         }
         // The menu then waited for Escape: "Continue Game" had started nothing.
         EXPECT_LT(Now() - EndAnnounced, 2.5);
+        Seat = nullptr;
+        Record = nullptr;
+        Game.reset();
+    }
+}
+
+// At the end of a hand the review key, or a click on "Review" beside the
+// score's message, opens the review of the hand just played; closing it
+// lets the game go on to its end. The player bids ten no-trumps at once
+// (nothing outbids it) and discards and plays whatever comes first.
+TEST_F(WholeGameTest, TheReviewKeyOrButtonAsAHandEndsOpensItsReviewAndPlayGoesOn)
+{
+    constexpr TablePoint ReviewButton = {334, 45};
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "the review key" : "the Review button");
+        ClockTicks = 1000;
+        OpenGame();
+        for (int32_t card = 0; card < CardCount; ++card)
+            Seat->Discards.push_back(card);
+        const uint64_t reviewStrip = PrintOf("Hand Review");
+        Game->Graphics->RestoreWholeTable();
+        AlsoOnMessage = [&](const std::string& text) {
+            if (text != "You made the bid!" && text != "You lost the bid!")
+                return;
+            if (byKey) {
+                Driver.Key('v');
+            } else {
+                std::vector<TSTEP> steps;
+                Click(steps, 0.05, ReviewButton);
+                Driver.Play(steps);
+            }
+        };
+        bool reviewed = false, dealShown = false;
+        int32_t offerShot = 0;
+        const auto pump = Script;
+        Script = [&, pump](double t) {
+            pump(t);
+            // The table with the offer, a few frames into the pause.
+            if (!byKey && Record->Messages.size() > 0 && Record->Messages.back() == "You lost the bid!" &&
+                ++offerShot == 2)
+                KeepShot(ScreenImage(), "review-offer");
+            if (reviewed || StripPrint() != reviewStrip)
+                return;
+            reviewed = true;
+            // The review shows the hand's own deal: its kitty where the
+            // review lays it out.
+            THANDREVIEW review;
+            std::string error;
+            std::vector<std::string> lines;
+            std::istringstream text(Game->Recorder->Progress().Lines);
+            for (std::string line; std::getline(text, line);)
+                lines.push_back(line);
+            dealShown = ReadHandReview(lines, review, error) &&
+                        ShowsImage(*Game->Graphics->CardFaces[review.Kitty[2]], 140, 192);
+            KeepShot(ScreenImage(), byKey ? "review-after-hand" : "review-after-hand-button");
+            Driver.Key(KeyEscape);
+        };
+        RunFromTheMenu();
+        EXPECT_TRUE(reviewed);
+        EXPECT_TRUE(dealShown);
+        EXPECT_EQ(CountOf("YOU HAVE WON!") + CountOf("YOU HAVE LOST!"), 1u) << "the game went on to its end";
+        AlsoOnMessage = nullptr;
+        Script = pump;
         Seat = nullptr;
         Record = nullptr;
         Game.reset();

@@ -33,6 +33,7 @@ TEST(KeyMap, DefaultKeysAnswerInEitherCase)
         {KeyAction::SelectRight, KeyCodeRight},
         {KeyAction::PlaySelected, 13},
         {KeyAction::PlaySelectedToo, ' '},
+        {KeyAction::ReviewHand, 'v'},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(keys.Is(c.action, c.key)) << TKEYMAP::ActionName(c.action) << " " << c.key;
