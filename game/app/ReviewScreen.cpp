@@ -208,10 +208,17 @@ void DrawTrickCards(TGRAPHICS& g, const TREVIEWTRICK& trick)
     }
 }
 
-void DrawVerdictLines(TGRAPHICS& g, const TREVIEWTRICK& trick)
+void DrawVerdictLines(TGRAPHICS& g, const THANDREVIEW& review, const TREVIEWTRICK& trick)
 {
     const TableRect& v = VerdictPanel;
     g.StonePanel(v.X1, v.Y1, v.X2, v.Y2);
+    if (trick.Claimed) {
+        const std::string claim = PlayerNames[static_cast<size_t>(review.ClaimSeat)] +
+                                  " claimed the rest: " + std::to_string(review.ClaimTricks) + " more to " +
+                                  SideNames(review.ClaimSide);
+        g.OutlinedText(v.X1 + 5, v.Y1 + 3 + LineHeight * static_cast<int32_t>(trick.Plays.size()), claim,
+                       Gold);
+    }
     for (size_t k = 0; k < trick.Plays.size(); ++k) {
         const TREVIEWPLAY& play = trick.Plays[k];
         const int32_t y = v.Y1 + 3 + LineHeight * static_cast<int32_t>(k);
@@ -236,14 +243,21 @@ void DrawTrickStep(TGRAPHICS& g, const TSHOWN& shown)
     const THANDREVIEW& review = shown.Review;
     const TREVIEWTRICK& trick = review.Tricks[static_cast<size_t>(shown.Step - 1)];
     DrawTrickCards(g, trick);
-    DrawVerdictLines(g, trick);
-    g.TitledPanel(StepPanel,
-                  "Trick " + std::to_string(shown.Step) + " of " + std::to_string(shown.Steps() - 1));
+    DrawVerdictLines(g, review, trick);
+    g.TitledPanel(StepPanel, "Trick " + std::to_string(shown.Step) + " of 10");
     std::array<int32_t, 2> won{};
-    for (int32_t k = 0; k < shown.Step; ++k)
-        ++won[static_cast<size_t>(SideOf(review.Tricks[static_cast<size_t>(k)].Winner))];
+    for (int32_t k = 0; k < shown.Step; ++k) {
+        const TREVIEWTRICK& done = review.Tricks[static_cast<size_t>(k)];
+        if (done.Claimed)
+            won[static_cast<size_t>(review.ClaimSide)] += review.ClaimTricks;
+        else
+            ++won[static_cast<size_t>(SideOf(done.Winner))];
+    }
     const int32_t x = StepPanel.X1 + 4;
-    g.OutlinedText(x, StepPanel.Y1 + 20, "Won by " + PlayerNames[static_cast<size_t>(trick.Winner)], Gold);
+    g.OutlinedText(x, StepPanel.Y1 + 20,
+                   trick.Claimed ? "Claimed by " + PlayerNames[static_cast<size_t>(review.ClaimSeat)]
+                                 : "Won by " + PlayerNames[static_cast<size_t>(trick.Winner)],
+                   Gold);
     g.OutlinedText(x, StepPanel.Y1 + 36, SideNames(SideUs) + ": " + std::to_string(won[0]), Green);
     g.OutlinedText(x, StepPanel.Y1 + 52, SideNames(SideThem) + ": " + std::to_string(won[1]), Green);
 }

@@ -63,6 +63,7 @@ private:
     bool Contract(const qz7::JsonValue& line, bool passedOut, std::string& error);
     bool Discard(const qz7::JsonValue& line, std::string& error);
     bool Trick(const qz7::JsonValue& line, std::string& error);
+    bool Claim(const qz7::JsonValue& line, std::string& error);
     bool Score(const qz7::JsonValue& line, std::string& error);
 
     THANDREVIEW& Review;
@@ -93,8 +94,14 @@ bool TREVIEWREADER::Line(const qz7::JsonValue& line, std::string& error)
         return Contract(line, event == "passout", error);
     if (event == "discard")
         return Discard(line, error);
+    if (event == "trick" && Review.Claimed) {
+        error = "a trick after the claim";
+        return false;
+    }
     if (event == "trick")
         return Trick(line, error);
+    if (event == "claim")
+        return Claim(line, error);
     if (event == "score")
         return Score(line, error);
     error = "an unknown event \"" + event + "\"";
@@ -210,13 +217,19 @@ bool TREVIEWREADER::Trick(const qz7::JsonValue& line, std::string& error)
     TREVIEWTRICK trick;
     int32_t number = 0;
     const qz7::JsonValue* plays = line.Find("plays");
+    const bool claim = Review.Claimed;
+    if (!claim && !Int(line, "winner", trick.Winner))
+        trick.Winner = NoWinner;
     if (!Settled || (!Review.PassedOut && !Review.HasDiscard) || !Int(line, "trick", number) ||
         number != static_cast<int32_t>(Review.Tricks.size()) + 1 || !Int(line, "leader", trick.Leader) ||
-        !Int(line, "winner", trick.Winner) || !IsSeat(trick.Leader) || !IsSeat(trick.Winner) || !plays ||
+        !IsSeat(trick.Leader) || (!claim && !IsSeat(trick.Winner)) || !plays ||
         plays->Type != qz7::JsonValue::Kind::Array || plays->Items.size() > 4) {
-        error = "a malformed trick line";
+        error = claim ? "a malformed claim line" : "a malformed trick line";
         return false;
     }
+    trick.Claimed = claim;
+    if (claim)
+        trick.Winner = NoWinner;
     for (const qz7::JsonValue& item : plays->Items) {
         TREVIEWPLAY play;
         if (!Int(item, "seat", play.Seat) || !Int(item, "card", play.Card) || !IsSeat(play.Seat) ||
@@ -228,6 +241,21 @@ bool TREVIEWREADER::Trick(const qz7::JsonValue& line, std::string& error)
     }
     Review.Tricks.push_back(std::move(trick));
     return true;
+}
+
+// A claim ends the play: its trick under way is read as a trick without a
+// winner, and no trick line may follow it.
+bool TREVIEWREADER::Claim(const qz7::JsonValue& line, std::string& error)
+{
+    if (Review.Claimed || !Int(line, "seat", Review.ClaimSeat) || !IsSeat(Review.ClaimSeat) ||
+        !Int(line, "side", Review.ClaimSide) || Review.ClaimSide < 0 || Review.ClaimSide > 1 ||
+        !Int(line, "tricks", Review.ClaimTricks) ||
+        Review.ClaimTricks != TricksInHand - static_cast<int32_t>(Review.Tricks.size())) {
+        error = "a malformed claim line";
+        return false;
+    }
+    Review.Claimed = true;
+    return Trick(line, error);
 }
 
 bool TREVIEWREADER::Score(const qz7::JsonValue& line, std::string& error)
@@ -257,7 +285,7 @@ bool TREVIEWREADER::CheckTricks(std::string& error) const
             return false;
         }
         const size_t expected = PlaysIn(position, Partner(position.Declarer)) ? 4 : 3;
-        if (trick.Plays.size() != expected) {
+        if (trick.Claimed ? trick.Plays.size() >= expected : trick.Plays.size() != expected) {
             error = where + " does not hold a card of every seat";
             return false;
         }
@@ -272,12 +300,14 @@ bool TREVIEWREADER::CheckTricks(std::string& error) const
             }
             position = AfterPlay(position, play.Card);
         }
-        if (position.Leader != trick.Winner) {
+        if (!trick.Claimed && position.Leader != trick.Winner) {
             error = where + " is credited to the wrong seat";
             return false;
         }
     }
     Review.TricksWon = position.TricksWon;
+    if (Review.Claimed)
+        Review.TricksWon[static_cast<size_t>(Review.ClaimSide)] += Review.ClaimTricks;
     return true;
 }
 
@@ -369,14 +399,14 @@ PlayPosition PositionBefore(const THANDREVIEW& review, int32_t trick, int32_t pl
 TREVIEWSOLVER::TREVIEWSOLVER(THANDREVIEW& review) : Review(review), Solver(std::make_unique<TSOLVER>())
 {
     if (!Review.Played())
-        Trick = TricksInHand;
+        Trick = static_cast<int32_t>(Review.Tricks.size());
 }
 
 TREVIEWSOLVER::~TREVIEWSOLVER() = default;
 
 bool TREVIEWSOLVER::Done() const
 {
-    return Trick >= TricksInHand;
+    return Trick >= static_cast<int32_t>(Review.Tricks.size());
 }
 
 void TREVIEWSOLVER::Step()
@@ -391,6 +421,7 @@ void TREVIEWSOLVER::Step()
         Review.ContractSolved = true;
         Trick = 0;
         Play = 0;
+        SkipEmptyTricks();
         return;
     }
     TREVIEWPLAY& play = Review.Tricks[Trick].Plays[Play];
@@ -413,7 +444,15 @@ void TREVIEWSOLVER::Step()
     if (++Play == static_cast<int32_t>(Review.Tricks[Trick].Plays.size())) {
         Play = 0;
         ++Trick;
+        SkipEmptyTricks();
     }
+}
+
+// A claim at a lead leaves its trick without a card to judge.
+void TREVIEWSOLVER::SkipEmptyTricks()
+{
+    while (!Done() && Review.Tricks[static_cast<size_t>(Trick)].Plays.empty())
+        ++Trick;
 }
 
 void TREVIEWSOLVER::Finish()

@@ -31,6 +31,8 @@ namespace carrowby {
 
 class TSOLVER;
 
+inline constexpr int32_t NoWinner = -1;
+
 // One card played, with the solver's verdict once it has one.
 struct TREVIEWPLAY {
     int32_t Seat = 0;
@@ -48,7 +50,9 @@ struct TREVIEWPLAY {
 
 struct TREVIEWTRICK {
     int32_t Leader = 0;
+    // NoWinner in the trick under way when the rest of the hand was claimed.
     int32_t Winner = 0;
+    bool Claimed = false;
     // In playing order, the leader first (three in misère).
     std::vector<TREVIEWPLAY> Plays;
 };
@@ -76,7 +80,15 @@ struct THANDREVIEW {
     bool Misere = false;
     bool HasDiscard = false;
     std::array<int32_t, KittySize> Discards{NoCard, NoCard, NoCard};
+    // The tricks played, and after a claim the trick it was made in (with
+    // the cards played to it by then, perhaps none) last.
     std::vector<TREVIEWTRICK> Tricks;
+    // A claim of the rest of the hand: who made it, and the side credited
+    // with how many tricks (the trick under way included).
+    bool Claimed = false;
+    int32_t ClaimSeat = 0;
+    int32_t ClaimSide = 0;
+    int32_t ClaimTricks = 0;
     // The tricks each side took, counted from the tricks.
     std::array<int32_t, 2> TricksWon{};
     // Whether a score line closed the hand, and what it said.
@@ -90,8 +102,8 @@ struct THANDREVIEW {
     bool ContractSolved = false;
     int32_t BestForDeclarer = 0;
 
-    // Whether the hand was played out (ten tricks to review).
-    bool Played() const { return !Mulligan && Tricks.size() == 10; }
+    // Whether the hand was played out (ten tricks, or a claim, to review).
+    bool Played() const { return !Mulligan && (Tricks.size() == 10 || Claimed); }
 };
 
 // Reads a hand's record lines (deal to score, the trace's schema); false
@@ -124,6 +136,8 @@ public:
     void Finish();
 
 private:
+    void SkipEmptyTricks();
+
     THANDREVIEW& Review;
     std::unique_ptr<TSOLVER> Solver;
     PlayPosition Position;

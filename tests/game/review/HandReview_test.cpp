@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 
 #include "game/analysis/Solver.h"
 #include "game/flow/Engine.h"
@@ -345,6 +346,58 @@ TEST(HandReview, AHandWithoutItsScoreLineIsReadAsFarAsItGoesAndAMulliganHasNoPla
     TREVIEWSOLVER solver(review);
     EXPECT_TRUE(solver.Done());
     EXPECT_EQ(ContractLine(review, DefaultSeatNames), "Thrown in");
+}
+
+// A hand whose last tricks were claimed: the lines up to trick 7, then a
+// claim at the lead of trick 8 or with its first card played.
+TEST(HandReview, AClaimEndsThePlayAndCreditsItsSide)
+{
+    const std::vector<TPLAYEDHAND> hands = PlayHands(3, 1);
+    ASSERT_FALSE(hands.empty());
+    THANDREVIEW whole;
+    std::string error;
+    ASSERT_TRUE(ReadHandReview(hands.front().Lines, whole, error)) << error;
+    std::vector<std::string> lines;
+    for (const std::string& line : hands.front().Lines) {
+        if (line.find("\"trick\":8,") != std::string::npos)
+            break;
+        lines.push_back(line);
+    }
+    const TREVIEWTRICK& eighth = whole.Tricks[7];
+    for (const size_t played : {size_t(0), size_t(1)}) {
+        SCOPED_TRACE(played);
+        std::ostringstream claim;
+        claim << "{\"event\":\"claim\",\"game\":1,\"hand\":1,\"seat\":0,\"trick\":8,\"leader\":"
+              << eighth.Leader << ",\"plays\":[";
+        if (played)
+            claim << "{\"seat\":" << eighth.Plays[0].Seat << ",\"card\":" << eighth.Plays[0].Card << "}";
+        claim << "],\"hands\":[[],[],[],[]],\"side\":0,\"tricks\":3}";
+        std::vector<std::string> claimed = lines;
+        claimed.push_back(claim.str());
+        THANDREVIEW review;
+        ASSERT_TRUE(ReadHandReview(claimed, review, error)) << error;
+        EXPECT_TRUE(review.Played());
+        EXPECT_TRUE(review.Claimed);
+        ASSERT_EQ(review.Tricks.size(), 8u);
+        EXPECT_TRUE(review.Tricks.back().Claimed);
+        EXPECT_EQ(review.Tricks.back().Plays.size(), played);
+        EXPECT_EQ(review.TricksWon[0] + review.TricksWon[1], 10);
+        EXPECT_EQ(review.TricksWon[0], whole.TricksWon[0] - (whole.Tricks[7].Winner & 1 ? 0 : 1) -
+                                           (whole.Tricks[8].Winner & 1 ? 0 : 1) -
+                                           (whole.Tricks[9].Winner & 1 ? 0 : 1) + 3);
+        TREVIEWSOLVER solver(review);
+        solver.Finish();
+        EXPECT_TRUE(review.ContractSolved);
+        for (const TREVIEWTRICK& trick : review.Tricks)
+            for (const TREVIEWPLAY& play : trick.Plays)
+                EXPECT_TRUE(play.Solved);
+        // No trick may follow a claim, and a claim must take all the tricks left.
+        claimed.push_back(hands.front().Lines[lines.size()]);
+        EXPECT_FALSE(ReadHandReview(claimed, review, error));
+        claimed.pop_back();
+        claimed.back().replace(claimed.back().find("\"tricks\":3"), 11, "\"tricks\":2");
+        EXPECT_FALSE(ReadHandReview(claimed, review, error));
+    }
 }
 
 TEST(HandReview, TheContractsVerdictSaysWhatBestPlayReaches)
