@@ -30,10 +30,10 @@ void BM_WholeHand(benchmark::State& state)
     TENGINE game(TSEATS{}, nullptr);
     game.Phase = PhaseDeal;
     for (auto _ : state) {
-        do
-            game.RunPhase();
-        while (game.Phase != PhaseDeal);
+        game.PlayGame({.Hands = 1});
+        // From 0-0 again, with a deal next even after a hand that won at once.
         game.ScoreUs = game.ScoreThem = 0;
+        game.Phase = PhaseDeal;
         benchmark::DoNotOptimize(game.LastScore);
     }
     state.SetItemsProcessed(state.iterations());

@@ -51,9 +51,8 @@ const std::vector<std::vector<std::string>>& RecordedHands()
             THANDRECORDER recorder(sink);
             recorder.StartGame(TGAMEINFO{}, 1);
             engine.Watcher = &recorder;
-            for (int32_t steps = 0; steps < 60 && engine.Phase != PhaseGameOver && engine.Phase != PhaseIdle;
-                 ++steps)
-                engine.RunPhase();
+            // The first sixty steps of the game, or all of it when shorter.
+            engine.PlayGame({.StopWhen = [steps = 0](const GAMESTATE&) mutable { return ++steps == 60; }});
             for (const TRECORDEDHAND& hand : ParseRecord(sink.All).Hands)
                 if (!hand.Mulligan && static_cast<int32_t>(out.size()) < HandCount)
                     out.push_back(hand.Lines);

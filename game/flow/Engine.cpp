@@ -37,35 +37,47 @@ void TENGINE::NewGame()
     Phase = PhaseDeal;
 }
 
-void TENGINE::PlayGame()
+GameStop TENGINE::PlayGame(const PlayLimits& limits)
 {
     QuitRequested = false;
-    do {
-        RunPhase();
-        AnnounceGameEnd();
-    } while (!QuitRequested && Phase != PhaseGameOver);
-    if (Phase == PhaseGameOver)
-        Phase = PhaseIdle;
+    int64_t handsEnded = 0;
+    for (;;) {
+        const int32_t was = Phase;
+        if (!RunPhase())
+            return {StopReason::NoGame};
+        if (const Outcome outcome = AnnounceGameEnd(); outcome != Outcome::None) {
+            Phase = PhaseIdle;
+            return {StopReason::GameOver, outcome};
+        }
+        if (QuitRequested)
+            return {StopReason::LeftForMenu};
+        // A hand has ended when the game is back at a deal from one of its
+        // later phases: scored after the play, or thrown in at the bidding.
+        if (Phase == PhaseDeal && was != PhaseDeal && ++handsEnded == limits.Hands)
+            return {StopReason::HandLimit};
+        if (limits.StopWhen && limits.StopWhen(State()))
+            return {StopReason::StopAsked};
+    }
 }
 
-void TENGINE::RunPhase()
+bool TENGINE::RunPhase()
 {
     switch (Phase) {
     case PhaseDeal:
         ShuffleAndDeal();
-        break;
+        return true;
     case PhaseBidding:
         BiddingRound();
-        break;
+        return true;
     case PhaseKitty:
         KittyPhase();
-        break;
+        return true;
     case PhasePlay:
         PlayHand();
-        break;
+        return true;
     default:
         QuitRequested = true;
-        break;
+        return false;
     }
 }
 
@@ -84,15 +96,14 @@ void TENGINE::LeaveForMenu(int32_t seat)
 
 // Scores change only when a hand is scored, so an end condition found here
 // was reached by the hand just played; which side has won is the rules' call.
-void TENGINE::AnnounceGameEnd()
+Outcome TENGINE::AnnounceGameEnd()
 {
-    if (!PlayerSideWon(ScoreUs, ScoreThem) && !PlayerSideLost(ScoreUs, ScoreThem))
-        return;
+    const Outcome outcome = GameOutcome(ScoreUs, ScoreThem, Table.Declarer, IsPassedOut(Table));
+    if (outcome == Outcome::None)
+        return outcome;
     Phase = PhaseGameOver;
-    const Outcome outcome =
-        GameOutcome(ScoreUs, ScoreThem, Table.Declarer, IsPassedOut(Table)) == Outcome::Won ? Outcome::Won
-                                                                                            : Outcome::Lost;
     Tell([&](THANDEVENTS& e) { e.GameOver(*this, outcome); });
+    return outcome;
 }
 
 void TENGINE::ShuffleAndDeal()

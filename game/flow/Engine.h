@@ -30,6 +30,34 @@ namespace carrowby {
 
 using TSEATS = std::array<std::unique_ptr<TSEAT>, 4>;
 
+// Where PlayGame may stop short of the end of the game. With neither set it
+// plays until a side wins or a seat leaves for the menu.
+struct PlayLimits {
+    // The most hands that may end in this call, scored or thrown in; 0: no
+    // limit. PlayGame then stops at the next deal, the scores as they stand.
+    int64_t Hands = 0;
+    // Asked after each step of the game loop (the deal, the bidding, the
+    // discard, the play) with the state as it stands; true stops there, and
+    // the next PlayGame carries on with the step after it. A call always
+    // takes one step first, so the same limits given again play on.
+    std::function<bool(const GAMESTATE&)> StopWhen = nullptr;
+};
+
+enum class StopReason {
+    GameOver,    // a side has won; Phase is PhaseIdle
+    LeftForMenu, // a seat left; Phase unchanged, so the game can be continued
+    HandLimit,   // the limits' hands have ended; Phase is PhaseDeal
+    StopAsked,   // the limits' StopWhen said so
+    NoGame,      // Phase named no step of a game (PhaseIdle)
+};
+
+// Why PlayGame returned and, when the game is over, who won it.
+struct GameStop {
+    StopReason Why = StopReason::NoGame;
+    // From the player's side; Outcome::None unless Why is GameOver.
+    Outcome Result = Outcome::None;
+};
+
 class TENGINE : public GAMESTATE {
 public:
     // The given seats decide (a missing one follows the computer rules) and
@@ -42,11 +70,11 @@ public:
 
     // A new game: both scores 0, seat 0 to open, the first deal next.
     void NewGame();
-    // The game loop over Phase: returns when the game is over or a seat left
-    // for the menu (Phase then unchanged, so the game can be continued).
-    void PlayGame();
-    // One step of the game loop: the phase that Phase names.
-    void RunPhase();
+    // The game loop over Phase, the one way a game is played: the screen,
+    // the simulator, the tools and the tests all drive the engine through it.
+    // Returns when the game is over, a seat left for the menu (Phase then
+    // unchanged, so the game can be continued) or a limit was reached.
+    GameStop PlayGame(const PlayLimits& limits = {});
 
     void ShuffleAndDeal();
     void ResetForBidding();
@@ -79,6 +107,9 @@ public:
     std::function<bool(const TableState& table, int32_t seat)> ClaimReferee;
 
 private:
+    // One step of the game loop: the phase that Phase names; false when it
+    // names none.
+    bool RunPhase();
     // Hands the event to the presenter, then to the watcher.
     template <typename EVENT> void Tell(EVENT event);
     // One seat's turn of the bidding; false when the round must stop.
@@ -88,7 +119,9 @@ private:
     // nothing changed.
     bool Claim(int32_t seat);
     void SettleBidding();
-    void AnnounceGameEnd();
+    // Ends the game when the last hand brought a side to its end; the
+    // outcome is None while the game goes on.
+    Outcome AnnounceGameEnd();
     void LeaveForMenu(int32_t seat);
 
     THANDPRESENTER Presenter{Show, SeatNames};

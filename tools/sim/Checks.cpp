@@ -122,8 +122,14 @@ void CheckedHand::Dealt(const GAMESTATE& state, const std::array<Hand, 4>& /*asD
 {
     const TableState& table = state.Table;
     const int32_t opener = state.Turn;
+    ++Place.Hand;
     OutOfPlay.assign(table.Kitty.begin(), table.Kitty.end());
+    TrickPlays.clear();
     DealtHands = table.Hands;
+    TricksBefore = {};
+    TricksDone = 0;
+    Claimed = 0;
+    DoubleDummy = -1;
     for (int32_t seat = 0; seat < 4; ++seat)
         if (table.Hands[seat].Count != HandSize)
             Broken("seat " + std::to_string(seat) + " was dealt " + std::to_string(table.Hands[seat].Count) +
@@ -202,7 +208,6 @@ void CheckedHand::Mulligan(const GAMESTATE& /*state*/, int32_t seat)
         Broken("seat " + std::to_string(seat) + " called a mulligan");
     if (CountHonours(DealtHands[seat]) != 0)
         Broken("the player called a mulligan holding honours");
-    Mulliganed = true;
     if (Trace)
         Lines().Mulligan(seat);
 }
@@ -345,6 +350,8 @@ void CheckedHand::HandScored(const GAMESTATE& state, const HandScore& score)
                std::to_string(expected.Them));
     if (Trace)
         Lines().Score(table, score, DoubleDummy);
+    Place.ScoreUs = score.ScoreUs;
+    Place.ScoreThem = score.ScoreThem;
 }
 
 } // namespace carrowby::sim

@@ -24,6 +24,7 @@ public:
 // Where the hand stands in the run, for the trace and for error messages.
 struct HandPlace {
     int64_t Game = 0;
+    // The hands dealt so far in this game, the one being played included.
     int64_t Hand = 0;
     int32_t ScoreUs = 0;
     int32_t ScoreThem = 0;
@@ -38,9 +39,13 @@ struct HandPlace {
     std::array<bool, 4> NoTrumpBidders{};
 };
 
+// Watches the hands of one game: each deal starts a new hand (its number one
+// more than the last), and each score becomes the scores the next hand is
+// checked from.
 class CheckedHand : public THANDEVENTS {
 public:
-    // trace may be null: nothing is written then.
+    // place holds the hands before the first one heard and the scores they
+    // left; trace may be null: nothing is written then.
     CheckedHand(const HandPlace& place, std::ostream* trace) : Place(place), Trace(trace) {}
 
     void Dealt(const GAMESTATE& state, const std::array<Hand, 4>& asDealt) override;
@@ -55,8 +60,8 @@ public:
     void ClaimAccepted(const GAMESTATE& state, int32_t seat, int32_t side, int32_t tricks) override;
     void HandScored(const GAMESTATE& state, const HandScore& score) override;
 
-    // The hand was thrown in by a mulligan and has no score.
-    bool ThrownIn() const { return Mulliganed; }
+    // The hand heard last (or being heard) and the scores before it.
+    const HandPlace& Where() const { return Place; }
 
 private:
     void CheckComputerBid(int32_t seat, const SeatBids& before, const SeatBids& after) const;
@@ -78,7 +83,6 @@ private:
     int32_t TricksDone = 0;
     // The tricks an accepted claim credited, in place of the last trick lines.
     int32_t Claimed = 0;
-    bool Mulliganed = false;
     int32_t DoubleDummy = -1;
 };
 

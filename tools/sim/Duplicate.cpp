@@ -143,9 +143,7 @@ TableResult PlayTable(const MatchOptions& options, int64_t deal, int32_t table)
     flow.Random = TRANDOM(dealSeed);
     flow.Phase = PhaseDeal;
     // One hand from 0-0; a hand that reaches 500 at once ends the game there.
-    do
-        flow.RunPhase();
-    while (flow.Phase != PhaseDeal && flow.Phase != PhaseGameOver && flow.Phase != PhaseIdle);
+    flow.PlayGame({.Hands = 1});
     const HandScore& score = flow.LastScore;
     const int32_t us = score.ScoreUs - score.ScoreThem;
     result.Difference = table == 0 ? us : -us;

@@ -237,10 +237,18 @@ TSCRIPT ScriptOf(const std::vector<TLINE>& hand)
 // Hears the hand played again: the simulator's checks first, then each line
 // they give against the line written, so that the first line that differs
 // is the one named.
+// The place as the hands before it left it.
+HandPlace Before(HandPlace place)
+{
+    --place.Hand;
+    return place;
+}
+
 class TRECORDWATCH : public THANDEVENTS {
 public:
+    // place is the hand being checked; the checks count it in at its deal.
     TRECORDWATCH(const HandPlace& place, const std::vector<TLINE>& written)
-        : Check(place, &Out), Written(written)
+        : Check(Before(place), &Out), Written(written)
     {
     }
 
@@ -376,7 +384,9 @@ private:
     TSCRIPT Script;
     std::unique_ptr<TENGINE> Engine;
     HandPlace Place;
+    // Whether the last hand ended the game, and who won it then.
     bool Over = false;
+    Outcome Result = Outcome::None;
 };
 
 // The table as the deal line has it, put where the engine's own deal would.
@@ -423,9 +433,9 @@ void TGAMECHECK::CheckHand(const std::vector<TLINE>& hand)
     Engine->Watcher = &watch;
     try {
         Deal(hand.front(), watch);
-        do
-            Engine->RunPhase();
-        while (Engine->Phase != PhaseDeal);
+        const GameStop stop = Engine->PlayGame({.Hands = 1});
+        Over = stop.Why == StopReason::GameOver;
+        Result = stop.Result;
     } catch (const BrokenRule& broken) {
         throw TFAULT(watch.CurrentLine(), WithoutPlace(broken.what()));
     } catch (const EREFUSEDDECISION& refused) {
@@ -434,16 +444,11 @@ void TGAMECHECK::CheckHand(const std::vector<TLINE>& hand)
     Engine->Watcher = nullptr;
     if (!watch.AllHeard() || Script.Next != Script.Steps.size())
         throw TFAULT(watch.CurrentLine(), "the hand goes on after it was over");
-    if (hand.back().Event != "mulligan")
-        Over = GameOutcome(Engine->ScoreUs, Engine->ScoreThem, Engine->Table.Declarer,
-                           Engine->LastScore.PassedOut) != Outcome::None;
 }
 
 void TGAMECHECK::CheckEnd(const TLINE& line) const
 {
-    const Outcome outcome = Over ? GameOutcome(Engine->ScoreUs, Engine->ScoreThem, Engine->Table.Declarer,
-                                               Engine->LastScore.PassedOut)
-                                 : Outcome::None;
+    const Outcome outcome = Result;
     const char* result = outcome == Outcome::Won ? "won" : outcome == Outcome::Lost ? "lost" : "unfinished";
     const JsonValue* written = line.Value.Find("result");
     if (!written || written->Type != JsonValue::Kind::String || written->Text != result)

@@ -267,6 +267,28 @@ const char* OutcomeName(Outcome outcome)
     return outcome == Outcome::Won ? "won" : outcome == Outcome::Lost ? "lost" : "unfinished";
 }
 
+// The checks of every hand, which also count each hand into the tally.
+class TCOUNTEDGAME : public CheckedHand {
+public:
+    TCOUNTEDGAME(const HandPlace& place, std::ostream* trace, Tally& tally)
+        : CheckedHand(place, trace), Count(tally)
+    {
+    }
+    void Mulligan(const GAMESTATE& state, int32_t seat) override
+    {
+        CheckedHand::Mulligan(state, seat);
+        ++Count.Mulligans;
+    }
+    void HandScored(const GAMESTATE& state, const HandScore& score) override
+    {
+        CheckedHand::HandScored(state, score);
+        CountHand(state.Table, score, Count);
+    }
+
+private:
+    Tally& Count;
+};
+
 // One game through the game's own phases, with computer seats (and the random
 // player in seat 0 when asked) and nothing shown; every hand is watched. The
 // games of a run deal one after another from one generator, deals.
@@ -290,34 +312,19 @@ void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* 
     place.Solve = options.Solve && options.Trace;
     for (int32_t seat = 1; seat < 4; ++seat)
         place.NoTrumpBidders[seat] = seat == SeatPartner ? options.ExpertPartner : options.ExpertOpponents;
-    Outcome outcome = Outcome::None;
     if (trace)
         WriteGameLine(*trace, game, options.Seed, options.Limit);
+    TCOUNTEDGAME watch(place, trace, tally);
+    flow.Watcher = &watch;
     flow.Phase = PhaseDeal;
-    while (outcome == Outcome::None && place.Hand < HandsBeforeGivingUp) {
-        ++place.Hand;
-        CheckedHand watch(place, trace);
-        flow.Watcher = &watch;
-        do
-            flow.RunPhase();
-        while (flow.Phase != PhaseDeal);
-        flow.Watcher = nullptr;
-        if (watch.ThrownIn()) {
-            ++tally.Mulligans;
-            continue;
-        }
-        CountHand(flow.Table, flow.LastScore, tally);
-        place.ScoreUs = flow.ScoreUs;
-        place.ScoreThem = flow.ScoreThem;
-        outcome = GameOutcome(flow.ScoreUs, flow.ScoreThem, flow.Table.Declarer, flow.LastScore.PassedOut);
-    }
+    const Outcome outcome = flow.PlayGame({.Hands = HandsBeforeGivingUp}).Result;
     deals = flow.Random;
     ++tally.Games;
     tally.Won += outcome == Outcome::Won;
     tally.Lost += outcome == Outcome::Lost;
     tally.Unfinished += outcome == Outcome::None;
     if (trace)
-        WriteEndLine(*trace, game, place.Hand, OutcomeName(outcome), place.ScoreUs, place.ScoreThem);
+        WriteEndLine(*trace, game, watch.Where().Hand, OutcomeName(outcome), flow.ScoreUs, flow.ScoreThem);
 }
 
 std::string Share(int64_t part, int64_t whole)

@@ -26,11 +26,10 @@ inline SeedDeal DealOfSeed(uint64_t seed)
     TENGINE flow;
     SeedDeal deal;
     flow.Phase = PhaseDeal;
-    flow.RunPhase();
+    flow.PlayGame({.StopWhen = [](const GAMESTATE& state) { return state.Phase == PhaseBidding; }});
     deal.Dealt = flow.Table;
     // The computers never throw a hand in, so the phases run on to the play.
-    while (flow.Phase != PhasePlay)
-        flow.RunPhase();
+    flow.PlayGame({.StopWhen = [](const GAMESTATE& state) { return state.Phase == PhasePlay; }});
     deal.Play = flow.Table;
     return deal;
 }

@@ -218,6 +218,7 @@ public:
 struct THEADLESS {
     std::unique_ptr<TENGINE> Game;
     std::unique_ptr<TSCORECHECK> Check;
+    GameStop Stop;
 };
 
 THEADLESS PlayHeadless(uint64_t seed, const TPLAN& plan, TSEATS seats = {}, bool biddingOnly = false)
@@ -229,11 +230,12 @@ THEADLESS PlayHeadless(uint64_t seed, const TPLAN& plan, TSEATS seats = {}, bool
     run.Check = std::make_unique<TSCORECHECK>(*run.Game);
     run.Game->Watcher = run.Check.get();
     run.Game->Phase = PhaseDeal;
-    run.Game->RunPhase();
-    do
-        run.Game->RunPhase();
-    while (!biddingOnly && run.Game->Phase != PhaseDeal && !run.Game->QuitRequested);
-    EXPECT_FALSE(run.Game->QuitRequested) << "a headless seat found no card to play";
+    PlayLimits limits{.Hands = 1};
+    // The deal and the bidding, and no step after them.
+    if (biddingOnly)
+        limits.StopWhen = [](const GAMESTATE& state) { return state.Phase != PhaseBidding; };
+    run.Stop = run.Game->PlayGame(limits);
+    EXPECT_NE(run.Stop.Why, StopReason::LeftForMenu) << "a headless seat found no card to play";
     return run;
 }
 
@@ -248,7 +250,7 @@ THEADLESS PlayGameHeadless(uint64_t seed, const TPLAN& plan)
     run.Check = std::make_unique<TSCORECHECK>(*run.Game);
     run.Game->Watcher = run.Check.get();
     run.Game->Phase = PhaseDeal;
-    run.Game->PlayGame();
+    run.Stop = run.Game->PlayGame();
     return run;
 }
 
@@ -1075,7 +1077,7 @@ TEST_F(PlayedHands, WholeGameEndsWithOneAnnouncementAndNoGameToContinue)
     const TPLAN plan = Plan(SixNoTrumpsOnce);
     uint64_t seed = 1;
     THEADLESS alone = PlayGameHeadless(seed, plan);
-    while (!PlayerSideWon(alone.Game->ScoreUs, alone.Game->ScoreThem) && seed < 200)
+    while (alone.Stop.Result != Outcome::Won && seed < 200)
         alone = PlayGameHeadless(++seed, plan);
     Open(plan);
     Player->DismissAfter = 10;

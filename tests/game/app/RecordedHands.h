@@ -40,9 +40,7 @@ inline std::string RecordedGameText(uint64_t seed, int32_t hands, int64_t game =
     info.Time = time;
     recorder.StartGame(info, game);
     engine.Watcher = &recorder;
-    while (sink.Hands < hands && !PlayerSideWon(engine.ScoreUs, engine.ScoreThem) &&
-           !PlayerSideLost(engine.ScoreUs, engine.ScoreThem))
-        engine.RunPhase();
+    engine.PlayGame({.StopWhen = [&](const GAMESTATE&) { return sink.Hands >= hands; }});
     return sink.All;
 }
 

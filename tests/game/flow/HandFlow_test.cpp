@@ -108,13 +108,12 @@ protected:
         Game->Phase = PhaseDeal;
     }
     TSCRIPTEDSEAT& Seat(int32_t i) { return *Script[i]; }
-    // Runs phases until the hand is back at the deal or the player left.
-    void PlayOneHand()
+    // Plays on until the hand is back at the deal or the player left.
+    GameStop PlayOneHand() { return Game->PlayGame({.Hands = 1}); }
+    // The one phase that Phase names, as the game loop runs it.
+    void RunOnePhase()
     {
-        Game->QuitRequested = false;
-        do
-            Game->RunPhase();
-        while (Game->Phase != PhaseDeal && !Game->QuitRequested);
+        Game->PlayGame({.StopWhen = [](const GAMESTATE&) { return true; }});
     }
 
     std::unique_ptr<TENGINE> Game;
@@ -138,7 +137,7 @@ TEST_F(HandFlow, PlayerContractTakesTheKittyDiscardsThreeAndScoresByTheRules)
     Seat(0).Card = FirstPlayable;
     Game->ShuffleAndDeal();
     const int32_t before[2] = {Game->ScoreUs, Game->ScoreThem};
-    PlayOneHand();
+    const GameStop stop = PlayOneHand();
     ASSERT_EQ(Game->Table.Declarer, 0);
     EXPECT_EQ(heldAtDiscard, 13);
     EXPECT_TRUE(Shown->Said("Marten - 10 NoTrumps"));
@@ -152,7 +151,11 @@ TEST_F(HandFlow, PlayerContractTakesTheKittyDiscardsThreeAndScoresByTheRules)
     EXPECT_TRUE(Shown->Said(expected.Made ? "You made the bid!" : "You lost the bid!"));
     EXPECT_EQ(Shown->Sounds.back(), expected.Made ? 4 : 3);
     EXPECT_EQ(std::count(Shown->Sounds.begin(), Shown->Sounds.end(), 1), 40) << "one card sound a card";
-    EXPECT_EQ(Game->Phase, PhaseDeal);
+    // Ten no trumps is worth 520 made or lost, so from 0-0 it ends the game.
+    EXPECT_EQ(stop.Why, StopReason::GameOver);
+    EXPECT_EQ(stop.Result, expected.Made ? Outcome::Won : Outcome::Lost);
+    EXPECT_EQ(Game->Phase, PhaseIdle);
+    EXPECT_TRUE(Shown->Said(expected.Made ? "YOU HAVE WON!" : "YOU HAVE LOST!"));
 }
 
 TEST_F(HandFlow, FourPassesPlayTheHandAtNoTrumpsWithThePlayerLeading)
@@ -169,7 +172,7 @@ TEST_F(HandFlow, FourPassesPlayTheHandAtNoTrumpsWithThePlayerLeading)
             leaders.push_back(0);
         return FirstPlayable(game, seat, playable);
     };
-    Game->RunPhase(); // bidding
+    RunOnePhase(); // bidding
     EXPECT_TRUE(Shown->Said("No winner - No Trumps."));
     EXPECT_EQ(Game->Phase, PhasePlay);
     EXPECT_EQ(Game->Table.Trump, NoSuit);
@@ -177,7 +180,7 @@ TEST_F(HandFlow, FourPassesPlayTheHandAtNoTrumpsWithThePlayerLeading)
     EXPECT_EQ(Game->Table.Hands[Game->Table.Declarer].Count, 10) << "the kitty is not used";
     EXPECT_EQ(Game->Table.Trick.Leader, 0);
     Shown->Sounds.clear();
-    Game->RunPhase(); // ten tricks
+    RunOnePhase(); // ten tricks
     EXPECT_EQ(leaders, std::vector<int32_t>{0});
     EXPECT_EQ(Game->ScoreUs, std::min(10 * Game->Table.TricksWon[0], 460));
     EXPECT_EQ(Game->ScoreThem, std::min(10 * Game->Table.TricksWon[1], 460));
@@ -224,7 +227,7 @@ TEST_F(HandFlow, MulliganDealsAgainWithTheNextOpenerAndNoScore)
     Game->Table.Hands[0] = Hand{{0, 1, 2, 3, 4, 10, 11, 12, 20, 21, NoCard, NoCard, NoCard}, 10};
     const int32_t opener = Game->Turn;
     Game->Turn = 0; // the player's turn comes first
-    Game->RunPhase();
+    EXPECT_EQ(PlayOneHand().Why, StopReason::HandLimit) << "a hand thrown in counts as a hand";
     EXPECT_TRUE(Shown->Said("Player Calls Mulligan"));
     EXPECT_EQ(Shown->Waits.back(), 1.5);
     EXPECT_EQ(Game->Phase, PhaseDeal);
@@ -232,7 +235,7 @@ TEST_F(HandFlow, MulliganDealsAgainWithTheNextOpenerAndNoScore)
     EXPECT_EQ(Game->ScoreThem, 0);
     EXPECT_FALSE(Shown->Said("Marten - Misere") || Shown->Said("Marten passes"));
     Seat(0).Bid = PassAlways;
-    Game->RunPhase();
+    RunOnePhase();
     EXPECT_EQ(Game->Turn, NextSeat(opener));
 }
 
@@ -289,8 +292,7 @@ TEST_F(HandFlow, EscapeAtEachPromptResumesWhereThePlayerLeft)
     const int32_t moved = Shown->TrickCardsMoved;
     Shown->TricksRedrawn = 0;
     Shown->Messages.clear();
-    Game->QuitRequested = false;
-    Game->RunPhase(); // "Continue Game" re-enters the hand's play
+    RunOnePhase(); // "Continue Game" re-enters the hand's play
     EXPECT_GE(Shown->TricksRedrawn, 1) << "a resumed trick shows the cards already played";
     EXPECT_NE(Shown->Messages.front(), Game->SeatNames[stopped.Leader] + " to lead") << "not announced again";
     int32_t playedBefore = 0;
@@ -505,7 +507,7 @@ TEST_F(HandFlow, AnAcceptedClaimCreditsTheTricksLeftToTheClaimedSideAndScoresThe
         TEVENTNAMES events;
         Game->Watcher = &events;
         Game->ShuffleAndDeal();
-        PlayOneHand();
+        const GameStop stop = PlayOneHand();
         ASSERT_EQ(player->Seen.size(), 1u) << "no turn after the claim";
         ASSERT_EQ(Game->Table.Misere, c.Misere);
         const GAMESTATE& atClaim = player->Seen[0];
@@ -517,7 +519,9 @@ TEST_F(HandFlow, AnAcceptedClaimCreditsTheTricksLeftToTheClaimedSideAndScoresThe
         EXPECT_EQ(Game->Table.TricksWon[side], atClaim.Table.TricksWon[side] + left);
         EXPECT_EQ(Game->Table.TricksWon[1 - side], atClaim.Table.TricksWon[1 - side]);
         EXPECT_EQ(Game->TricksPlayed, 10);
-        EXPECT_EQ(Game->Phase, PhaseDeal);
+        // The hand is over: back at the deal, or at the end of the game when
+        // its score ended it (ten no trumps is worth 520 made or lost).
+        EXPECT_EQ(Game->Phase, stop.Why == StopReason::GameOver ? PhaseIdle : PhaseDeal);
         EXPECT_EQ(Game->Played, atClaim.Played) << "no card is played after the claim";
         TableState scored = Game->Table;
         const HandScore expected =
@@ -583,6 +587,95 @@ TEST_F(HandFlow, WholeGamesEndAtAWinnerAndGoIdle)
     }
 }
 
+// What a game did, event by event, to compare two runs of it.
+struct TEVENTLOG : THANDEVENTS {
+    std::string Text;
+    int32_t Deals = 0;
+    void Dealt(const GAMESTATE& state, const std::array<Hand, 4>&) override
+    {
+        ++Deals;
+        Text += "deal " + std::to_string(state.Turn) + ";";
+    }
+    void BidMade(const GAMESTATE& state, int32_t seat, const SeatBids&) override
+    {
+        Text += "bid " + std::to_string(seat) + " " + std::to_string(BidValue(state.Bids[seat])) + ";";
+    }
+    void CardPlayed(const GAMESTATE&, int32_t seat, int32_t, int32_t card, const TableState&) override
+    {
+        Text += std::to_string(seat) + ":" + std::to_string(card) + ";";
+    }
+    void HandScored(const GAMESTATE&, const HandScore& score) override
+    {
+        Text += "score " + std::to_string(score.ScoreUs) + "/" + std::to_string(score.ScoreThem) + ";";
+    }
+};
+
+// A game stopped by its limits and played on from there is the game played
+// without a stop: the limits only choose where PlayGame returns.
+TEST(PlayLimitsTest, AGameStoppedByItsLimitsPlaysOnAsWithoutThem)
+{
+    struct TLIMITED {
+        const char* Name;
+        PlayLimits Limits;
+        StopReason Why;
+        std::function<bool(const GAMESTATE&, const TEVENTLOG&)> Holds;
+    };
+    const TLIMITED cases[] = {
+        {"two hands at a time",
+         {.Hands = 2},
+         StopReason::HandLimit,
+         [](const GAMESTATE& s, const TEVENTLOG& log) { return s.Phase == PhaseDeal && log.Deals % 2 == 0; }},
+        {"one step at a time",
+         {.StopWhen = [](const GAMESTATE&) { return true; }},
+         StopReason::StopAsked,
+         [](const GAMESTATE&, const TEVENTLOG&) { return true; }},
+        {"at every first lead",
+         {.StopWhen = [](const GAMESTATE& s) { return s.Phase == PhasePlay; }},
+         StopReason::StopAsked,
+         [](const GAMESTATE& s, const TEVENTLOG&) { return s.Phase == PhasePlay && s.TricksPlayed == 0; }},
+    };
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        SeedProgramRandom(seed);
+        TENGINE straight;
+        straight.NewGame();
+        TEVENTLOG whole;
+        straight.Watcher = &whole;
+        const GameStop end = straight.PlayGame();
+        ASSERT_EQ(end.Why, StopReason::GameOver);
+        for (const TLIMITED& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + ", seed " + std::to_string(seed));
+            SeedProgramRandom(seed);
+            TENGINE game;
+            game.NewGame();
+            TEVENTLOG log;
+            game.Watcher = &log;
+            GameStop stop;
+            int32_t stops = 0;
+            while ((stop = game.PlayGame(c.Limits)).Why != StopReason::GameOver && stops < 1000) {
+                ++stops;
+                ASSERT_EQ(stop.Why, c.Why);
+                EXPECT_EQ(stop.Result, Outcome::None);
+                EXPECT_TRUE(c.Holds(game, log)) << "after stop " << stops;
+            }
+            EXPECT_GT(stops, 0);
+            EXPECT_EQ(stop.Result, end.Result);
+            EXPECT_EQ(log.Text, whole.Text);
+            EXPECT_EQ(game.State(), straight.State());
+        }
+    }
+}
+
+TEST(PlayLimitsTest, WithoutAGameToPlayNothingIsPlayed)
+{
+    TENGINE game;
+    TEVENTLOG log;
+    game.Watcher = &log;
+    EXPECT_EQ(game.PlayGame().Why, StopReason::NoGame);
+    EXPECT_TRUE(game.QuitRequested);
+    EXPECT_EQ(game.Phase, PhaseIdle);
+    EXPECT_EQ(log.Text, "");
+}
+
 // Checks a whole computer hand as it runs: every card legal, each card
 // played once, ten tricks.
 class CountingWatcher : public THANDEVENTS {
@@ -602,13 +695,13 @@ TEST(WholeHands, ComputerSeatsFollowTheRules)
 {
     SeedProgramRandom(5);
     TENGINE game(TSEATS{}, nullptr);
-    game.Phase = PhaseDeal;
     for (int hand = 0; hand < 40; ++hand) {
+        // Each hand from 0-0, so that the forty are played whoever wins.
+        game.ScoreUs = game.ScoreThem = 0;
+        game.Phase = PhaseDeal;
         CountingWatcher watcher;
         game.Watcher = &watcher;
-        do
-            game.RunPhase();
-        while (game.Phase != PhaseDeal);
+        game.PlayGame({.Hands = 1});
         EXPECT_EQ(watcher.tricks, 10);
         EXPECT_EQ(std::count(watcher.played.begin(), watcher.played.end(), true), 40);
         EXPECT_EQ(game.Table.TricksWon[0] + game.Table.TricksWon[1], 10);

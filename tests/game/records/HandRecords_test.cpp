@@ -88,24 +88,19 @@ TSTATISTICS PlayRecordedGame(uint64_t seed, TRECORDSINK& sink, int64_t gameNumbe
     engine.Watcher = &recorder;
     TSTATISTICS live;
     int32_t us = 0, them = 0;
-    while (engine.Phase != PhaseGameOver && engine.Phase != PhaseIdle) {
-        engine.RunPhase();
-        if (engine.Phase == PhaseDeal && engine.TricksPlayed == 10) {
-            live.CountHand(engine.Table, engine.LastScore, us, them);
-            us = engine.ScoreUs;
-            them = engine.ScoreThem;
-            engine.TricksPlayed = 0;
-        }
-        if (PlayerSideWon(engine.ScoreUs, engine.ScoreThem) ||
-            PlayerSideLost(engine.ScoreUs, engine.ScoreThem)) {
-            ++live.Games;
-            const Outcome outcome = GameOutcome(engine.ScoreUs, engine.ScoreThem, engine.Table.Declarer,
-                                                engine.LastScore.PassedOut);
-            live.Won += outcome == Outcome::Won;
-            live.Lost += outcome == Outcome::Lost;
-            break;
-        }
-    }
+    // Hand by hand, each counted as it ends; the computers never throw a
+    // hand in, so every hand is scored.
+    GameStop stop;
+    do {
+        stop = engine.PlayGame({.Hands = 1});
+        live.CountHand(engine.Table, engine.LastScore, us, them);
+        us = engine.ScoreUs;
+        them = engine.ScoreThem;
+    } while (stop.Why == StopReason::HandLimit);
+    EXPECT_EQ(stop.Why, StopReason::GameOver);
+    ++live.Games;
+    live.Won += stop.Result == Outcome::Won;
+    live.Lost += stop.Result == Outcome::Lost;
     return live;
 }
 

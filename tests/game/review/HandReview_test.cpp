@@ -120,9 +120,8 @@ std::vector<TPLAYEDHAND> PlayHands(uint64_t seed, int32_t hands, bool misereSeat
     recorder.StartGame(TGAMEINFO{}, 1);
     TFRESHSOLVES fresh(recorder);
     engine.Watcher = &fresh;
-    while (static_cast<int32_t>(fresh.Hands.size()) < hands && engine.Phase != PhaseGameOver &&
-           engine.Phase != PhaseIdle)
-        engine.RunPhase();
+    engine.PlayGame(
+        {.StopWhen = [&](const GAMESTATE&) { return static_cast<int32_t>(fresh.Hands.size()) >= hands; }});
     const TRECORD record = ParseRecord(sink.All);
     EXPECT_TRUE(record.Warnings.empty());
     // The record's scored hands in order, each with the fresh solves of its play.

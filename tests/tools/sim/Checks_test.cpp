@@ -97,7 +97,6 @@ std::string Verdict(uint64_t seed, const TBREAK& breakIt, const TREFEREE& refere
 {
     HandPlace place;
     place.Game = 1;
-    place.Hand = 1;
     THOOKEDCHECK hook(place);
     hook.Break = breakIt;
     TSEATS seats;
@@ -109,9 +108,7 @@ std::string Verdict(uint64_t seed, const TBREAK& breakIt, const TREFEREE& refere
     engine.NewGame();
     engine.Watcher = &hook;
     try {
-        do
-            engine.RunPhase();
-        while (engine.Phase != PhaseDeal);
+        engine.PlayGame({.Hands = 1});
     } catch (const BrokenRule& broken) {
         return broken.what();
     }
