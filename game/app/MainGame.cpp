@@ -51,7 +51,7 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
     // Speech is the player's choice; without speech-dispatcher the game
     // stays silent and plays on.
     if (SpeechOn)
-        SetSpeech(OpenSpeechDispatcher(LoadSpeechDispatcher(), SpeechRate));
+        SetSpeech(OpenVoice(SpeechRate));
     ReadingKeyHandler = [this](int32_t key) {
         SayReading(key, Table, Bids, ScoreUs, ScoreThem, PlayerNames);
     };

@@ -121,7 +121,7 @@ void RemoveZones()
 // is on (silent where it is missing), else none.
 void UseSpeechSettings()
 {
-    SetSpeech(SpeechOn ? OpenSpeechDispatcher(LoadSpeechDispatcher(), SpeechRate) : nullptr);
+    SetSpeech(SpeechOn ? OpenVoice(SpeechRate) : nullptr);
 }
 
 constexpr int32_t SpeechRates[3] = {-50, 0, 50};

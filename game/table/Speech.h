@@ -44,6 +44,13 @@ TSPEECHDCALLS LoadSpeechDispatcher();
 // Null when the calls are missing or no connection opens.
 std::unique_ptr<TSPEECH> OpenSpeechDispatcher(const TSPEECHDCALLS& calls, int32_t rate);
 
+// Opens the voice the game speaks with at the rate: speech-dispatcher, or
+// null where it is missing or refuses. The tests put a stand-in here, so
+// that no test ever waits on a speech server of the machine it runs on.
+inline std::function<std::unique_ptr<TSPEECH>(int32_t rate)> OpenVoice = [](int32_t rate) {
+    return OpenSpeechDispatcher(LoadSpeechDispatcher(), rate);
+};
+
 // The voice in force: silent until SetSpeech gives one.
 TSPEECH& Speech();
 void SetSpeech(std::unique_ptr<TSPEECH> speech);

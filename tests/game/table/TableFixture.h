@@ -19,6 +19,7 @@
 
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
+#include "game/table/Speech.h"
 #include "lib/core/ProgramDir.h"
 #include "lib/core/Qz7Class.h"
 #include "lib/font/FontUnits.h"
@@ -115,6 +116,9 @@ class TableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Speech switched on by a test stays silent: the machine's speech
+        // server is never asked, whatever state it is in.
+        OpenVoice = [](int32_t) { return std::unique_ptr<TSPEECH>(); };
         qz7::StartFontEngineUnit();
         qz7::StartFontUnit();
         qz7::StartWindowShellUnit();
