@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "game/app/HandHistory.h"
 #include "game/app/MainGame.h"
@@ -157,11 +159,17 @@ void TMAINGAME::OpenCredits()
     CreditsScreen(*Graphics, *Gui);
 }
 
-// A review left with "Replay" plays that deal again, by whoever set
+// The history lists the rotated file's hands too, before the file's own. A
+// review left with "Replay" plays that deal again, by whoever set
 // ReplayDeal; without a state folder there is no record to list.
 void TMAINGAME::OpenHistory()
 {
-    const TRECORD record = Records ? Records->File.Read() : TRECORD{};
+    TRECORD record = Records ? Records->File.Read() : TRECORD{};
+    if (Records) {
+        std::vector<TRECORDEDHAND> older = Records->File.RotatedHands();
+        record.Hands.insert(record.Hands.begin(), std::make_move_iterator(older.begin()),
+                            std::make_move_iterator(older.end()));
+    }
     TREVIEWOPTIONS options;
     options.OfferReplay = static_cast<bool>(ReplayDeal);
     const TREVIEWRESULT result = HandHistoryScreen(*Graphics, record, options);

@@ -405,6 +405,11 @@ TRECORD TRECORDFILE::Read() const
     return record;
 }
 
+std::vector<TRECORDEDHAND> TRECORDFILE::RotatedHands() const
+{
+    return ParseRecord(ReadIfThere(RotatedPath(), nullptr)).Hands;
+}
+
 void TRECORDFILE::Append(std::string_view lines, bool newGame)
 {
     std::error_code error;

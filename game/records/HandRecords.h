@@ -98,6 +98,9 @@ public:
 
     // The file and the rotation's previous one, read back (missing: empty).
     TRECORD Read() const;
+    // The hands of the rotation's previous file, for a list of hands to show
+    // before the file's own (their statistics are in the file's totals).
+    std::vector<TRECORDEDHAND> RotatedHands() const;
     // Adds a hand's lines (whole lines, each ending in a newline); newGame:
     // they start a new game, where a rotation may happen.
     void Append(std::string_view lines, bool newGame);

@@ -1,9 +1,8 @@
 // The hand history as a player reaches it: from the main menu's "Hand
 // History" button, on a record file of several games with a damaged line in
-// it; its rows newest first and paged, a row opened into its review by the
-// keyboard and by the mouse, and back again. The end of a hand offers the
-// review too: the review key during the score's pause opens the hand just
-// played.
+// it and the file a rotation moved aside; its rows newest first and paged, a row opened into its review by
+// the keyboard and by the mouse, and back again. The end of a hand offers the review too: the review key
+// during the score's pause opens the hand just played.
 
 #include "game/app/HandHistory.h"
 
@@ -44,8 +43,12 @@ protected:
     {
         MenuTest::SetUp();
         Record = ParseRecord(RecordText());
+        // The first game lies in the file a rotation moved aside.
         fs::create_directories(StateDirectory());
-        std::ofstream(StateDirectory() / "hands.jsonl", std::ios::binary) << RecordText();
+        const std::string text = RecordText();
+        const size_t second = text.find("{\"event\":\"game\",\"game\":2");
+        std::ofstream(StateDirectory() / "hands.1.jsonl", std::ios::binary) << text.substr(0, second);
+        std::ofstream(StateDirectory() / "hands.jsonl", std::ios::binary) << text.substr(second);
     }
     // Whether the review on screen shows the deal of the hand: its kitty's
     // last card where the review lays the kitty out.
@@ -110,9 +113,12 @@ TEST_F(HandHistoryTest, TheMenusButtonOpensTheHistoryAndARowItsReview)
     Key(steps, 0.8, qz7::KeyDown);
     Key(steps, 0.9, KeyEnter);
     Key(steps, 1.4, KeyEscape);
-    // The second page's first row, by the mouse.
+    // The second page's last row, the oldest hand (of the rotated file), by the mouse.
+    const auto lastRow = static_cast<int32_t>(Record.Hands.size()) - 11;
+    ASSERT_GE(lastRow, 0);
+    ASSERT_LT(lastRow, 10);
     Click(steps, 1.8, OlderButton);
-    Click(steps, 2.2, RowPoint(0));
+    Click(steps, 2.2, RowPoint(lastRow));
     Key(steps, 2.7, KeyEscape);
     Click(steps, 3.1, BackButton);
     Key(steps, 3.6, KeyEscape);
@@ -128,8 +134,7 @@ TEST_F(HandHistoryTest, TheMenusButtonOpensTheHistoryAndARowItsReview)
         note(history, 0.7, StripPrint() == historyStrip);
         note(newest, 1.3, StripPrint() == reviewStrip && ShowsDealOf(Record.Hands.back()));
         note(history, 1.7, StripPrint() == historyStrip);
-        note(secondPage, 2.6,
-             StripPrint() == reviewStrip && ShowsDealOf(Record.Hands[Record.Hands.size() - 11]));
+        note(secondPage, 2.6, StripPrint() == reviewStrip && ShowsDealOf(Record.Hands.front()));
         note(history, 3.0, StripPrint() == historyStrip);
         note(history, 3.5, StripPrint() != historyStrip && StripPrint() != reviewStrip);
         if (at > 0.75 && at < 0.77)
@@ -149,6 +154,7 @@ TEST_F(HandHistoryTest, TheMenusButtonOpensTheHistoryAndARowItsReview)
 TEST_F(HandHistoryTest, AnEmptyRecordSaysSoAndEscapeLeaves)
 {
     fs::remove(StateDirectory() / "hands.jsonl");
+    fs::remove(StateDirectory() / "hands.1.jsonl");
     OpenGame();
     std::vector<TSTEP> steps;
     Click(steps, 0.3, HistoryButton);

@@ -348,6 +348,13 @@ TEST(RecordFile, AppendsKeepADamagedTailApartAndRotateWithTheirTotals)
     EXPECT_EQ(record.Totals, sum);
     EXPECT_EQ(record.LastGame, 3);
     EXPECT_TRUE(fs::exists(file.RotatedPath()));
+    // The rotated file keeps the game before the last for the hand history.
+    const std::vector<TRECORDEDHAND> older = file.RotatedHands();
+    ASSERT_FALSE(older.empty());
+    EXPECT_EQ(older.front().Game, 2);
+    EXPECT_EQ(older.back().Game, 2);
+    ASSERT_FALSE(record.Hands.empty());
+    EXPECT_EQ(record.Hands.front().Game, 3);
 
     // A file cut mid-line: the damaged line is skipped, the next hand is whole.
     file = TRECORDFILE(folder.Path / "carrowby");
