@@ -109,13 +109,22 @@ double Milliseconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Each hand's whole review once, from a fresh solver, as the screen makes it.
+// Each hand's whole review once, from a fresh solver, as the screen makes
+// it, and the longest single verdict (the screen solves between frames one
+// verdict at a time, so that is the longest a frame can be held).
 void ClosingTable()
 {
     std::vector<double> times;
+    double longestStep = 0;
     for (const std::vector<std::string>& lines : RecordedHands()) {
         const auto start = std::chrono::steady_clock::now();
-        WholeReview(lines);
+        THANDREVIEW review = ReadOrDie(lines);
+        TREVIEWSOLVER solver(review);
+        while (!solver.Done()) {
+            const auto before = std::chrono::steady_clock::now();
+            solver.Step();
+            longestStep = std::max(longestStep, Milliseconds(std::chrono::steady_clock::now() - before));
+        }
         times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
     }
     std::sort(times.begin(), times.end());
@@ -125,6 +134,7 @@ void ClosingTable()
         "\nwhole review of %zu recorded hands: median %.1f ms, 99th percentile %.1f ms, longest %.1f ms"
         " (aim %.0f ms: %s)\n",
         times.size(), median, p99, times.back(), AimMs, times.back() <= AimMs ? "met" : "not met");
+    std::printf("longest single verdict (one frame's solving at most): %.1f ms\n", longestStep);
 }
 
 } // namespace

@@ -108,6 +108,9 @@ void TMAINGAME::TakeSavedGame()
     Recorder->Restore(saved->Record);
 }
 
+// The hand in progress is the recorder's until its record is written, which
+// happens once every listener has heard its score; after that (and between
+// games) the last hand of the record file is the one just played.
 void TMAINGAME::ReviewLastHand()
 {
     if (!Recorder)
@@ -118,6 +121,14 @@ void TMAINGAME::ReviewLastHand()
         const size_t end = std::min(text.find('\n', start), text.size());
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
+    }
+    const bool dealt = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("{\"event\":\"deal\"", 0) == 0;
+    });
+    if (!dealt && Records) {
+        TRECORD record = Records->File.Read();
+        if (!record.Hands.empty())
+            lines = std::move(record.Hands.back().Lines);
     }
     ReviewScreen(*Graphics, lines);
     Graphics->RestoreWholeTable();

@@ -49,8 +49,9 @@ public:
     // reviews of the hand history offer "Replay" while it is set.
     std::function<void(const std::vector<std::string>& lines)> ReplayDeal;
 
-    // The review of the hand just played, from the record's lines so far;
-    // the table is drawn again as it stood once the review is closed.
+    // The review of the hand just played (the recorder's lines of the hand
+    // in progress, or the record's last hand once it is written); the table
+    // is drawn again as it stood once the review is closed.
     void ReviewLastHand();
 
 private:

@@ -151,6 +151,22 @@ TEST_F(HandHistoryTest, TheMenusButtonOpensTheHistoryAndARowItsReview)
     EXPECT_EQ(secondPage, (std::map<double, bool>{{2.6, true}}));
 }
 
+// Between hands (and after a game) the hand just played is the record's last.
+TEST_F(HandHistoryTest, TheReviewOfTheLastHandWithNoHandInProgressIsTheRecordsLast)
+{
+    OpenGame();
+    const uint64_t reviewStrip = PrintOf("Hand Review");
+    bool shown = false;
+    Script = [&](double) {
+        if (!shown && StripPrint() == reviewStrip && ShowsDealOf(Record.Hands.back())) {
+            shown = true;
+            qz7::PushKey(KeyEscape);
+        }
+    };
+    Game->ReviewLastHand();
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(HandHistoryTest, AnEmptyRecordSaysSoAndEscapeLeaves)
 {
     fs::remove(StateDirectory() / "hands.jsonl");
