@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/analysis/Position.h"
+#include "game/rules/ComputerBid.h"
 #include "game/rules/ComputerPlay.h"
 #include "game/rules/TrickRules.h"
 
@@ -91,31 +92,47 @@ int32_t LowestLevel(const SeatBids& bids, int32_t trump)
     return 0;
 }
 
-// The trumps a seat's bid shows: a hand seldom bids a suit at a level with
-// fewer trumps than the level less three (the computer rules ask for three
-// at six and more at each level above). None for no trumps or misère.
-int32_t TrumpsShown(const Bid& bid)
+// What a seat's suit bid shows of its ten cards: a hand seldom bids a level
+// with fewer trumps than the level less three, nor with fewer trump points
+// than the computer rules ask of an opening bid at that level. Nothing for
+// no trumps or misère. Packed as suit, trumps and points in one number.
+int32_t BidShows(const Bid& bid)
 {
     if (!IsValidBid(bid) || bid.Misere || bid.Suit == NoSuit)
         return 0;
-    return std::min(bid.Tricks - 3, 6);
+    const int32_t tricks = std::min(bid.Tricks, 9);
+    return bid.Suit * 4096 + (tricks - 3) * 256 + BidRequirement(0, tricks).Points;
 }
 
-// The other seats' bids as the layouts must fit them: suit and trumps shown.
+// The other seats' bids as the layouts must fit them.
 std::array<int32_t, 4> BidsShown(const SeatView& view)
 {
     std::array<int32_t, 4> shown{};
     for (int32_t seat = 0; seat < 4; ++seat)
-        if (seat != view.Seat && TrumpsShown(view.Bids[seat]) > 0)
-            shown[seat] = view.Bids[seat].Suit * 16 + TrumpsShown(view.Bids[seat]);
+        if (seat != view.Seat)
+            shown[seat] = BidShows(view.Bids[seat]);
     return shown;
+}
+
+Hand HandOfBits(uint64_t cards)
+{
+    Hand hand;
+    ClearHand(hand);
+    for (int32_t card = 0; card < CardCount && hand.Count < HandSlots; ++card)
+        if (cards & CardBit(card))
+            hand.Cards[hand.Count++] = card;
+    return hand;
 }
 
 bool FitsBids(const Layout& layout, const std::array<int32_t, 4>& shown)
 {
-    for (int32_t seat = 0; seat < 4; ++seat)
-        if (shown[seat] && CountTrumps(layout.Hands[seat], shown[seat] / 16) < shown[seat] % 16)
+    for (int32_t seat = 0; seat < 4; ++seat) {
+        if (!shown[seat])
+            continue;
+        const BidStrength strength = TrumpStrength(HandOfBits(layout.Hands[seat]), shown[seat] / 4096);
+        if (strength.Trumps < shown[seat] / 256 % 16 || strength.Points < shown[seat] % 256)
             return false;
+    }
     return true;
 }
 
@@ -367,7 +384,9 @@ const TEXPERT::BidEstimate& TEXPERT::EstimateTricks(const SeatView& view)
     const double needed = share * double(estimate.Layouts.size());
     const int64_t start = Solver->Stats().Nodes;
     Solver->SetNodeBudget(Settings.BidNodeCap);
-    for (size_t i = 0; i < estimate.Layouts.size() && !Spent(start, int32_t(i), Settings.BidNodes); ++i) {
+    for (size_t i = 0; i < estimate.Layouts.size(); ++i) {
+        if (int32_t(i) >= Settings.MinBidSamples && Solver->Stats().Nodes - start >= Settings.BidNodes)
+            break;
         // A layout cut short by the budget is left out whole.
         const BidEstimate before = estimate;
         for (int32_t trump = 0; trump <= NoSuit; ++trump) {
@@ -424,14 +443,18 @@ BidDecision TEXPERT::DecideBid(const SeatView& view)
             contract.ContractTricks = level;
             contract.Declarer = view.Seat;
             contract.Misere = false;
+            // The solver plays the declarer's cards seeing all four hands,
+            // which the table never does: each layout counts half at its
+            // count and half at one trick fewer, so that a contract made
+            // only exactly is half a contract made.
             int64_t worth = 0;
             int32_t made = 0;
             for (int32_t t : tricks) {
-                worth += HandWorth(contract, side, t);
-                made += t >= level;
+                worth += HandWorth(contract, side, t) + HandWorth(contract, side, std::max(t - 1, 0));
+                made += (t >= level) + (t > level);
             }
-            const double share = double(made) / double(tricks.size());
-            const double mean = double(worth) / double(tricks.size());
+            const double share = double(made) / double(2 * tricks.size());
+            const double mean = double(worth) / double(2 * tricks.size());
             const int32_t value = ContractScore(trump, level, level);
             if (share < MinShare(view, value))
                 continue;

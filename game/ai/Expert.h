@@ -55,12 +55,16 @@ struct ExpertSettings {
     int64_t CardNodeCap = 2'500'000;
     int64_t DiscardNodes = 4'000'000;
     int64_t DiscardNodeCap = 8'000'000;
-    int64_t BidNodes = 3'000'000;
+    int64_t BidNodes = 4'000'000;
     int64_t BidNodeCap = 8'000'000;
     int32_t MinSamples = 3;
+    // A bid chooses among many contracts, so the few layouts that would do
+    // for a card would let a lucky draw decide; it solves at least these.
+    int32_t MinBidSamples = 6;
     // Draws of a bid's layout, at most, until the other seats' hands fit
-    // what their bids show (the last draw is taken when none fits).
-    int32_t FitAttempts = 200;
+    // what their bids show (trumps and trump points; the last draw is taken
+    // when none fits).
+    int32_t FitAttempts = 1000;
     size_t TableBytes = size_t(8) << 20;
 };
 
