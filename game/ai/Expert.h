@@ -8,13 +8,14 @@
 // them. For the discard, a handful of candidate discards are compared over
 // the same layouts. For a bid, each trump is solved in each layout with the
 // kitty taken and a quick discard (the three lowest cards under that trump,
-// as the computer rules drop them); a trump stops being solved once too many
-// layouts fail the lowest contract the auction leaves open in it. The seat
-// bids the contract with the best expected score among those made often
-// enough, against passing, which keeps a partner's contract; near the end of
-// the game it weighs the game itself: the surest contract that wins it, a
-// surer one when going down would lose it, a riskier one to stop opponents
-// whose contract would win it for them.
+// as the computer rules drop them), the layouts drawn to fit what the other
+// seats' bids show (their trumps and trump points); a trump stops being
+// solved once too many layouts fail the lowest contract the auction leaves
+// open in it. The seat bids the contract with the best expected score among
+// those made often enough, against passing, which keeps a partner's
+// contract; near the end of the game it weighs the game itself: the surest
+// contract that wins it, a surer one when going down would lose it, a
+// riskier one to stop opponents whose contract would win it for them.
 //
 // The player draws from its own seeded generator, so a game is reproducible
 // from its seeds and the program's generator is left alone; between layouts it
@@ -38,11 +39,11 @@ struct ExpertSettings {
     int32_t DiscardSamples = 8;
     int32_t BidSamples = 16;
     // A contract is bid only when it is made in at least this share of
-    // layouts; in at least SureShare when going down would lose the game,
-    // and in RescueShare when the opponents hold a bid that wins them the
-    // game if they make it. A partner's contract is taken to be made
-    // PartnerMakes of the time, which passing keeps.
-    double MinMakeShare = 0.8;
+    // layouts (one made with no trick to spare counting half, since the
+    // solver sees every hand and the table does not); in at least SureShare when going down would lose the
+    // game, and in RescueShare when the opponents hold a bid that wins them the game if they make it. A
+    // partner's contract is taken to be made PartnerMakes of the time, which passing keeps.
+    double MinMakeShare = 0.75;
     double SureShare = 0.9;
     double RescueShare = 0.6;
     double PartnerMakes = 0.7;

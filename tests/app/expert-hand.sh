@@ -104,13 +104,16 @@ menu_drawn() {
         [ "$(convert "$shots/exit.png" -format '%[fx:standard_deviation>0.02]' info:)" = 1 ] &&
         ! [ "$(hand)" -gt 1500 ]
 }
-within 600 hand_shown || fail "no next hand after the Expert hand"
+# A click aside ends each pause of the score's announcement at once.
+aside() { click 600 10; }
+next_hand() { hand_shown || { aside; false; }; }
+within 600 next_hand || fail "no next hand after the Expert hand"
 tries=0
 until menu_drawn; do
     tries=$((tries + 1))
-    [ "$tries" -gt 8 ] && fail "Escape did not lead back to the menu"
+    [ "$tries" -gt 20 ] && fail "Escape did not lead back to the menu"
     xdotool windowfocus "$win" key Escape 2>/dev/null
-    within 100 menu_drawn && break
+    within 30 menu_drawn && break
 done
 menu_button 5
 n=0
