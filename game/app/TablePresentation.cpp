@@ -106,7 +106,9 @@ CardDecision THUMANSEAT::DecideCard(const GAMESTATE& game, int32_t /*seat*/, con
     // The prompt dims and refuses what the legal-play rule does not allow.
     Shown = game.Table;
     Table.MarkTurn(SeatPlayer);
-    const int32_t slot = Table.PickCard(Shown, "Play A Card");
+    const int32_t slot = Table.PickCard(Shown, "Play A Card", true);
+    if (slot == PickedClaim)
+        return CardDecision::ClaimRest();
     if (slot < 0)
         return CardDecision::Leave();
     Table.HideMessage();

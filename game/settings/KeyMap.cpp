@@ -19,11 +19,14 @@ constexpr const char* ActionNames[KeyActionCount] = {
     "BidSpades", "BidClubs",  "BidDiamonds", "BidHearts",   "BidNoTrumps",  "BidSix",
     "BidSeven",  "BidEight",  "BidNine",     "BidTen",      "PlaceBid",     "Pass",
     "Misere",    "Mulligan",  "SelectLeft",  "SelectRight", "PlaySelected", "PlaySelectedToo",
-    "ReadHand",  "ReadTrick", "ReadBids",    "ReadScore",   "ReviewHand"};
+    "ReadHand",  "ReadTrick", "ReadBids",    "ReadScore",   "ReviewHand",   "Claim"};
 
-constexpr int32_t DefaultKeys[KeyActionCount] = {
-    'S', 'C', 'D',         'H',          'N',      '6',      '7', '8', '9', '0', KeyEnter, 'P',
-    'M', 'U', KeyCodeLeft, KeyCodeRight, KeyEnter, KeySpace, 'R', 'T', 'B', 'Q', 'V'};
+constexpr int32_t DefaultKeys[KeyActionCount] = {'S', 'C', 'D', 'H', 'N', '6', '7', '8', '9', '0', KeyEnter,
+                                                 'P', 'M', 'U', KeyCodeLeft, KeyCodeRight, KeyEnter, KeySpace,
+                                                 'R', 'T', 'B', 'Q', 'V',
+                                                 // "cLaim": C is the clubs of the bid panel and of a card's
+                                                 // name, and L names no rank, suit or bid.
+                                                 'L'};
 
 int32_t Folded(int32_t key)
 {
@@ -141,6 +144,22 @@ const char* TKEYMAP::ActionName(KeyAction action)
 {
     const auto i = static_cast<int32_t>(action);
     return i >= 0 && i < KeyActionCount ? ActionNames[i] : "";
+}
+
+std::string TKEYMAP::KeyName(int32_t key)
+{
+    switch (key) {
+    case KeyEnter:
+        return "Enter";
+    case KeySpace:
+        return "Space";
+    case KeyCodeLeft:
+        return "Left";
+    case KeyCodeRight:
+        return "Right";
+    default:
+        return key > KeySpace && key < 127 ? std::string(1, static_cast<char>(Folded(key))) : std::string();
+    }
 }
 
 std::optional<std::string> TKEYMAP::Parse(const std::string& text)

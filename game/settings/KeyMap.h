@@ -1,8 +1,9 @@
 #pragma once
-// The keys of the player's decisions: the bid panel, the card prompt, the
-// naming of a card and the review of the hand just played. Every action has
-// a default key, and the keys file beside the settings ("keys.txt", lines
-// "Action=Key") may give any of them another.
+// The keys of the player's decisions: the bid panel, the card prompt (and
+// its claim of the rest of the hand), the naming of a card and the review of
+// the hand just played. Every action has a default key, and the keys file
+// beside the settings ("keys.txt", lines "Action=Key") may give any of them
+// another.
 
 #include <array>
 #include <cstdint>
@@ -42,6 +43,8 @@ enum class KeyAction : int32_t {
     ReadScore,
     // Opens the review of the hand just played, while its score is shown.
     ReviewHand,
+    // At the card prompt of the play: claim the rest of the hand.
+    Claim,
     Count
 };
 
@@ -70,6 +73,8 @@ public:
     // map at its defaults, and the error says which line it was.
     std::optional<std::string> Parse(const std::string& text);
     static const char* ActionName(KeyAction action);
+    // A key as the keys file names it ("L", "Enter", "Left"...).
+    static std::string KeyName(int32_t key);
 
 private:
     std::array<int32_t, KeyActionCount> Keys{};

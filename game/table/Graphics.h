@@ -52,6 +52,8 @@ inline constexpr int32_t DrawNothing = NoCard;
 inline constexpr int32_t PanelDone = 0;
 inline constexpr int32_t PanelEscape = -1;
 inline constexpr int32_t PanelMulligan = 10;
+// PickCard's result when the player claims the rest of the hand.
+inline constexpr int32_t PickedClaim = -2;
 
 // No seat's name is lit: between hands, and while nobody is to act.
 inline constexpr int32_t NoTurn = -1;
@@ -138,8 +140,10 @@ public:
 
     // ---- the player's decisions ----
     // The slot (0..12) of a card of the player's hand that may be played now,
-    // or -1 for Escape.
-    int32_t PickCard(const TableState& table, const std::string& prompt);
+    // or -1 for Escape. With claims (the play, not the discard) the "Claim"
+    // button is shown while the prompt is open, and it or the claim key
+    // gives PickedClaim.
+    int32_t PickCard(const TableState& table, const std::string& prompt, bool claims = false);
     // The player, holding 11 to 13 cards, discards down to 10. 0, or -1 for
     // Escape (the cards discarded so far are gone).
     int32_t HumanDiscard(TableState& table, int32_t scoreUs, int32_t scoreThem);

@@ -7,6 +7,7 @@
 
 #include "game/rules/Cards.h"
 #include "game/rules/Contracts.h"
+#include "game/settings/KeyMap.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
 #include "game/table/Waiting.h"
@@ -95,6 +96,12 @@ std::vector<int32_t> ColumnStarts(TGRAPHICS& graphics, const std::vector<std::st
     return starts;
 }
 
+// The claim's key as the keys file has it now, and what it does.
+std::string ClaimKeyCells()
+{
+    return TKEYMAP::KeyName(PlayerKeys().KeyOf(KeyAction::Claim)) + "\tclaim";
+}
+
 void DrawPanel(TGRAPHICS& graphics, const TableRect& r, const THELPPANEL& panel)
 {
     graphics.TitledPanel(r, panel.Title);
@@ -124,7 +131,7 @@ std::vector<THELPPANEL> HelpPanels()
          {"\tSpades\tClubs\tDiamonds\tHearts\tNoTrumps", BidValueRow(6), BidValueRow(7), BidValueRow(8),
           BidValueRow(9), BidValueRow(10)}},
         {"Keys",
-         {"Escape\tback to the menu\tO\toptions (main menu)",
+         {"Escape\tback to the menu\tO\toptions (main menu)\t" + ClaimKeyCells(),
           "F1, F2\tfull screen, window (bids)\t?\tthis help (menu, a hand)",
           "F11\tshow every hand\tEnter\tleave a screen\tV\treview"}},
         {"Winning and Variations",

@@ -1,6 +1,7 @@
 // The player's three places to act: picking a card, discarding to the kitty
 // and the bid panel.
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -141,6 +142,60 @@ private:
     std::unique_ptr<qz7::TIMAGE> Under;
 };
 
+// The "Claim" button, while a card prompt of the play is open: drawn and
+// given its zone when the prompt opens, and gone with it, so that it is in
+// sight only while a claim can be made.
+class TCLAIMBUTTON {
+public:
+    TCLAIMBUTTON(TGRAPHICS& graphics, bool shown) : Graphics(graphics), Shown(shown)
+    {
+        if (Shown)
+            Graphics.StoneButton(ClaimButton.X1, ClaimButton.Y1, ClaimButton.X2, ClaimButton.Y2, "Claim",
+                                 false, ZoneClaim);
+    }
+    ~TCLAIMBUTTON()
+    {
+        if (!Shown)
+            return;
+        qz7::RemoveZones(ZoneClaim);
+        Graphics.RestoreTable(ClaimButton);
+    }
+    TCLAIMBUTTON(const TCLAIMBUTTON&) = delete;
+    TCLAIMBUTTON& operator=(const TCLAIMBUTTON&) = delete;
+
+    bool UnderPointer() const { return Shown && qz7::InZoneId(ZoneClaim); }
+
+private:
+    TGRAPHICS& Graphics;
+    bool Shown;
+};
+
+// The keys of a prompt: those typed before it opened first, then those typed
+// while it is open. Cards may be named ahead of the prompt, but the claim
+// key typed ahead is dropped: a claim counts only when the player makes it
+// at the turn, looking at the table it claims on.
+class TTYPEDKEYS {
+public:
+    TTYPEDKEYS()
+    {
+        while (qz7::KeyPressed())
+            if (const int32_t key = qz7::ReadKey(); !PlayerKeys().Is(KeyAction::Claim, key))
+                Ahead.push_back(key);
+    }
+    // The next key, or 0 when none is waiting.
+    int32_t Next()
+    {
+        if (Ahead.empty())
+            return qz7::KeyPressed() ? qz7::ReadKey() : 0;
+        const int32_t key = Ahead.front();
+        Ahead.pop_front();
+        return key;
+    }
+
+private:
+    std::deque<int32_t> Ahead;
+};
+
 } // namespace
 
 void TGRAPHICS::DrawKeyFocus(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -158,11 +213,13 @@ void TGRAPHICS::RefuseBriefly(const std::string& text)
     HideMessage();
 }
 
-int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt)
+int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt, bool claims)
 {
     const Hand& hand = table.Hands[SeatPlayer];
     TFRESHPRESS press;
     DrawHandLegal(hand, table);
+    TCLAIMBUTTON claim(*this, claims);
+    TTYPEDKEYS typed;
     if (!prompt.empty())
         ShowMessage(prompt);
     int32_t chosen = NoSelection;
@@ -174,14 +231,15 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt)
     for (;;) {
         PresentAndPump();
         int32_t slot = NoSelection;
+        bool claimed = false;
         if (press.Take()) {
             reason.Clear();
             slot = SlotUnderPointer(hand);
+            claimed = claim.UnderPointer();
         }
         bool escape = false;
         bool moved = false;
-        while (qz7::KeyPressed()) {
-            const int32_t key = qz7::ReadKey();
+        for (int32_t key = typed.Next(); key != 0; key = typed.Next()) {
             const TKEYMAP& keys = PlayerKeys();
             // A reading key does not stop the key's own use: Q reads the
             // score and may still begin naming a queen.
@@ -193,6 +251,8 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt)
                 HelpOverTable(*this);
             else if (key == KeyF11)
                 ShowAllHands = !ShowAllHands;
+            else if (claims && keys.Is(KeyAction::Claim, key))
+                claimed = true;
             else if (keys.Is(KeyAction::SelectLeft, key) || keys.Is(KeyAction::SelectRight, key)) {
                 const int32_t step = keys.Is(KeyAction::SelectLeft, key) ? -1 : 1;
                 const int32_t from = selected == NoSelection ? (step > 0 ? -1 : HandSlots) : selected;
@@ -211,6 +271,10 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt)
         }
         if (escape)
             break;
+        if (claimed) {
+            chosen = PickedClaim;
+            break;
+        }
         if (moved && selected != NoSelection) {
             DrawHandLegal(hand, table);
             const TablePoint at = HandSlot(SeatPlayer, selected);

@@ -56,6 +56,12 @@ inline constexpr int32_t ZonePlaceBid = 60;
 inline constexpr int32_t ZonePass = 61;
 inline constexpr int32_t ZoneMulligan = 62;
 inline constexpr int32_t ZoneMisere = 63;
+inline constexpr int32_t ZoneClaim = 64;
+
+// The "Claim" button of the card prompt in the play, under the right
+// opponent's hand and right of the player's: a corner where nothing else is
+// drawn while the cards are played.
+inline constexpr TableRect ClaimButton = {560, 445, 630, 470};
 
 // Top-left corner of card i (from 0) of a seat's hand.
 constexpr TablePoint HandSlot(int32_t seat, int32_t i)

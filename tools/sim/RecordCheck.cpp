@@ -110,8 +110,8 @@ bool Covers(const JsonValue& expected, const JsonValue& written)
     return false;
 }
 
-// A deal's hands are written in the display order of the game that dealt
-// them; each is compared as a set of cards.
+// A deal's hands, and a claim's, are written in the display order of the
+// game that played them; each is compared as a set of cards.
 void SortDealtHands(JsonValue& line)
 {
     for (qz7::JsonMember& member : line.Members)
@@ -123,7 +123,7 @@ void SortDealtHands(JsonValue& line)
 
 // One decision of a hand as its lines tell it.
 struct TSTEP {
-    enum class Kind { Bid, Discard, Card } What = Kind::Bid;
+    enum class Kind { Bid, Discard, Card, Claim } What = Kind::Bid;
     int32_t Seat = 0;
     int64_t Line = 0;
     BidDecision Bid;
@@ -132,7 +132,10 @@ struct TSTEP {
 
 const char* KindName(TSTEP::Kind kind)
 {
-    return kind == TSTEP::Kind::Bid ? "bid" : kind == TSTEP::Kind::Discard ? "discard" : "play a card";
+    return kind == TSTEP::Kind::Bid       ? "bid"
+           : kind == TSTEP::Kind::Discard ? "discard"
+           : kind == TSTEP::Kind::Claim   ? "claim"
+                                          : "play a card";
 }
 
 // The hand's decisions in their order; the seats take them one by one.
@@ -141,6 +144,11 @@ struct TSCRIPT {
     size_t Next = 0;
     int64_t LastLine = 0;
 
+    // Whether the seat's next decision is a claim of the rest of the hand.
+    bool ClaimNext(int32_t seat) const
+    {
+        return Next < Steps.size() && Steps[Next].What == TSTEP::Kind::Claim && Steps[Next].Seat == seat;
+    }
     const TSTEP& Take(TSTEP::Kind kind, int32_t seat)
     {
         const std::string asked = "seat " + std::to_string(seat) + " is to " + KindName(kind);
@@ -169,6 +177,10 @@ public:
     CardDecision DecideCard(const GAMESTATE& /*game*/, int32_t seat, const Hand& /*playable*/,
                             TRANDOM& /*random*/) override
     {
+        if (Script.ClaimNext(seat)) {
+            Script.Take(TSTEP::Kind::Claim, seat);
+            return CardDecision::ClaimRest();
+        }
         return CardDecision::Play(Script.Take(TSTEP::Kind::Card, seat).Cards[0]);
     }
     bool PlayerBidRules() const override { return Player; }
@@ -215,10 +227,11 @@ TSCRIPT ScriptOf(const std::vector<TLINE>& hand)
                  Array(line, line.Value.Find("cards"), "\"cards\"", static_cast<size_t>(KittySize)).Items)
                 step.Cards.push_back(Card(line, card));
             script.Steps.push_back(step);
-        } else if (line.Event == "trick") {
+        } else if (line.Event == "trick" || line.Event == "claim") {
+            // A claim's plays are the cards of the trick it found under way.
             const JsonValue* plays = line.Value.Find("plays");
             if (!plays || plays->Type != JsonValue::Kind::Array || plays->Items.size() > 4)
-                throw TFAULT(line.Number, "the trick line's \"plays\" are not up to four plays");
+                throw TFAULT(line.Number, "the " + line.Event + " line's \"plays\" are not up to four plays");
             step.What = TSTEP::Kind::Card;
             for (const JsonValue& play : plays->Items) {
                 const JsonValue* seat = play.Find("seat");
@@ -227,6 +240,12 @@ TSCRIPT ScriptOf(const std::vector<TLINE>& hand)
                     throw TFAULT(line.Number, "a play without its seat and card");
                 step.Seat = Seat(line, *seat);
                 step.Cards = {Card(line, *card)};
+                script.Steps.push_back(step);
+            }
+            if (line.Event == "claim") {
+                step.What = TSTEP::Kind::Claim;
+                step.Seat = static_cast<int32_t>(Int(line, "seat", 0, 3));
+                step.Cards.clear();
                 script.Steps.push_back(step);
             }
         }
@@ -291,6 +310,11 @@ public:
         Check.TrickWon(s, winner);
         Compare();
     }
+    void ClaimAccepted(const GAMESTATE& s, int32_t seat, int32_t side, int32_t tricks) override
+    {
+        Check.ClaimAccepted(s, seat, side, tricks);
+        Compare();
+    }
     void HandScored(const GAMESTATE& s, const HandScore& score) override
     {
         Check.HandScored(s, score);
@@ -317,7 +341,7 @@ private:
         std::string error;
         qz7::ParseJson(given, expected, error);
         JsonValue written = line.Value;
-        if (line.Event == "deal") {
+        if (line.Event == "deal" || line.Event == "claim") {
             SortDealtHands(expected);
             SortDealtHands(written);
         }
@@ -362,6 +386,10 @@ public:
             seats[seat] =
                 std::make_unique<TSCRIPTEDSEAT>(Script, seat == SeatPlayer && levels[0] == "player");
         Engine = std::make_unique<TENGINE>(std::move(seats));
+        // Every claim the lines make is taken, and the checks judge it as
+        // the solver would have: so a claim that did not hold is named as
+        // such rather than as a hand that went another way.
+        Engine->ClaimReferee = [](const TableState&, int32_t) { return true; };
         Engine->Variations = {true, Limit, true};
         Engine->NewGame();
         Place.Game = game;
@@ -531,8 +559,8 @@ void TRECORDCHECK::Line(TLINE line)
         Ended = true;
         return;
     }
-    static const char* const handEvents[] = {"deal",    "bid",     "mulligan", "contract",
-                                             "passout", "discard", "trick",    "score"};
+    static const char* const handEvents[] = {"deal",    "bid",   "mulligan", "contract", "passout",
+                                             "discard", "trick", "claim",    "score"};
     if (std::find(std::begin(handEvents), std::end(handEvents), event) == std::end(handEvents))
         throw TFAULT(line.Number, "an unknown event \"" + event + "\"");
     if (event != "deal" && Hand.empty())

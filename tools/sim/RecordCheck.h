@@ -1,7 +1,7 @@
 #pragma once
 // The simulator's checks run over a written trace or hand record: each hand
-// is played again through the engine, its seats making the bids, discard and
-// cards the lines say, with the simulator's own plain rules listening as
+// is played again through the engine, its seats making the bids, discard,
+// cards and claims the lines say, with the simulator's own plain rules listening as
 // they do in a run; the lines the hand gives then must be the lines written.
 // A card the seat did not hold or could not play, a bid below the highest,
 // a trick credited to the wrong seat, a score the scoring rules do not give,

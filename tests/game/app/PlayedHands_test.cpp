@@ -28,12 +28,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/analysis/Claim.h"
 #include "game/app/ErrorGuard.h"
 #include "game/app/MainGame.h"
 #include "game/app/TablePresentation.h"
 #include "game/rules/Random.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
+#include "game/settings/KeyMap.h"
 #include "game/settings/Maker.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
@@ -49,6 +51,8 @@ namespace carrowby {
 namespace {
 
 constexpr int32_t KeyEscape = 27;
+// The plan's card that stands for a claim of the rest of the hand.
+constexpr int32_t ClaimMove = -3;
 
 // ---- what the player decides ----
 
@@ -139,7 +143,8 @@ public:
     }
     CardDecision DecideCard(const GAMESTATE& game, int32_t, const Hand&, TRANDOM&) override
     {
-        return CardDecision::Play(Decide.Card(game));
+        const int32_t card = Decide.Card(game);
+        return card == ClaimMove ? CardDecision::ClaimRest() : CardDecision::Play(card);
     }
     bool PlayerBidRules() const override { return true; }
 
@@ -203,8 +208,16 @@ public:
         Scores.push_back(score);
     }
     void Mulligan(const GAMESTATE&, int32_t) override { ++Mulligans; }
+    void ClaimAccepted(const GAMESTATE&, int32_t, int32_t, int32_t tricks) override
+    {
+        Claimed.push_back(tricks);
+    }
+    void ClaimRefused(const GAMESTATE&, int32_t) override { ++ClaimsRefused; }
 
     const GAMESTATE& Game;
+    // The tricks of each accepted claim, and how many claims were refused.
+    std::vector<int32_t> Claimed;
+    int32_t ClaimsRefused = 0;
     std::array<int32_t, 2> Before{};
     int32_t Deals = 0;
     int32_t Mulligans = 0;
@@ -227,6 +240,8 @@ THEADLESS PlayHeadless(uint64_t seed, const TPLAN& plan, TSEATS seats = {}, bool
     seats[SeatPlayer] = std::make_unique<TPLANSEAT>(plan);
     THEADLESS run;
     run.Game = std::make_unique<TENGINE>(std::move(seats), nullptr);
+    // The game's own referee, as TMAINGAME has it.
+    run.Game->ClaimReferee = [](const TableState& table, int32_t seat) { return ClaimHolds(table, seat); };
     run.Check = std::make_unique<TSCORECHECK>(*run.Game);
     run.Game->Watcher = run.Check.get();
     run.Game->Phase = PhaseDeal;
@@ -449,7 +464,10 @@ public:
             ClickCard(Decide.Drop(Shown().Hands[SeatPlayer]));
             break;
         case Prompt::Card:
-            ClickCard(CardToClick());
+            if (const int32_t card = CardToClick(); card == ClaimMove)
+                Claim(t);
+            else
+                ClickCard(card);
             break;
         case Prompt::None:
             break;
@@ -462,6 +480,9 @@ public:
     // The game's phase each time the menu was back after an Escape.
     std::vector<int32_t> PhasesAtMenu;
     int32_t Misplayed = NoCard;
+    // Claims made by the key and by the button.
+    int32_t ClaimKeys = 0;
+    int32_t ClaimClicks = 0;
 
 private:
     void Press(int32_t x, int32_t y)
@@ -538,6 +559,18 @@ private:
             return;
         const TablePoint p = HandSlot(SeatPlayer, slot);
         Press(p.X + 10, p.Y + 40);
+    }
+    // The claim key and the button in turn, the key first.
+    void Claim(double t)
+    {
+        if (ClaimKeys <= ClaimClicks) {
+            ++ClaimKeys;
+            qz7::PushKey(PlayerKeys().KeyOf(KeyAction::Claim));
+            LastAct = t;
+            return;
+        }
+        ++ClaimClicks;
+        Press((ClaimButton.X1 + ClaimButton.X2) / 2, (ClaimButton.Y1 + ClaimButton.Y2) / 2);
     }
     void MenuChoice(double t)
     {
@@ -785,6 +818,10 @@ protected:
             return text == PlayerNames[SeatPlayer] + " won the bid" ? 0 : 0.9;
         if (ends(" to open"))
             return 0.3;
+        if (text == "Claim accepted")
+            return 0.9;
+        if (text == "Claim refused")
+            return 0.6;
         if (ends(" to lead"))
             return 0.4;
         if (ends(" passes") || text.find(" - ") != std::string::npos || text == "Player Calls Mulligan")
@@ -826,7 +863,8 @@ protected:
         for (const char* text :
              {"Shuffling...", "Dealing...", "You win the kitty", "No winner - No Trumps.",
               "You win the trick", "Partner won trick", "Opponent won trick", "You made the bid!",
-              "You lost the bid!", "Opponent made bid", "Opponent lost bid", "Player Calls Mulligan"})
+              "You lost the bid!", "Opponent made bid", "Opponent lost bid", "Player Calls Mulligan",
+              "Claim accepted", "Claim refused"})
             texts.push_back(text);
         for (const std::string& text : texts) {
             TheGraphics->ShowMessage(text, false);
@@ -1175,6 +1213,63 @@ TEST_F(PlayedHands, EscapeAtEachPromptAndContinueFromTheMenuPlaysTheSameHand)
 // The pace multiplies every pause and animation: the same hand (seed 1,
 // four passes) takes a quarter of the usual time at x0.25, counted outside the player's prompts, within the
 // whole frames that the slides move in.
+// Claims the rest of the hand at the player's turn in every trick from the
+// given one on (one claim a trick, so that a refused one is followed by a
+// card), and plays the leftmost legal card otherwise.
+TPLAN ClaimingPlan(int32_t fromTrick)
+{
+    TPLAN plan = Plan(SixNoTrumpsOnce);
+    plan.Card = [fromTrick, last = -1](const GAMESTATE& game) mutable {
+        if (game.TricksPlayed >= fromTrick && game.TricksPlayed != last) {
+            last = game.TricksPlayed;
+            return ClaimMove;
+        }
+        return FirstLegal(game);
+    };
+    return plan;
+}
+
+// The player claims by the key and by the button at the card prompt: the
+// solver refuses a claim the other side could beat, the prompt comes back
+// and the play goes on; it accepts one the side takes whatever is played,
+// and the hand ends there with the claimed tricks, as the same claims end
+// it without the table.
+TEST_F(PlayedHands, ClaimsByKeyAndButtonAreRefereedAndAnAcceptedOneEndsTheHand)
+{
+    uint64_t seed = 0;
+    THEADLESS alone;
+    for (uint64_t s = 1; s < 200 && !seed; ++s) {
+        alone = PlayHeadless(s, ClaimingPlan(4));
+        if (alone.Check->ClaimsRefused >= 1 && alone.Check->Claimed.size() == 1 &&
+            alone.Check->Claimed[0] >= 2)
+            seed = s;
+    }
+    ASSERT_NE(seed, 0u) << "no seed below 200 gives a refused and then an accepted claim";
+    Open(ClaimingPlan(4));
+    Player->EscapeWhen = LeaveAtTheNextDeal(*Check);
+    PlayFromSeed(seed);
+
+    ASSERT_EQ(Check->Ends.size(), 1u);
+    EXPECT_EQ(Check->Ends[0], alone.Check->Ends.at(0)) << "the table's claims ended the hand otherwise";
+    EXPECT_EQ(Check->ClaimsRefused, alone.Check->ClaimsRefused);
+    EXPECT_EQ(Check->Claimed, alone.Check->Claimed);
+    EXPECT_GE(Player->ClaimKeys, 1);
+    EXPECT_GE(Player->ClaimClicks, 1);
+    const int32_t claimed = Check->Claimed.at(0);
+    // The claim came at the player's turn: no card after it, and none of the
+    // player's in its trick.
+    const int32_t players = Check->Ends[0].Misere ? 3 : 4;
+    const int32_t played = CountShown(Shown::CardToTrick);
+    EXPECT_GE(played, players * (10 - claimed));
+    EXPECT_LT(played, players * (11 - claimed));
+    const std::vector<std::string> shown = Messages();
+    EXPECT_TRUE(InOrder(shown, {"Claim refused", "Claim accepted", "Shuffling..."})) << Joined(shown);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Claim refused"), Check->ClaimsRefused);
+    EXPECT_TRUE(InOrder(StripTexts, {"Claim refused", "Play A Card", "Claim accepted"}))
+        << Joined(StripTexts);
+    ExpectPacing();
+}
+
 TEST_F(PlayedHands, ThePaceScalesTheTimeAHandTakes)
 {
     struct TPACEGUARD {

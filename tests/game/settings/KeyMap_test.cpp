@@ -34,6 +34,7 @@ TEST(KeyMap, DefaultKeysAnswerInEitherCase)
         {KeyAction::PlaySelected, 13},
         {KeyAction::PlaySelectedToo, ' '},
         {KeyAction::ReviewHand, 'v'},
+        {KeyAction::Claim, 'l'},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(keys.Is(c.action, c.key)) << TKEYMAP::ActionName(c.action) << " " << c.key;
@@ -51,6 +52,26 @@ TEST(KeyMap, AFileRebindsOnlyTheActionsItNames)
     EXPECT_TRUE(keys.Is(KeyAction::BidTen, 't'));
     EXPECT_TRUE(keys.Is(KeyAction::PlaySelected, ' '));
     EXPECT_TRUE(keys.Is(KeyAction::Misere, 'm')) << "unnamed actions keep their default";
+}
+
+// The help page names the keys as the file does: every action's key, by its
+// name, reads back as the same key.
+TEST(KeyMap, EveryKeyNamedReadsBackAsTheSameKey)
+{
+    const TKEYMAP defaults;
+    std::string file;
+    for (int32_t i = 0; i < KeyActionCount; ++i) {
+        const auto action = static_cast<KeyAction>(i);
+        const std::string name = TKEYMAP::KeyName(defaults.KeyOf(action));
+        ASSERT_FALSE(name.empty()) << TKEYMAP::ActionName(action);
+        file += std::string(TKEYMAP::ActionName(action)) + "=" + name + "\n";
+    }
+    TKEYMAP read;
+    read.Bind(KeyAction::Claim, 'X');
+    ASSERT_EQ(read.Parse(file), std::nullopt);
+    for (int32_t i = 0; i < KeyActionCount; ++i)
+        EXPECT_EQ(read.KeyOf(static_cast<KeyAction>(i)), defaults.KeyOf(static_cast<KeyAction>(i))) << file;
+    EXPECT_EQ(TKEYMAP::KeyName('z'), "Z");
 }
 
 TEST(KeyMap, ADamagedFileLeavesEveryDefault)

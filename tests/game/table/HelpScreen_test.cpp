@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/settings/KeyMap.h"
 #include "game/settings/Settings.h"
 #include "game/table/OptionsScreen.h"
 #include "tests/game/table/ScreensFixture.h"
@@ -47,6 +48,14 @@ TEST(HelpPanels, TheVariationsAreTheGamesOwn)
     // The values of the bids, by tricks: the table of the scoring rules.
     EXPECT_TRUE(HasLine("6\t40\t60\t80\t100\t120"));
     EXPECT_TRUE(HasLine("10\t440\t460\t480\t500\t520"));
+}
+
+TEST(HelpPanels, TheClaimKeyIsNamedAsTheKeysFileHasIt)
+{
+    EXPECT_TRUE(HasLine("Escape\tback to the menu\tO\toptions (main menu)\tL\tclaim"));
+    PlayerKeys().Bind(KeyAction::Claim, 'Y');
+    EXPECT_TRUE(HasLine("Escape\tback to the menu\tO\toptions (main menu)\tY\tclaim"));
+    PlayerKeys() = TKEYMAP();
 }
 
 class HelpTest : public ScreensTest {

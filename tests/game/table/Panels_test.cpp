@@ -632,6 +632,64 @@ TEST_F(PanelsTest, TheKeysSelectOnlyPlayableCardsAndPlayTheSelection)
     }
 }
 
+// The claim is the play's alone: its button shows while the prompt of the
+// play is open and leaves the cloth as it was, and the button or the key
+// claims; the discard's prompt has neither, and a claim key typed before the
+// prompt opened counts for nothing.
+TEST_F(PanelsTest, TheClaimButtonAndKeyClaimOnlyAtAPromptOfThePlay)
+{
+    const TablePoint button = {(ClaimButton.X1 + ClaimButton.X2) / 2, (ClaimButton.Y1 + ClaimButton.Y2) / 2};
+    const struct {
+        const char* name;
+        bool claims;
+        bool typedAhead;
+        std::vector<TSTEP> steps;
+        int32_t result;
+    } cases[] = {
+        {"the claim key", true, false, {{0.3, 600, 10, false, 'l'}}, PickedClaim},
+        {"the button",
+         true,
+         false,
+         {{0.3, button.X, button.Y, true}, {0.4, button.X, button.Y, false}},
+         PickedClaim},
+        {"the discard: the key and the button's corner do nothing",
+         false,
+         false,
+         {{0.3, 600, 10, false, 'L'},
+          {0.8, button.X, button.Y, true},
+          {0.9, button.X, button.Y, false},
+          {1.4, CardSpot(2).X, 420, true},
+          {1.5, CardSpot(2).X, 420, false}},
+         2},
+        {"a claim key typed before the prompt opened",
+         true,
+         true,
+         {{0.5, CardSpot(3).X, 420, true}, {0.6, CardSpot(3).X, 420, false}},
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GiveHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+        G().RestoreWholeTable();
+        if (c.typedAhead)
+            qz7::PushKey('l');
+        std::vector<bool> buttonShown;
+        SetMouse(600, 10, false);
+        auto script = Steps(c.steps);
+        Script = [&](double t) {
+            buttonShown.push_back(At(button.X, button.Y) != ClothAt(button.X, button.Y));
+            script(t);
+        };
+        EXPECT_EQ(G().PickCard(Table, "Play A Card", c.claims), c.result);
+        Script = nullptr;
+        ASSERT_FALSE(buttonShown.empty());
+        EXPECT_EQ(std::count(buttonShown.begin(), buttonShown.end(), true),
+                  c.claims ? static_cast<ptrdiff_t>(buttonShown.size()) : 0);
+        EXPECT_EQ(At(button.X, button.Y), ClothAt(button.X, button.Y)) << "the button goes with the prompt";
+        EXPECT_FALSE(qz7::KeyPressed());
+    }
+}
+
 TEST_F(PanelsTest, TheSelectionIsOutlinedOnlyOnceAKeyMovedIt)
 {
     GiveHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
@@ -717,6 +775,12 @@ TEST_F(PanelsTest, ARemappedKeyTakesEffectAndItsOldKeyNoLonger)
     std::vector<TSTEP> cardKeys;
     Type(cardKeys, 0.3, {KeyCodeRight, Enter, KeyCodeRight, ' '});
     EXPECT_EQ(Run(cardKeys, [&] { return G().PickCard(Table, ""); }), 1);
+    ASSERT_EQ(keys.Parse("Claim=Z\n"), std::nullopt);
+    PlayerKeys() = keys;
+    std::vector<TSTEP> claimKeys;
+    Type(claimKeys, 0.3, {'l', 'z'});
+    EXPECT_EQ(Run(claimKeys, [&] { return G().PickCard(Table, "", true); }), PickedClaim);
+    EXPECT_FALSE(qz7::KeyPressed()) << "L did nothing and Z claimed";
     PlayerKeys() = TKEYMAP();
 }
 

@@ -7,14 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/analysis/Claim.h"
 #include "game/flow/Engine.h"
 #include "game/records/HandRecords.h"
+#include "lib/data/Json.h"
 #include "tools/sim/RandomSeat.h"
 
 namespace carrowby::sim {
@@ -29,11 +32,30 @@ public:
     void AppendHand(std::string_view lines, bool /*newGame*/) override { Text += lines; }
 };
 
+// The random player, claiming the rest of the hand at its first turn of
+// every trick from the sixth on.
+class TCLAIMINGRANDOMSEAT : public TRANDOMSEAT {
+public:
+    using TRANDOMSEAT::TRANDOMSEAT;
+    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
+                            TRANDOM& random) override
+    {
+        if (game.TricksPlayed >= 5 && game.TricksPlayed != LastClaim) {
+            LastClaim = game.TricksPlayed;
+            return CardDecision::ClaimRest();
+        }
+        return TRANDOMSEAT::DecideCard(game, seat, playable, random);
+    }
+
+private:
+    int32_t LastClaim = -1;
+};
+
 // Games as the program records them, one after another in one record: the
 // player's seat bids by the player's rules (a seeded random player, which
 // reaches misère, no trumps and the mulligan), the others by the computer
-// rules.
-std::string RecordedGames(uint64_t seed, int32_t games)
+// rules. With claims the player claims too, refereed by the solver.
+std::string RecordedGames(uint64_t seed, int32_t games, bool claims = false)
 {
     TTEXTSINK sink;
     THANDRECORDER recorder(sink);
@@ -41,8 +63,13 @@ std::string RecordedGames(uint64_t seed, int32_t games)
     std::mt19937_64 generator(seed);
     for (int32_t game = 1; game <= games; ++game) {
         TSEATS seats;
-        seats[SeatPlayer] = std::make_unique<TRANDOMSEAT>(generator);
+        if (claims)
+            seats[SeatPlayer] = std::make_unique<TCLAIMINGRANDOMSEAT>(generator);
+        else
+            seats[SeatPlayer] = std::make_unique<TRANDOMSEAT>(generator);
         TENGINE engine(std::move(seats));
+        if (claims)
+            engine.ClaimReferee = [](const TableState& table, int32_t s) { return ClaimHolds(table, s); };
         engine.Random = TRANDOM(seed * 100 + uint64_t(game));
         engine.NewGame();
         TGAMEINFO info;
@@ -181,6 +208,86 @@ TEST(RecordCheck, ARecordSpoiltAnyWayIsCaughtAtTheSpoiltLine)
             EXPECT_EQ(verdict.Fault.rfind("line " + std::to_string(at + 1) + " (", 0), 0u) << verdict.Fault;
         }
     }
+}
+
+// The last trick of a hand written instead as the player's claim of it at
+// the player's turn, for a trick the other side won: a claim that did not
+// hold. Empty when the player won the trick.
+std::string ClaimOfALostLastTrick(const std::string& trickLine)
+{
+    qz7::JsonValue trick;
+    std::string error;
+    if (!qz7::ParseJson(trickLine, trick, error) || SideOf(NumberOf(trickLine, "winner")) == SideUs)
+        return {};
+    std::string plays, hands[4];
+    bool before = true;
+    for (const qz7::JsonValue& play : trick.Find("plays")->Items) {
+        const int32_t seat = static_cast<int32_t>(play.Find("seat")->Number);
+        const int32_t card = static_cast<int32_t>(play.Find("card")->Number);
+        before = before && seat != SeatPlayer;
+        if (before)
+            plays += std::string(plays.empty() ? "" : ",") + "{\"seat\":" + std::to_string(seat) +
+                     ",\"card\":" + std::to_string(card) + "}";
+        else
+            hands[seat] = std::to_string(card);
+    }
+    return "{\"event\":\"claim\",\"game\":" + std::to_string(NumberOf(trickLine, "game")) +
+           ",\"hand\":" + std::to_string(NumberOf(trickLine, "hand")) +
+           ",\"seat\":0,\"trick\":10,\"leader\":" + std::to_string(NumberOf(trickLine, "leader")) +
+           ",\"plays\":[" + plays + "],\"hands\":[[" + hands[0] + "],[" + hands[1] + "],[" + hands[2] +
+           "],[" + hands[3] + "]],\"side\":0,\"tricks\":1}";
+}
+
+// Claims as recorded pass, misère ones among them; a claim spoilt is caught
+// at its line, and so is a claim the other side could have beaten.
+TEST(RecordCheck, ClaimsAsRecordedPassAndASpoiltOrUnsoundOneIsCaught)
+{
+    const std::vector<std::string> sound = Lines(RecordedGames(3, 3, true));
+    int32_t claims = 0, misere = 0;
+    bool inMisere = false;
+    for (const std::string& line : sound) {
+        if (line.find("\"event\":\"deal\"") != std::string::npos)
+            inMisere = false;
+        inMisere = inMisere || line.find("\"misere\":true}") != std::string::npos;
+        if (line.find("\"event\":\"claim\"") != std::string::npos) {
+            ++claims;
+            misere += inMisere;
+        }
+    }
+    ASSERT_GE(claims, 3);
+    ASSERT_GE(misere, 1) << "no claim in a misère hand";
+    const RecordVerdict verdict = CheckRecord(Joined(sound), TraceLevels);
+    EXPECT_TRUE(verdict.Sound) << verdict.Fault;
+    const TSPOIL rows[] = {
+        {"the claimed tricks credited to the other side", "\"event\":\"claim\"", 1,
+         [](const std::string& l) { return WithNumber(l, "side", 1 - NumberOf(l, "side")); },
+         "the line differs from what the rules give"},
+        {"a claim of more tricks than were left", "\"event\":\"claim\"", 2,
+         [](const std::string& l) { return WithNumber(l, "tricks", NumberOf(l, "tricks") + 1); },
+         "the line differs from what the rules give"},
+    };
+    for (const TSPOIL& row : rows) {
+        SCOPED_TRACE(row.Name);
+        std::vector<std::string> lines = sound;
+        const size_t at = NthWith(lines, row.Holding, row.Nth);
+        lines[at] = row.Spoil(lines[at]);
+        const RecordVerdict spoilt = CheckRecord(Joined(lines), TraceLevels);
+        ASSERT_FALSE(spoilt.Sound);
+        EXPECT_NE(spoilt.Fault.find(row.Says), std::string::npos) << spoilt.Fault;
+        EXPECT_EQ(spoilt.Fault.rfind("line " + std::to_string(at + 1) + " (", 0), 0u) << spoilt.Fault;
+    }
+    std::vector<std::string> lines = Lines(RecordedGames(5, 2));
+    size_t at = 0;
+    std::string claim;
+    for (size_t i = 0; i < lines.size() && claim.empty(); ++i)
+        if (lines[i].find("\"event\":\"trick\"") != std::string::npos && NumberOf(lines[i], "trick") == 10)
+            claim = ClaimOfALostLastTrick(lines[at = i]);
+    ASSERT_FALSE(claim.empty()) << "the player's side won every last trick";
+    lines[at] = claim;
+    const RecordVerdict unsound = CheckRecord(Joined(lines), TraceLevels);
+    ASSERT_FALSE(unsound.Sound);
+    EXPECT_NE(unsound.Fault.find("but the other side can take a trick"), std::string::npos) << unsound.Fault;
+    EXPECT_EQ(unsound.Fault.rfind("line " + std::to_string(at + 1) + " (", 0), 0u) << unsound.Fault;
 }
 
 TEST(RecordCheck, ARecordCutInsideAHandIsCaught)
