@@ -8,12 +8,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/flow/Engine.h"
 #include "game/records/HandRecords.h"
 #include "game/records/SavedGame.h"
+#include "game/table/HandSummary.h"
 #include "lib/gui/GuiPaint.h"
 
 namespace qz7 {
@@ -53,10 +55,17 @@ public:
     // in progress, or the record's last hand once it is written); the table
     // is drawn again as it stood once the review is closed.
     void ReviewLastHand();
+    // The last hand scored, for the final score of its game.
+    std::optional<THANDSUMMARY> LastHand;
 
 private:
     void BuildGameStyle();
     void StartNewGame();
+    // A new game from 0 to 0 under the settings as they are now.
+    void BeginGame();
+    // Plays on until the player leaves for the menu or the game ends; after
+    // a game the final score may start the next one.
+    void PlayOn();
     // The game a earlier run left unfinished, put back for "Continue Game".
     void TakeSavedGame();
     // The rule variations, the display order and the names as the settings

@@ -15,6 +15,7 @@
 #include "game/flow/ExpertSeat.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
+#include "game/table/HandSummary.h"
 #include "game/table/HelpScreen.h"
 #include "game/table/OptionsScreen.h"
 #include "game/table/PlayerNotices.h"
@@ -213,6 +214,12 @@ void TMAINGAME::StartNewGame()
     if (Phase != PhaseIdle && SavedGame &&
         !qz7::AskOkCancel(GameTitle, "A game is in progress. Start a new game and give that one up?"))
         return;
+    BeginGame();
+    PlayOn();
+}
+
+void TMAINGAME::BeginGame()
+{
     NewGame();
     TakeSettings();
     if (Recorder) {
@@ -227,7 +234,24 @@ void TMAINGAME::StartNewGame()
             info.Levels[seat] = ComputerLevel(seat) == LevelExpert ? LevelNameExpert : LevelNameNormal;
         Recorder->StartGame(info, Records->File.Read().LastGame + 1);
     }
-    PlayGame();
+}
+
+// The game is over when PlayGame leaves it idle; with the summaries on, its
+// final score stays until the player chooses what comes next.
+void TMAINGAME::PlayOn()
+{
+    for (;;) {
+        PlayGame();
+        if (Phase != PhaseIdle || !HandSummaryOn || !LastHand ||
+            !(PlayerSideWon(ScoreUs, ScoreThem) || PlayerSideLost(ScoreUs, ScoreThem)))
+            return;
+        const Outcome outcome = GameOutcome(ScoreUs, ScoreThem, Table.Declarer, IsPassedOut(Table));
+        // The record has taken the game's last hand by now; the hand history
+        // reviews it.
+        if (ShowFinalScore(*Graphics, *LastHand, outcome, nullptr) != TAFTERGAME::NewGame)
+            return;
+        BeginGame();
+    }
 }
 
 void TMAINGAME::RunMainMenu()
@@ -253,7 +277,7 @@ void TMAINGAME::RunMainMenu()
         case MenuContinue:
             if (Phase != PhaseIdle) {
                 TakeSettings();
-                PlayGame();
+                PlayOn();
             }
             break;
         case MenuPreferences:

@@ -8,6 +8,7 @@
 #include "game/settings/Settings.h"
 #include "game/table/GameSounds.h"
 #include "game/table/Graphics.h"
+#include "game/table/HandSummary.h"
 #include "game/table/TableLayout.h"
 #include "game/table/TitleScreens.h"
 #include "game/table/Waiting.h"
@@ -253,6 +254,22 @@ void TTABLEPRESENTATION::CardToTrick(int32_t seat, int32_t slot, int32_t card)
 void TTABLEPRESENTATION::Celebrate()
 {
     carrowby::Celebrate(Table);
+}
+
+// Every hand is kept for the final score; the hand that ends the game is
+// summed up there, after the game's announcement, instead of here.
+void TTABLEPRESENTATION::HandSummary(const TableState& table, const HandScore& score,
+                                     const std::array<int32_t, 2>& before)
+{
+    Game.LastHand = THANDSUMMARY{table, score, before, Game.Variations.NonBidderLimit};
+    if (!HandSummaryOn || PlayerSideWon(score.ScoreUs, score.ScoreThem) ||
+        PlayerSideLost(score.ScoreUs, score.ScoreThem))
+        return;
+    Table.MarkTurn(NoTurn);
+    std::function<void()> review;
+    if (Game.Recorder)
+        review = [this] { Game.ReviewLastHand(); };
+    ShowHandSummary(Table, *Game.LastHand, review);
 }
 
 } // namespace carrowby

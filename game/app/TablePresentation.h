@@ -72,6 +72,8 @@ public:
     void KittyCardToHand(int32_t card, int32_t slot) override;
     void CardToTrick(int32_t seat, int32_t slot, int32_t card) override;
     void Celebrate() override;
+    void HandSummary(const TableState& table, const HandScore& score,
+                     const std::array<int32_t, 2>& before) override;
 
 private:
     // The pause after a hand's score: the hand is over, the next not dealt.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/rules/Cards.h"
+#include "game/rules/Contracts.h"
 
 namespace carrowby {
 
@@ -41,6 +42,12 @@ public:
     virtual void CardToTrick(int32_t /*seat*/, int32_t /*slot*/, int32_t /*card*/) {}
     // The fireworks after a won game.
     virtual void Celebrate() {}
+    // The hand just scored, once its score has been told: the table as the
+    // hand ended, its score, and the two sides' totals before it.
+    virtual void HandSummary(const TableState& /*table*/, const HandScore& /*score*/,
+                             const std::array<int32_t, 2>& /*before*/)
+    {
+    }
 };
 
 } // namespace carrowby

@@ -92,8 +92,9 @@ void THANDPRESENTER::DiscardOpened(const GAMESTATE& /*state*/)
     Show->DrawScorePanel();
 }
 
-void THANDPRESENTER::PlayOpened(const GAMESTATE& /*state*/)
+void THANDPRESENTER::PlayOpened(const GAMESTATE& state)
 {
+    ScoresAtPlay = {state.ScoreUs, state.ScoreThem};
     Show->RestoreWholeTable();
     Show->DrawSeatNames();
 }
@@ -160,7 +161,7 @@ void THANDPRESENTER::ClaimRefused(const GAMESTATE& /*state*/, int32_t /*seat*/)
 
 // A passed-out hand has no contract to announce: the score panel shows what
 // each side took during the closing pause.
-void THANDPRESENTER::HandScored(const GAMESTATE& /*state*/, const HandScore& score)
+void THANDPRESENTER::HandScored(const GAMESTATE& state, const HandScore& score)
 {
     if (!score.PassedOut) {
         const bool ours = score.DeclarerSide == SideUs;
@@ -174,6 +175,7 @@ void THANDPRESENTER::HandScored(const GAMESTATE& /*state*/, const HandScore& sco
     Show->DrawScorePanel();
     Show->WaitOrClick(1.2);
     Show->HideMessage();
+    Show->HandSummary(state.Table, score, ScoresAtPlay);
 }
 
 // Leaving the bid panel redraws the bid status, as every other turn does.

@@ -47,6 +47,10 @@ private:
 
     const std::unique_ptr<TPRESENTATION>& Show;
     const std::array<std::string, 4>& Names;
+    // The two sides' totals as the play of the hand opened (or resumed):
+    // scores change only when a hand is scored, so these are the totals
+    // the hand's summary starts from.
+    std::array<int32_t, 2> ScoresAtPlay{};
 };
 
 } // namespace carrowby

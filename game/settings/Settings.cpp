@@ -175,6 +175,8 @@ bool LoadWindowAndDeck(const std::string& key, const std::string& value)
         ParseWord(value, PaceWords, GamePace);
     else if (key == "auto_play")
         ParseBoolWord(value, AutoPlay);
+    else if (key == "hand_summary")
+        ParseBoolWord(value, HandSummaryOn);
     else if (key == "speech")
         ParseBoolWord(value, SpeechOn);
     else if (key == "speech_rate")
@@ -288,6 +290,8 @@ std::vector<std::string> MiscPrefLines()
         lines.push_back(MiscPrefLine("game_pace", PaceWords[GamePace]));
     if (AutoPlay != d.AutoPlay)
         lines.push_back(MiscPrefLine("auto_play", BoolWord(AutoPlay)));
+    if (HandSummaryOn != d.HandSummaryOn)
+        lines.push_back(MiscPrefLine("hand_summary", BoolWord(HandSummaryOn)));
     if (SpeechOn != d.SpeechOn)
         lines.push_back(MiscPrefLine("speech", BoolWord(SpeechOn)));
     if (SpeechRate != d.SpeechRate)
@@ -366,6 +370,7 @@ void DefaultSettings()
     OpponentsLevel = d.OpponentsLevel;
     GamePace = d.GamePace;
     AutoPlay = d.AutoPlay;
+    HandSummaryOn = d.HandSummaryOn;
     SpeechOn = d.SpeechOn;
     SpeechRate = d.SpeechRate;
     SpeechTurnsOnly = d.SpeechTurnsOnly;

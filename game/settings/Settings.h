@@ -63,6 +63,10 @@ struct TSETTINGDEFAULTS {
     int32_t OpponentsLevel = LevelNormal;
     int32_t GamePace = PaceNormal; // key game_pace: "quarter", "half", "normal", "double"
     bool AutoPlay = false;         // key auto_play: the player's one legal card plays itself
+    // Key hand_summary: the summary of every hand, waiting for a click or a
+    // key, and the final score of a game with "New Game" and "Menu"; off,
+    // the next deal follows the score message and the menu the game's end.
+    bool HandSummaryOn = true;
     bool SpeechOn = false;         // key speech: the game speaks through speech-dispatcher
     int32_t SpeechRate = 0;        // key speech_rate: -100 (slowest) to 100
     bool SpeechTurnsOnly = false;  // key speech_verbosity: "all" or "turns" (the player's own)
@@ -96,6 +100,7 @@ inline int32_t PartnerLevel = SettingDefaults.PartnerLevel;
 inline int32_t OpponentsLevel = SettingDefaults.OpponentsLevel;
 inline int32_t GamePace = SettingDefaults.GamePace;
 inline bool AutoPlay = SettingDefaults.AutoPlay;
+inline bool HandSummaryOn = SettingDefaults.HandSummaryOn;
 inline bool SpeechOn = SettingDefaults.SpeechOn;
 inline int32_t SpeechRate = SettingDefaults.SpeechRate;
 inline bool SpeechTurnsOnly = SettingDefaults.SpeechTurnsOnly;

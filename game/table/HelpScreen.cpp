@@ -141,17 +141,22 @@ std::vector<THELPPANEL> HelpPanels()
     return panels;
 }
 
-void HelpOverTable(TGRAPHICS& graphics)
+void ScreenOverTable(TGRAPHICS& graphics, const std::function<void()>& screen)
 {
-    qz7::TIMAGE& screen = Screen();
-    const std::unique_ptr<qz7::TIMAGE> table = screen.CopyRegion(0, 0, screen.Width - 1, screen.Height - 1);
+    qz7::TIMAGE& shown = Screen();
+    const std::unique_ptr<qz7::TIMAGE> table = shown.CopyRegion(0, 0, shown.Width - 1, shown.Height - 1);
     const int32_t turn = graphics.TurnSeat;
-    HelpScreen(graphics);
+    screen();
     table->Draw(Screen(), 0, 0);
     graphics.TurnSeat = turn;
     do
         PresentAndPump();
     while (qz7::MouseLeftDown());
+}
+
+void HelpOverTable(TGRAPHICS& graphics)
+{
+    ScreenOverTable(graphics, [&graphics] { HelpScreen(graphics); });
 }
 
 void HelpScreen(TGRAPHICS& graphics)

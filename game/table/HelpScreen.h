@@ -4,6 +4,7 @@
 // leaves it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,11 @@ void HelpScreen(TGRAPHICS& graphics);
 // The key that opens the help page wherever the player may ask for it.
 inline constexpr int32_t KeyHelp = '?';
 
-// The help page opened from the table in the middle of a hand: when it is
-// left, the table is shown again exactly as it was, and the press that left
-// the page is spent, so that the prompt underneath does not take it.
+// A screen of its own opened from the table in the middle of a hand (the
+// help page, a review): when it returns, the table is shown again exactly as
+// it was, with the same name lit, and the press that left the screen is
+// spent, so that the prompt underneath does not take it.
+void ScreenOverTable(TGRAPHICS& graphics, const std::function<void()>& screen);
 void HelpOverTable(TGRAPHICS& graphics);
 
 } // namespace carrowby

@@ -186,6 +186,11 @@ const std::vector<TOPTIONROW>& OptionRows()
              PartnerLevel = v & 1 ? LevelExpert : LevelNormal;
              OpponentsLevel = v & 2 ? LevelExpert : LevelNormal;
          }},
+        // The summary after each hand and the final score after a game.
+        {"Score Summaries",
+         {"Show", "Off"},
+         [] { return HandSummaryOn ? 0 : 1; },
+         [](TGRAPHICS&, int32_t v) { HandSummaryOn = v == 0; }},
     };
     return rows;
 }

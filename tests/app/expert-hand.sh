@@ -32,7 +32,10 @@ partner_level="expert"
 opponents_level="expert"
 auto_play="true"
 game_pace="double"
+hand_summary="false"
 EOF
+# The score summary after the hand is off: the next hand follows at once, as
+# the script waits for it.
 
 within() {
     limit=$1

@@ -31,7 +31,10 @@ rm -f "$work/resource/settings/"*
 cat >"$work/resource/settings/miscpref.txt" <<'EOF'
 auto_play="true"
 game_pace="double"
+hand_summary="false"
 EOF
+# The score summary after the hand is off: the next hand follows at once, as
+# the script waits for it.
 
 within() {
     limit=$1

@@ -40,6 +40,11 @@ public:
         Inner->CardToTrick(seat, slot, card);
     }
     void Celebrate() override { Inner->Celebrate(); }
+    void HandSummary(const TableState& table, const HandScore& score,
+                     const std::array<int32_t, 2>& before) override
+    {
+        Inner->HandSummary(table, score, before);
+    }
 
 protected:
     std::unique_ptr<TPRESENTATION> Inner;

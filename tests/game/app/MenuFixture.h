@@ -221,6 +221,9 @@ public:
     TPROMPT LeaveAt = TPROMPT::None;
     // The visit of that prompt (counted from 1) at which the player leaves.
     int32_t LeaveAtVisit = 1;
+    // Once left, Escape in the menu ends the program instead of "Continue
+    // Game".
+    bool ExitAfterLeaving = false;
 
     // Every prompt the seat was asked, with the state of the game then.
     std::vector<TVISIT> Visits;
@@ -256,7 +259,10 @@ private:
     {
         if (LeftAtVisit == static_cast<int32_t>(Visits.size())) {
             std::vector<TSTEP> steps;
-            Click(steps, 0.5, MenuButton(MenuContinue));
+            if (ExitAfterLeaving)
+                Key(steps, 1.0, KeyEscape);
+            else
+                Click(steps, 0.5, MenuButton(MenuContinue));
             Driver.Play(steps);
         } else {
             Driver.Hurry();
@@ -302,11 +308,24 @@ public:
         Inner->Celebrate();
         CelebrationFrames.push_back(Pumps - before);
     }
+    void HandSummary(const TableState& table, const HandScore& score,
+                     const std::array<int32_t, 2>& before) override
+    {
+        const double start = Now();
+        Inner->HandSummary(table, score, before);
+        Summaries.push_back({score, before, Now() - start});
+    }
+    struct TSUMMARYCALL {
+        HandScore Score;
+        std::array<int32_t, 2> Before;
+        double Stood;
+    };
 
     std::vector<std::string> Messages;
     std::vector<uint64_t> Strips;
     int32_t Deals = 0;
     std::vector<int32_t> CelebrationFrames;
+    std::vector<TSUMMARYCALL> Summaries;
     std::function<void(const std::string&)> OnMessage;
 
 private:

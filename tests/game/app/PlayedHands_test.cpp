@@ -686,6 +686,10 @@ protected:
     // presentation recorded; extra seats replace the computers.
     void Open(TPLAN plan, TSEATS seats = {})
     {
+        // These hands are paced as the table first paced them, which is
+        // the game with the score summaries off: the test player makes no
+        // click between prompts, and a summary would wait for one.
+        HandSummaryOn = false;
         Game = std::make_unique<TMAINGAME>(std::vector<std::string>{"window"});
         HookPump();
         qz7::OnPump = PlayerPump;

@@ -12,6 +12,7 @@
 #include "game/rules/Contracts.h"
 #include "game/rules/TrickRules.h"
 #include "game/settings/Settings.h"
+#include "game/table/HandSummary.h"
 #include "game/table/PreferenceScreens.h"
 #include "tests/game/app/MenuFixture.h"
 #include "tests/game/app/RecordedHands.h"
@@ -82,6 +83,15 @@ protected:
             Key(steps, 2.0, KeyEscape);
             Driver.Play(steps);
         };
+        std::vector<TSTEP> steps;
+        Click(steps, 0.2, MenuButton(MenuNewGame));
+        Driver.Play(steps);
+        Game->RunMainMenu();
+    }
+    // From the menu: "Start New Game", and whatever the test's own script
+    // does from there.
+    void RunFromTheMenuToo()
+    {
         std::vector<TSTEP> steps;
         Click(steps, 0.2, MenuButton(MenuNewGame));
         Driver.Play(steps);
@@ -332,6 +342,108 @@ TEST_F(WholeGameTest, ANewGameRecordsTheLevelOfEachSeat)
         Record = nullptr;
         Game->SavedGame->Remove();
         Game.reset();
+    }
+}
+
+struct TSUMMARYCASE {
+    const char* Name;
+    bool SummariesOn;
+    // The player's side's score when the hand of ten no-trumps (+520)
+    // starts: -400 leaves the game going at 120, 0 wins it.
+    int32_t ScoreUs;
+    // The final score's button pressed, or 0 where the game goes on or the
+    // summaries are off.
+    int32_t FinalButton;
+    bool SummaryWaits;
+    int32_t Deals;
+    int32_t PhaseAtEnd;
+};
+
+// With the score summaries on (the game's default), a hand that leaves the
+// game going stands on its summary, with the totals it started from, until
+// a click; the hand that ends the game is summed up on the final score
+// instead, whose "New Game" starts the next game at 0 to 0 and whose "Menu"
+// goes back to the menu. With them off the table goes on as it first did:
+// the next deal at once, the menu after the game's end.
+TEST_F(WholeGameTest, TheScoreSummariesWaitForTheirClickAndTheFinalScoreChoosesWhatFollows)
+{
+    const TSUMMARYCASE cases[] = {
+        {"a hand's summary", true, -400, 0, true, 2, PhaseBidding},
+        {"the final score, then a new game", true, 0, ZoneFinalNewGame, false, 2, PhaseBidding},
+        {"the final score, then the menu", true, 0, ZoneFinalMenu, false, 1, PhaseIdle},
+        {"no summary with the summaries off", false, -400, 0, false, 2, PhaseBidding},
+        {"no final score with the summaries off", false, 0, 0, false, 1, PhaseIdle},
+    };
+    for (const TSUMMARYCASE& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClockTicks = 1000;
+        HandSummaryOn = c.SummariesOn;
+        OpenGame();
+        PlayTenNoTrumps(UnbeatableHand, UnbeatableKitty);
+        const auto deal = Seat->StackDeal;
+        Seat->StackDeal = [this, deal, c](TableState& table) {
+            deal(table);
+            Game->ScoreUs = c.ScoreUs;
+        };
+        // The next deal's bid panel is left for the menu, and the menu too.
+        Seat->LeaveAt = TPROMPT::Bid;
+        Seat->LeaveAtVisit = 2;
+        Seat->ExitAfterLeaving = true;
+        Record->OnMessage = [&](const std::string& text) {
+            if (text == "You made the bid!") {
+                // No press until four seconds after the message: a summary
+                // stands until then.
+                std::vector<TSTEP> steps;
+                Click(steps, 4.0, Aside);
+                Driver.Play(steps);
+            }
+            if (text != "YOU HAVE WON!")
+                return;
+            if (c.FinalButton == 0) {
+                std::vector<TSTEP> steps = {{1.0, Aside.X, Aside.Y, true}, {1.1, Aside.X, Aside.Y, false}};
+                Key(steps, 2.0, KeyEscape);
+                Driver.Play(steps);
+                return;
+            }
+            // A press aside ends the fireworks; once the final score is up,
+            // its button, and once the menu is back, Escape.
+            auto seen = std::make_shared<bool>(false);
+            const int32_t zone = c.FinalButton;
+            Driver.Press([seen, zone]() -> std::optional<TablePoint> {
+                if (const std::optional<TablePoint> button = ZoneCentreOf(zone)) {
+                    *seen = true;
+                    return button;
+                }
+                if (*seen && zone == ZoneFinalMenu) {
+                    qz7::PushKey(KeyEscape);
+                    *seen = false;
+                    return std::nullopt;
+                }
+                return *seen ? std::nullopt : std::optional<TablePoint>(Aside);
+            });
+        };
+        RunFromTheMenuToo();
+
+        ASSERT_EQ(Record->Summaries.size(), 1u) << "the hand was told to the table";
+        const auto& summary = Record->Summaries[0];
+        EXPECT_EQ(summary.Before, (std::array<int32_t, 2>{c.ScoreUs, 0}));
+        EXPECT_EQ(summary.Score.ScoreUs, c.ScoreUs + 520);
+        if (c.SummaryWaits) {
+            EXPECT_GT(summary.Stood, 2.0) << "the summary waited for the click";
+            EXPECT_LT(summary.Stood, 3.0);
+        } else {
+            EXPECT_LT(summary.Stood, 0.05);
+        }
+        EXPECT_EQ(Record->Deals, c.Deals);
+        EXPECT_EQ(Game->Phase, c.PhaseAtEnd);
+        if (c.Deals == 2) {
+            ASSERT_FALSE(Seat->Visits.empty());
+            EXPECT_EQ(Seat->Visits.back().ScoreUs, c.FinalButton == ZoneFinalNewGame ? 0 : c.ScoreUs + 520);
+        }
+        Seat = nullptr;
+        Record = nullptr;
+        Game.reset();
+        DefaultSettings();
     }
 }
 

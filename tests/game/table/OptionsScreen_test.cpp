@@ -84,21 +84,22 @@ const std::string FiveKeys = "view_trumps=\"right\"\nalternate_colour=\"false\"\
                              "full_screen=\"false\"\ngfx_shadows=\"true\"\n";
 
 // A settings folder from before the options reads every option at its
-// default: sharp scaling, the classic deck, the usual pace, no auto-play.
+// default: sharp scaling, the classic deck, the usual pace, no auto-play,
+// the score summaries shown.
 TEST_F(OptionsTest, AnOldSettingsFolderShowsTheDefaults)
 {
     WriteMiscPref(FiveKeys);
     LoadSettings();
-    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{0, 0, 2, 0, 0, 1, 0}));
+    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{0, 0, 2, 0, 0, 1, 0, 0}));
     EXPECT_EQ(ReadText(SettingsFile("miscpref.txt")), FiveKeys);
 }
 
 TEST_F(OptionsTest, MarkersShowTheOptionsAsRead)
 {
     WriteMiscPref(FiveKeys + "frame_scaling=\"smooth\"\ncard_deck=\"large_index\"\ngame_pace=\"quarter\"\n"
-                             "auto_play=\"true\"\n");
+                             "auto_play=\"true\"\nhand_summary=\"false\"\n");
     LoadSettings();
-    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{1, 2, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{1, 2, 0, 1, 0, 1, 0, 1}));
 }
 
 // Every choice of every row: a click selects it, "Continue" saves it, and
@@ -124,6 +125,7 @@ TEST_F(OptionsTest, EveryChoiceIsSavedAndReadBack)
         {[] { return PartnerLevel + 2 * OpponentsLevel; },
          {"", "partner_level=\"expert\"", "opponents_level=\"expert\"",
           "partner_level=\"expert\"\nopponents_level=\"expert\""}},
+        {[] { return HandSummaryOn ? 0 : 1; }, {"", "hand_summary=\"false\""}},
     };
     ASSERT_EQ(rows.size(), OptionRows().size());
     for (size_t row = 0; row < rows.size(); ++row) {

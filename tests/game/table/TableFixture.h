@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -110,6 +112,30 @@ inline std::function<void(double)> Steps(std::vector<TSTEP> steps)
                 qz7::PushKey(s.Key);
         }
     };
+}
+
+// The centre of a mouse zone, found by pressing the button over the table
+// every other pixel (the pointer is then left up where it was); none when
+// no zone of that number is set.
+inline std::optional<TablePoint> ZoneCentreOf(int32_t zone)
+{
+    const int32_t x0 = qz7::MouseX(), y0 = qz7::MouseY();
+    const bool down = qz7::MouseLeftDown();
+    int32_t x1 = 640, y1 = 480, x2 = -1, y2 = -1;
+    for (int32_t y = 0; y < 480; y += 2)
+        for (int32_t x = 0; x < 640; x += 2) {
+            SetMouse(x, y, true);
+            if (qz7::InZoneId(zone)) {
+                x1 = std::min(x1, x);
+                y1 = std::min(y1, y);
+                x2 = std::max(x2, x);
+                y2 = std::max(y2, y);
+            }
+        }
+    SetMouse(x0, y0, down);
+    if (x2 < 0)
+        return std::nullopt;
+    return TablePoint{(x1 + x2) / 2, (y1 + y2) / 2};
 }
 
 class TableTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 
 #include "game/rules/Random.h"
 #include "game/rules/Round.h"
+#include "game/table/HandSummary.h"
 #include "game/table/HelpScreen.h"
 #include "game/table/OptionsScreen.h"
 #include "game/table/PreferenceScreens.h"
@@ -366,6 +367,37 @@ TEST_F(TextExtentsTest, TextOnStonePanelsStaysOnItsStone)
         EXPECT_TRUE(Saw(scene)) << scene << " placed no text";
         EXPECT_EQ(OffTheStone(scene), "");
     }
+    // The summary of a hand with the longest names and figures a game
+    // shows, and the final score; each is looked at while it waits, since
+    // the hand's panel gives the table back when it goes.
+    PlayerNames = {"Marianne", "Octavia", "Rosalind", "Theodora"};
+    TableState table{};
+    table.Declarer = 1;
+    table.Trump = NoSuit;
+    table.ContractTricks = 10;
+    table.TricksWon = {1, 9};
+    const THANDSUMMARY hand{table, ScoreHand(table, -480, -490, 460), {-480, -490}, 460};
+    const std::function<void()> review = [] {};
+    const std::vector<std::pair<std::string, std::function<void()>>> panels = {
+        {"hand summary", [&] { ShowHandSummary(g, hand, review); }},
+        {"final score", [&] { ShowFinalScore(g, hand, Outcome::Lost, review); }},
+    };
+    for (const auto& [scene, run] : panels) {
+        Scene = scene;
+        std::string off = "not looked at";
+        int32_t pumps = 0;
+        Script = [&, scene = scene](double) {
+            if (++pumps == 10) {
+                off = OffTheStone(scene);
+                qz7::PushKey(Escape);
+            }
+        };
+        run();
+        Script = nullptr;
+        EXPECT_TRUE(Saw(scene)) << scene << " placed no text";
+        EXPECT_EQ(off, "");
+    }
+    DefaultNames();
 }
 
 } // namespace
