@@ -140,9 +140,11 @@ void TTABLEPRESENTATION::WaitOrClick(double seconds)
         carrowby::WaitOrClick(static_cast<float>(seconds));
 }
 
+// With the hand summaries on, the summary after the pause offers the review
+// itself, so the pause offers it only in the table's first flow.
 bool TTABLEPRESENTATION::HandJustScored() const
 {
-    return Game.Recorder && Game.Phase == PhaseDeal && Game.TricksPlayed == 10;
+    return !HandSummaryOn && Game.Recorder && Game.Phase == PhaseDeal && Game.TricksPlayed == 10;
 }
 
 // The pause as WaitOrClick makes it, with "Review" to press or the review

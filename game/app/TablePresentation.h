@@ -76,7 +76,8 @@ public:
                      const std::array<int32_t, 2>& before) override;
 
 private:
-    // The pause after a hand's score: the hand is over, the next not dealt.
+    // The pause after a hand's score (the hand is over, the next not dealt)
+    // where the review is offered.
     bool HandJustScored() const;
     void PauseWithReviewOffer(double seconds);
 

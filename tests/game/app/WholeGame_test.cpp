@@ -176,10 +176,11 @@ TEST_F(WholeGameTest, AGameFromTheMenuEndsWithItsAnnouncementAndLeavesTheMenuIdl
     }
 }
 
-// At the end of a hand the review key, or a click on "Review" beside the
-// score's message, opens the review of the hand just played; closing it
-// lets the game go on to its end. The player bids ten no-trumps at once
-// (nothing outbids it) and discards and plays whatever comes first.
+// Without the hand summaries (which offer the review themselves), the review
+// key or a click on "Review" beside the score's message opens the review of
+// the hand just played; closing it lets the game go on to its end. The
+// player bids ten no-trumps at once (nothing outbids it) and discards and
+// plays whatever comes first.
 TEST_F(WholeGameTest, TheReviewKeyOrButtonAsAHandEndsOpensItsReviewAndPlayGoesOn)
 {
     constexpr TablePoint ReviewButton = {334, 45};
@@ -187,6 +188,7 @@ TEST_F(WholeGameTest, TheReviewKeyOrButtonAsAHandEndsOpensItsReviewAndPlayGoesOn
         SCOPED_TRACE(byKey ? "the review key" : "the Review button");
         ClockTicks = 1000;
         OpenGame();
+        HandSummaryOn = false;
         for (int32_t card = 0; card < CardCount; ++card)
             Seat->Discards.push_back(card);
         const uint64_t reviewStrip = PrintOf("Hand Review");
