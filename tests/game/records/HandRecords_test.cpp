@@ -16,6 +16,7 @@
 #include "game/flow/GameState.h"
 #include "lib/core/SafeFile.h"
 #include "lib/data/Json.h"
+#include "tests/game/flow/ClaimingSeat.h"
 
 namespace carrowby {
 namespace {
@@ -48,24 +49,6 @@ public:
     fs::path Path;
 };
 
-// The computer rules in seat 0, claiming the rest of the hand once a trick
-// at its first turn from the sixth trick on.
-class TCLAIMINGSEAT : public TCOMPUTERSEAT {
-public:
-    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
-                            TRANDOM& random) override
-    {
-        if (game.TricksPlayed >= 5 && game.TricksPlayed != LastClaim) {
-            LastClaim = game.TricksPlayed;
-            return CardDecision::ClaimRest();
-        }
-        return TCOMPUTERSEAT::DecideCard(game, seat, playable, random);
-    }
-
-private:
-    int32_t LastClaim = -1;
-};
-
 // One whole game by the computer rules in all four seats, recorded to sink;
 // the statistics as a live count over the engine's own state says them.
 // With claims, seat 0 claims as TCLAIMINGSEAT does and the solver referees.
@@ -73,7 +56,7 @@ TSTATISTICS PlayRecordedGame(uint64_t seed, TRECORDSINK& sink, int64_t gameNumbe
 {
     TSEATS seats;
     if (claims)
-        seats[SeatPlayer] = std::make_unique<TCLAIMINGSEAT>();
+        seats[SeatPlayer] = std::make_unique<testing::TCLAIMINGSEAT<TCOMPUTERSEAT>>();
     TENGINE engine(std::move(seats));
     if (claims)
         engine.ClaimReferee = [](const TableState& table, int32_t seat) { return ClaimHolds(table, seat); };

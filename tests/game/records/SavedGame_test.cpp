@@ -9,12 +9,16 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "game/analysis/Claim.h"
 #include "game/flow/Engine.h"
 #include "lib/core/SafeFile.h"
+#include "tests/game/flow/ClaimingSeat.h"
 
 namespace carrowby {
 namespace {
@@ -50,12 +54,27 @@ struct TKEPT {
     TGAMEKEEPER Keeper;
 };
 
-// A new game of the computer rules in all four seats from seed, played to
-// its end; stopAfter: the save after which the program kills itself (0: never).
-void PlayNewGame(const fs::path& folder, uint64_t seed, int32_t stopAfter)
+// The engine of the game: the computer rules in all four seats, or with
+// claims seat 0 claiming as TCLAIMINGSEAT does, refereed by the solver.
+std::unique_ptr<TENGINE> MakeEngine(bool claims)
+{
+    TSEATS seats;
+    if (claims)
+        seats[SeatPlayer] = std::make_unique<testing::TCLAIMINGSEAT<TCOMPUTERSEAT>>();
+    auto engine = std::make_unique<TENGINE>(std::move(seats));
+    if (claims)
+        engine->ClaimReferee = [](const TableState& table, int32_t seat) { return ClaimHolds(table, seat); };
+    return engine;
+}
+
+// A new game from seed, played to its end; stopAfter: the save after which
+// the program kills itself (0: never); onSave hears the number of each save.
+void PlayNewGame(const fs::path& folder, uint64_t seed, int32_t stopAfter, bool claims = false,
+                 const std::function<void(int32_t)>& onSave = nullptr)
 {
     TKEPT kept(folder);
-    TENGINE engine;
+    const std::unique_ptr<TENGINE> made = MakeEngine(claims);
+    TENGINE& engine = *made;
     engine.Random = TRANDOM(seed);
     engine.NewGame();
     TGAMEINFO info;
@@ -63,23 +82,26 @@ void PlayNewGame(const fs::path& folder, uint64_t seed, int32_t stopAfter)
     info.Time = StartTime;
     kept.Recorder.StartGame(info, 1);
     int32_t saves = 0;
-    if (stopAfter > 0)
+    if (stopAfter > 0 || onSave)
         kept.Keeper.AfterSave = [&] {
             if (++saves == stopAfter)
                 kill(getpid(), SIGKILL);
+            if (onSave)
+                onSave(saves);
         };
     engine.Watcher = &kept.Keeper;
     engine.PlayGame();
 }
 
 // The next start: the saved game taken back and played to its end.
-void ContinueSavedGame(const fs::path& folder)
+void ContinueSavedGame(const fs::path& folder, bool claims = false)
 {
     TKEPT kept(folder);
     std::string message;
     const std::optional<TSAVEDGAME> saved = kept.Save.Load(message);
     ASSERT_TRUE(saved) << message;
-    TENGINE engine;
+    const std::unique_ptr<TENGINE> made = MakeEngine(claims);
+    TENGINE& engine = *made;
     engine.State() = saved->State;
     kept.Recorder.Restore(saved->Record);
     engine.Watcher = &kept.Keeper;
@@ -114,6 +136,50 @@ TEST(SavedGame, AGameKilledAfterAnyStepEndsWithTheRecordOfOneNeverStopped)
             continue; // the game had fewer saves than that
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "stopped after save " << stopAfter;
         ContinueSavedGame(folder.Path);
+        EXPECT_EQ(RecordOf(folder.Path), expected) << "stopped after save " << stopAfter;
+    }
+}
+
+// A claim ends its hand at once with the score, which is saved as every
+// score is: a game with claims stopped just before the first claimed hand's
+// claim or just after its score ends with the record of one never stopped.
+TEST(SavedGame, AGameStoppedAroundAClaimEndsAlike)
+{
+    constexpr uint64_t seed = 12;
+    TEMPFOLDER whole;
+    // The saves around the first claimed hand: the last before the claim
+    // and the score's, after which the record holds its claim.
+    std::vector<int32_t> stops;
+    size_t claimsRecorded = 0;
+    PlayNewGame(whole.Path, seed, 0, true, [&](int32_t save) {
+        std::error_code error;
+        if (!stops.empty() || !fs::exists(whole.Path / "hands.jsonl", error))
+            return;
+        const std::string record = RecordOf(whole.Path);
+        size_t claims = 0;
+        for (size_t at = record.find("\"claim\""); at != std::string::npos;
+             at = record.find("\"claim\"", at + 1))
+            ++claims;
+        if (claims > claimsRecorded)
+            stops.insert(stops.end(), {save - 1, save});
+        claimsRecorded = claims;
+    });
+    const std::string expected = RecordOf(whole.Path);
+    ASSERT_FALSE(stops.empty()) << "no claim held in this game";
+    for (int32_t stopAfter : stops) {
+        TEMPFOLDER folder;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PlayNewGame(folder.Path, seed, stopAfter, true);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            continue;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "stopped after save " << stopAfter;
+        ContinueSavedGame(folder.Path, true);
         EXPECT_EQ(RecordOf(folder.Path), expected) << "stopped after save " << stopAfter;
     }
 }

@@ -13,6 +13,7 @@
 #include "game/flow/Engine.h"
 #include "game/rules/Round.h"
 #include "game/rules/TrickRules.h"
+#include "tests/game/flow/ClaimingSeat.h"
 
 namespace carrowby::sim {
 namespace {
@@ -72,24 +73,6 @@ struct THOOKEDCHECK : THANDEVENTS {
 
 using TREFEREE = std::function<bool(const TableState&, int32_t)>;
 
-// The computer rules in seat 0, claiming the rest of the hand at its first
-// turn of every trick from the sixth on.
-class TCLAIMINGSEAT : public TCOMPUTERSEAT {
-public:
-    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
-                            TRANDOM& random) override
-    {
-        if (game.TricksPlayed >= 5 && game.TricksPlayed != LastClaim) {
-            LastClaim = game.TricksPlayed;
-            return CardDecision::ClaimRest();
-        }
-        return TCOMPUTERSEAT::DecideCard(game, seat, playable, random);
-    }
-
-private:
-    int32_t LastClaim = -1;
-};
-
 // Plays hands from the seed until one ends (scored or thrown in) and returns
 // what the checker said, empty when it found nothing. With a referee, seat
 // 0 claims as TCLAIMINGSEAT does.
@@ -101,7 +84,7 @@ std::string Verdict(uint64_t seed, const TBREAK& breakIt, const TREFEREE& refere
     hook.Break = breakIt;
     TSEATS seats;
     if (referee)
-        seats[SeatPlayer] = std::make_unique<TCLAIMINGSEAT>();
+        seats[SeatPlayer] = std::make_unique<testing::TCLAIMINGSEAT<TCOMPUTERSEAT>>();
     TENGINE engine(std::move(seats));
     engine.ClaimReferee = referee;
     engine.Random.Seed(seed);

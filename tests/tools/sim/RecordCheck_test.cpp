@@ -18,6 +18,7 @@
 #include "game/flow/Engine.h"
 #include "game/records/HandRecords.h"
 #include "lib/data/Json.h"
+#include "tests/game/flow/ClaimingSeat.h"
 #include "tools/sim/RandomSeat.h"
 
 namespace carrowby::sim {
@@ -30,25 +31,6 @@ class TTEXTSINK : public TRECORDSINK {
 public:
     std::string Text;
     void AppendHand(std::string_view lines, bool /*newGame*/) override { Text += lines; }
-};
-
-// The random player, claiming the rest of the hand at its first turn of
-// every trick from the sixth on.
-class TCLAIMINGRANDOMSEAT : public TRANDOMSEAT {
-public:
-    using TRANDOMSEAT::TRANDOMSEAT;
-    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
-                            TRANDOM& random) override
-    {
-        if (game.TricksPlayed >= 5 && game.TricksPlayed != LastClaim) {
-            LastClaim = game.TricksPlayed;
-            return CardDecision::ClaimRest();
-        }
-        return TRANDOMSEAT::DecideCard(game, seat, playable, random);
-    }
-
-private:
-    int32_t LastClaim = -1;
 };
 
 // Games as the program records them, one after another in one record: the
@@ -64,7 +46,7 @@ std::string RecordedGames(uint64_t seed, int32_t games, bool claims = false)
     for (int32_t game = 1; game <= games; ++game) {
         TSEATS seats;
         if (claims)
-            seats[SeatPlayer] = std::make_unique<TCLAIMINGRANDOMSEAT>(generator);
+            seats[SeatPlayer] = std::make_unique<testing::TCLAIMINGSEAT<TRANDOMSEAT>>(generator);
         else
             seats[SeatPlayer] = std::make_unique<TRANDOMSEAT>(generator);
         TENGINE engine(std::move(seats));
