@@ -246,9 +246,12 @@ void TMAINGAME::PlayOn()
             !(PlayerSideWon(ScoreUs, ScoreThem) || PlayerSideLost(ScoreUs, ScoreThem)))
             return;
         const Outcome outcome = GameOutcome(ScoreUs, ScoreThem, Table.Declarer, IsPassedOut(Table));
-        // The record has taken the game's last hand by now; the hand history
-        // reviews it.
-        if (ShowFinalScore(*Graphics, *LastHand, outcome, nullptr) != TAFTERGAME::NewGame)
+        // The record holds the game's last hand by now, which the review
+        // takes when no hand is in progress.
+        std::function<void()> review;
+        if (Recorder)
+            review = [this] { ReviewLastHand(); };
+        if (ShowFinalScore(*Graphics, *LastHand, outcome, review) != TAFTERGAME::NewGame)
             return;
         BeginGame();
     }

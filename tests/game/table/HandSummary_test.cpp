@@ -235,7 +235,8 @@ TEST_F(SummaryPanelTest, TheReviewButtonRunsTheReviewAndThePanelWaitsOn)
 }
 
 // The final score: "New Game" asks for another game; "Menu", a click
-// elsewhere and Escape go back to the menu.
+// elsewhere and Escape go back to the menu; "Review" runs the review and
+// the final score stands again until one of those.
 TEST_F(SummaryPanelTest, TheFinalScoreLeadsToANewGameOrTheMenu)
 {
     struct TCASE {
@@ -248,6 +249,12 @@ TEST_F(SummaryPanelTest, TheFinalScoreLeadsToANewGameOrTheMenu)
         {"Menu", ZoneFinalMenu, TAFTERGAME::Menu},
         {"a click elsewhere", 0, TAFTERGAME::Menu},
         {"Escape", -1, TAFTERGAME::Menu},
+        {"Review, then Escape", ZoneSummaryReview, TAFTERGAME::Menu},
+    };
+    int32_t reviews = 0;
+    const std::function<void()> review = [&] {
+        ++reviews;
+        Graphics->RestoreWholeTable();
     };
     for (const TCASE& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -265,16 +272,20 @@ TEST_F(SummaryPanelTest, TheFinalScoreLeadsToANewGameOrTheMenu)
                         c.Zone > 0 ? ZoneCentreOf(c.Zone) : TablePoint{600, 10};
                     found = at.has_value();
                     Click(steps, 0.1, at.value_or(TablePoint{600, 10}));
+                    if (c.Zone == ZoneSummaryReview)
+                        Key(steps, 0.6, Escape);
                 }
                 *play = Steps(steps);
             }
             if (*play)
                 (*play)(t);
         };
-        EXPECT_EQ(ShowFinalScore(*Graphics, Hand, Outcome::Won, nullptr), c.After);
+        reviews = 0;
+        EXPECT_EQ(ShowFinalScore(*Graphics, Hand, Outcome::Won, review), c.After);
         Script = nullptr;
         EXPECT_TRUE(found) << "no button of the zone";
-        EXPECT_LT(Now() - start, 1.0);
+        EXPECT_EQ(reviews, c.Zone == ZoneSummaryReview ? 1 : 0);
+        EXPECT_LT(Now() - start, c.Zone == ZoneSummaryReview ? 1.5 : 1.0);
     }
 }
 
