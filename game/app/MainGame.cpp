@@ -45,6 +45,8 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
     for (int32_t seat = 1; seat < 4; ++seat)
         Seats[seat] = std::make_unique<TTURNSEAT>(std::move(Seats[seat]), *Graphics);
     Show = std::make_unique<TTABLEPRESENTATION>(*this, *Graphics);
+    SpokenHand = std::make_unique<TSPOKENHAND>(Announcer, SeatNames);
+    Herald = SpokenHand.get();
     // The player's claims are refereed with every hand in view: the
     // referee is no seat, and what it sees reaches no computer player.
     ClaimReferee = [](const TableState& table, int32_t seat) { return ClaimHolds(table, seat); };
@@ -75,6 +77,7 @@ TMAINGAME::~TMAINGAME()
     ReadingKeyHandler = nullptr;
     SetSpeech(nullptr);
     qz7::UseNativeBoxes();
+    Herald = nullptr;
     Gui.reset();
     UnloadGameSounds();
     Show.reset();

@@ -16,6 +16,7 @@
 #include "game/records/HandRecords.h"
 #include "game/records/SavedGame.h"
 #include "game/table/HandSummary.h"
+#include "game/table/Speech.h"
 #include "lib/gui/GuiPaint.h"
 
 namespace qz7 {
@@ -57,6 +58,11 @@ public:
     void ReviewLastHand();
     // The last hand scored, for the final score of its game.
     std::optional<THANDSUMMARY> LastHand;
+
+    // What is said aloud: the strip's messages through the presentation,
+    // the hand's events through the engine's herald.
+    TANNOUNCER Announcer;
+    std::unique_ptr<THANDEVENTS> SpokenHand;
 
 private:
     void BuildGameStyle();

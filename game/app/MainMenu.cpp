@@ -20,6 +20,7 @@
 #include "game/table/OptionsScreen.h"
 #include "game/table/PlayerNotices.h"
 #include "game/table/PreferenceScreens.h"
+#include "game/table/Speech.h"
 #include "game/table/TableLayout.h"
 #include "game/table/TitleScreens.h"
 #include "game/table/VariationsScreen.h"
@@ -122,6 +123,9 @@ int32_t ChooseFromMenu(TGRAPHICS& table, qz7::TGUI& panel, const std::array<qz7:
                 buttons[FocusOrder[focus]]->MarkForRepaint();
             }
             focus = moved;
+            // A player who cannot see the outline hears where it is.
+            Speech().Hush();
+            Speech().Say(buttons[focus]->GetCaption());
         } else if ((key == KeyEnter || key == KeySpace) && focus != NoFocus) {
             choice = FocusOrder[focus];
         }

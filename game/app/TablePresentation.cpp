@@ -118,8 +118,8 @@ CardDecision THUMANSEAT::DecideCard(const GAMESTATE& game, int32_t /*seat*/, con
 
 void TTABLEPRESENTATION::ShowMessage(const std::string& text)
 {
-    Announcer.TurnsOnly = SpeechTurnsOnly;
-    Announcer.Message(text);
+    Game.Announcer.TurnsOnly = SpeechTurnsOnly;
+    Game.Announcer.Message(text);
     // Outside the bidding and the play (the contract settled, the hand
     // scored) nobody is to act.
     if (Game.Phase != PhaseBidding && Game.Phase != PhasePlay)
@@ -211,13 +211,11 @@ void TTABLEPRESENTATION::DrawSeatNames()
 void TTABLEPRESENTATION::DrawScorePanel()
 {
     Table.DrawScorePanel(Game.Table, Game.ScoreUs, Game.ScoreThem);
-    Announcer.Score(Game.Table, Game.ScoreUs, Game.ScoreThem);
 }
 
 void TTABLEPRESENTATION::DrawBidStatus()
 {
     Table.DrawBidStatus(Game.Bids);
-    Announcer.Bids(Game.Bids, PlayerNames);
 }
 
 void TTABLEPRESENTATION::DrawHand(int32_t seat)
@@ -249,8 +247,30 @@ void TTABLEPRESENTATION::KittyCardToHand(int32_t card, int32_t slot)
 
 void TTABLEPRESENTATION::CardToTrick(int32_t seat, int32_t slot, int32_t card)
 {
-    Announcer.CardPlayed(seat, card, PlayerNames);
     Table.ShowCardToTrick(Game.Table, seat, slot, card);
+}
+
+void TSPOKENHAND::BidMade(const GAMESTATE& state, int32_t seat, const SeatBids& /*before*/)
+{
+    Announcer.TurnsOnly = SpeechTurnsOnly;
+    Announcer.BidMade(seat, state.Bids[seat], Names);
+}
+
+void TSPOKENHAND::CardPlayed(const GAMESTATE& /*state*/, int32_t seat, int32_t /*slot*/, int32_t card,
+                             const TableState& /*before*/)
+{
+    Announcer.TurnsOnly = SpeechTurnsOnly;
+    Announcer.CardPlayed(seat, card, Names);
+}
+
+void TSPOKENHAND::TrickWon(const GAMESTATE& /*state*/, int32_t winner)
+{
+    Announcer.TrickWon(winner, Names);
+}
+
+void TSPOKENHAND::HandScored(const GAMESTATE& state, const HandScore& /*score*/)
+{
+    Announcer.Scores(state.ScoreUs, state.ScoreThem);
 }
 
 void TTABLEPRESENTATION::Celebrate()

@@ -6,6 +6,7 @@
 #include "game/flow/Presentation.h"
 #include <memory>
 
+#include "game/flow/HandEvents.h"
 #include "game/flow/Seats.h"
 #include "game/table/Speech.h"
 
@@ -83,7 +84,26 @@ private:
 
     TMAINGAME& Game;
     TGRAPHICS& Table;
-    TANNOUNCER Announcer;
+};
+
+// What is said aloud of a hand, from the engine's events as they happen:
+// every bid, every card, each trick's taker and the scores after a hand. The
+// strip's messages are said by the presentation through the same announcer.
+class TSPOKENHAND : public THANDEVENTS {
+public:
+    TSPOKENHAND(TANNOUNCER& announcer, const std::array<std::string, 4>& names)
+        : Announcer(announcer), Names(names)
+    {
+    }
+    void BidMade(const GAMESTATE& state, int32_t seat, const SeatBids& before) override;
+    void CardPlayed(const GAMESTATE& state, int32_t seat, int32_t slot, int32_t card,
+                    const TableState& before) override;
+    void TrickWon(const GAMESTATE& state, int32_t winner) override;
+    void HandScored(const GAMESTATE& state, const HandScore& score) override;
+
+private:
+    TANNOUNCER& Announcer;
+    const std::array<std::string, 4>& Names;
 };
 
 } // namespace carrowby

@@ -83,6 +83,8 @@ bool TENGINE::RunPhase()
 
 template <typename EVENT> void TENGINE::Tell(EVENT event)
 {
+    if (Herald)
+        event(*Herald);
     event(static_cast<THANDEVENTS&>(Presenter));
     if (Watcher)
         event(*Watcher);

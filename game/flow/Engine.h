@@ -96,6 +96,10 @@ public:
     // Hears every event of the hand after the presenter when set (the
     // simulator's checks and trace, a test's record).
     THANDEVENTS* Watcher = nullptr;
+    // Hears every event before the presenter when set (the game's speech):
+    // what is said aloud comes as the step happens, not after the pauses
+    // the presenter makes for the eye.
+    THANDEVENTS* Herald = nullptr;
     // The names the messages give the seats.
     std::array<std::string, 4> SeatNames = DefaultSeatNames;
     // Decides a claim of the rest of the hand by the seat at its turn in the
@@ -110,7 +114,7 @@ private:
     // One step of the game loop: the phase that Phase names; false when it
     // names none.
     bool RunPhase();
-    // Hands the event to the presenter, then to the watcher.
+    // Hands the event to the herald, the presenter, then the watcher.
     template <typename EVENT> void Tell(EVENT event);
     // One seat's turn of the bidding; false when the round must stop.
     bool BidTurn(int32_t seat);

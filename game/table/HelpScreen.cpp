@@ -10,6 +10,7 @@
 #include "game/settings/KeyMap.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
+#include "game/table/KeyFocus.h"
 #include "game/table/Waiting.h"
 #include "lib/font/Font.h"
 #include "lib/platform/Keyboard.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr qz7::ColorValue Green = qz7::MakeRGB(0, 255, 0);
 constexpr int32_t ZoneHelpContinue = 118;
+constexpr int32_t ZoneHelpPage = 116;
 constexpr int32_t KeyEscape = 27;
 constexpr int32_t KeyEnter = 13;
 // Lines of the small font stand this far apart: its ascenders and
@@ -40,6 +42,18 @@ constexpr std::array<TableRect, 4> PanelRects = {{
     {380, 205, 620, 343},
 }};
 constexpr TableRect ContinueRect = {260, 438, 380, 470};
+// The button that turns to the keys page and back.
+constexpr TableRect PageRect = {500, 438, 620, 470};
+// The keys page: its panels one under another from the top, each as tall
+// as its lines need (as the help page's: the title, the lines, the shadow).
+constexpr int32_t KeyPanelsTop = 62;
+constexpr int32_t KeyPanelGap = 5;
+int32_t PanelHeight(size_t lines)
+{
+    return 20 + static_cast<int32_t>(lines) * LineHeight + 14;
+}
+// The actions of the keys file go three to a line, down the columns.
+constexpr int32_t KeyColumns = 3;
 
 // One row of the bid values: the tricks, then the five contracts' values.
 std::string BidValueRow(int32_t tricks)
@@ -70,14 +84,18 @@ std::vector<std::string> CellsOf(const std::string& line)
     }
 }
 
-// Where each column starts: past the widest cell of the one before, as the
-// font measures it, so that no word runs into its neighbour, with what room
-// the panel leaves shared out between the columns.
+// Where each column starts (the first at 0, also for a panel of single
+// cells): past the widest cell of the one before, as the font measures it, so that no word runs into its
+// neighbour, with what room the panel leaves shared out between the columns.
 std::vector<int32_t> ColumnStarts(TGRAPHICS& graphics, const std::vector<std::string>& lines, int32_t room)
 {
-    std::vector<int32_t> widths;
+    std::vector<int32_t> widths(1, 0);
     for (const std::string& line : lines) {
         const std::vector<std::string> cells = CellsOf(line);
+        // A line of one cell runs across the panel under the columns
+        // without widening the first of them.
+        if (cells.size() < 2)
+            continue;
         if (cells.size() > widths.size())
             widths.resize(cells.size(), 0);
         for (size_t c = 0; c < cells.size(); ++c)
@@ -132,13 +150,37 @@ std::vector<THELPPANEL> HelpPanels()
           BidValueRow(9), BidValueRow(10)}},
         {"Keys",
          {"Escape\tback to the menu\tO\toptions (main menu)\t" + ClaimKeyCells(),
-          "F1, F2\tfull screen, window (bids)\t?\tthis help (menu, a hand)",
+          "F1, F2\tfull screen, window (bids)\t?\tthis help (menu, a hand)\tK\tevery key",
           "F11\tshow every hand\tEnter\tleave a screen\tV\treview"}},
         {"Winning and Variations",
          {"Win at 500, lose at -500", std::string("Mulligan: ") + (MulliganRule ? "on (now)" : "off (now)"),
           LimitLine(), std::string("Misere: ") + (MisereAllowed ? "on, worth 250 (now)" : "off (now)")}},
     };
     return panels;
+}
+
+std::vector<THELPPANEL> KeyPanels()
+{
+    // The actions in order down the first column, then the next.
+    THELPPANEL file{"Keys in keys.txt", {}};
+    const int32_t rows = (KeyActionCount + KeyColumns - 1) / KeyColumns;
+    const auto cell = [](int32_t i) {
+        const auto action = static_cast<KeyAction>(i);
+        return TKEYMAP::KeyName(PlayerKeys().KeyOf(action)) + "\t" + TKEYMAP::ActionName(action);
+    };
+    for (int32_t row = 0; row < rows; ++row) {
+        std::string line = cell(row);
+        for (int32_t column = 1; column < KeyColumns && row + column * rows < KeyActionCount; ++column)
+            line += "\t" + cell(row + column * rows);
+        file.Lines.push_back(line);
+    }
+    THELPPANEL fixed{"Other Keys",
+                     {"Escape\tleave a hand or a screen\tTab, arrows\tmove the focus",
+                      "F1, F2\tfull screen, window (bids)\tEnter, Space\tpress the focus",
+                      "F11\tshow every hand\tO\toptions (main menu)",
+                      "?\tthis help (menu, a hand)\tK\tthese two pages (help)",
+                      "A card by name: rank (4-9, 0, J, Q, K, A), then suit (S, C, D, H); J J the joker"}};
+    return {file, fixed};
 }
 
 void ScreenOverTable(TGRAPHICS& graphics, const std::function<void()>& screen)
@@ -159,28 +201,72 @@ void HelpOverTable(TGRAPHICS& graphics)
     ScreenOverTable(graphics, [&graphics] { HelpScreen(graphics); });
 }
 
-void HelpScreen(TGRAPHICS& graphics)
+namespace {
+
+void DrawPage(TGRAPHICS& graphics, bool keys)
 {
     graphics.RestoreWholeTable();
-    graphics.ShowMessage("Help");
-    const std::vector<THELPPANEL> panels = HelpPanels();
-    for (size_t i = 0; i < panels.size() && i < PanelRects.size(); ++i)
-        DrawPanel(graphics, PanelRects[i], panels[i]);
+    graphics.ShowMessage(keys ? "Keys" : "Help");
+    const std::vector<THELPPANEL> panels = keys ? KeyPanels() : HelpPanels();
+    int32_t top = KeyPanelsTop;
+    for (size_t i = 0; i < panels.size(); ++i) {
+        if (keys) {
+            const int32_t bottom = top + PanelHeight(panels[i].Lines.size());
+            DrawPanel(graphics, {20, top, 620, bottom}, panels[i]);
+            top = bottom + KeyPanelGap;
+        } else {
+            DrawPanel(graphics, PanelRects.at(i), panels[i]);
+        }
+    }
     const TableRect& c = ContinueRect;
     graphics.StoneButton(c.X1, c.Y1, c.X2, c.Y2, "Continue", false, ZoneHelpContinue);
+    const TableRect& p = PageRect;
+    graphics.StoneButton(p.X1, p.Y1, p.X2, p.Y2, keys ? "Help" : "Keys", false, ZoneHelpPage);
+}
+
+} // namespace
+
+// Tab and the arrows move a focus between the two buttons, and Enter or
+// Space press the one it shows; without it Enter leaves, as Escape does.
+void HelpScreen(TGRAPHICS& graphics)
+{
+    bool keys = false;
+    DrawPage(graphics, keys);
+    TKEYFOCUS focus(graphics);
+    focus.Add(ZoneHelpContinue, ContinueRect, "Continue");
+    focus.Add(ZoneHelpPage, PageRect, "Keys");
     qz7::FlushKeys();
     TFRESHPRESS press;
     for (bool leave = false; !leave;) {
         PresentAndPump();
+        int32_t chosen = NoControl;
         if (qz7::KeyPressed()) {
             const int32_t key = qz7::ReadKey();
-            leave = key == KeyEscape || key == KeyEnter;
+            if (focus.Move(key))
+                continue;
+            chosen = focus.Pressed(key);
+            if (chosen == NoControl && (key == KeyEscape || key == KeyEnter))
+                chosen = ZoneHelpContinue;
+            if (key == 'k' || key == 'K')
+                chosen = ZoneHelpPage;
         } else if (press.Take()) {
-            leave = qz7::InZoneId(ZoneHelpContinue);
+            focus.Hide();
+            chosen = qz7::InZoneId(ZoneHelpContinue) ? ZoneHelpContinue
+                     : qz7::InZoneId(ZoneHelpPage)   ? ZoneHelpPage
+                                                     : NoControl;
+        }
+        leave = chosen == ZoneHelpContinue;
+        if (chosen == ZoneHelpPage) {
+            keys = !keys;
+            DrawPage(graphics, keys);
+            focus.Add(ZoneHelpPage, PageRect, keys ? "Help" : "Keys");
+            focus.Redrawn();
+            focus.Draw();
         }
     }
     qz7::FlushKeys();
     qz7::RemoveZones(ZoneHelpContinue);
+    qz7::RemoveZones(ZoneHelpPage);
 }
 
 } // namespace carrowby

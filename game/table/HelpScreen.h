@@ -1,7 +1,8 @@
 #pragma once
 // The help page: the game in brief, the values of the bids, the rule
-// variations as they stand and every key. "Continue", Escape or Enter
-// leaves it.
+// variations as they stand and the main keys; K (or its "Keys" button) turns
+// to the page of every key, each action of the keys file with the key it has
+// now, and back. "Continue", Escape or Enter leaves it.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,10 @@ struct THELPPANEL {
     std::vector<std::string> Lines;
 };
 std::vector<THELPPANEL> HelpPanels();
+// The keys page: every action of the keys file ("keys.txt") by its name
+// there, with its key as the file or the defaults give it now; then the keys
+// no file changes.
+std::vector<THELPPANEL> KeyPanels();
 
 // Runs the help page until the player leaves it.
 void HelpScreen(TGRAPHICS& graphics);

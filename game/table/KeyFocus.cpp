@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/table/Graphics.h"
+#include "game/table/Speech.h"
 #include "lib/platform/Keyboard.h"
 
 namespace carrowby {
@@ -28,13 +29,13 @@ int32_t CentreY2(const TableRect& r)
 
 } // namespace
 
-void TKEYFOCUS::Add(int32_t id, const TableRect& r)
+void TKEYFOCUS::Add(int32_t id, const TableRect& r, const std::string& label)
 {
     const int32_t at = IndexOf(id);
     if (at >= 0)
-        Controls[static_cast<size_t>(at)].Rect = r;
+        Controls[static_cast<size_t>(at)] = {id, r, label};
     else
-        Controls.push_back({id, r});
+        Controls.push_back({id, r, label});
 }
 
 void TKEYFOCUS::Remove(int32_t id)
@@ -120,6 +121,10 @@ void TKEYFOCUS::MoveTo(int32_t id)
     Current = id;
     Shown = true;
     Draw();
+    if (const int32_t at = IndexOf(id); at >= 0 && !Controls[static_cast<size_t>(at)].Label.empty()) {
+        Speech().Hush();
+        Speech().Say(Controls[static_cast<size_t>(at)].Label);
+    }
 }
 
 int32_t TKEYFOCUS::Pressed(int32_t key) const

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/table/TableLayout.h"
@@ -30,8 +31,11 @@ public:
 
     // A control, inclusive at both corners; controls are visited by Tab in
     // the order they are added. A control added again with the same number
-    // moves (a screen that lays itself out again on every redraw).
-    void Add(int32_t id, const TableRect& r);
+    // moves or takes the new label (a screen that lays itself out again on
+    // every redraw). The label is said aloud when the focus comes to it
+    // (with speech on), so that a player who cannot see the outline hears
+    // where it is.
+    void Add(int32_t id, const TableRect& r, const std::string& label = "");
     void Remove(int32_t id);
     // Tab, Shift-less, goes to the next control (round to the first); Down,
     // Up, Left and Right to the nearest control that way, or when there is
@@ -65,6 +69,7 @@ private:
     struct TCONTROL {
         int32_t Id;
         TableRect Rect;
+        std::string Label;
     };
     int32_t IndexOf(int32_t id) const;
     int32_t Nearest(int32_t from, int32_t key) const;

@@ -3,6 +3,7 @@
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
 #include "game/table/HelpScreen.h"
+#include "game/table/KeyFocus.h"
 #include "game/table/PlayerNotices.h"
 #include "game/table/Speech.h"
 #include "game/table/Waiting.h"
@@ -89,21 +90,56 @@ void DrawScreen(TGRAPHICS& graphics)
     graphics.StoneButton(500, ButtonsTop, 620, ButtonsBottom, "Help", false, ZoneHelp);
 }
 
-// Sets the choice under the pointer, or opens the help page and comes back;
-// true when the pointer is on "Continue".
-bool TakePress(TGRAPHICS& graphics)
+// The control under the pointer: a choice's zone, "Continue" or "Help";
+// NoControl elsewhere.
+int32_t ControlUnderPointer()
 {
     if (qz7::InZoneId(ZoneContinue))
+        return ZoneContinue;
+    if (qz7::InZoneId(ZoneHelp))
+        return ZoneHelp;
+    const std::vector<TOPTIONROW>& rows = OptionRows();
+    for (size_t row = 0; row < rows.size(); ++row)
+        for (size_t c = 0; c < rows[row].Labels.size(); ++c)
+            if (qz7::InZoneId(ChoiceZone(row, c)))
+                return ChoiceZone(row, c);
+    return NoControl;
+}
+
+// Every choice, row by row, then the two buttons, each named as it is
+// heard: the row, the choice and whether it is the one in force.
+void AddControls(TKEYFOCUS& focus)
+{
+    const std::vector<TOPTIONROW>& rows = OptionRows();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const int32_t value = rows[row].Get();
+        for (size_t c = 0; c < rows[row].Labels.size(); ++c) {
+            const TablePoint p = MarkerAt(row, c);
+            const bool chosen = value == static_cast<int32_t>(c);
+            focus.Add(ChoiceZone(row, c), {p.X, p.Y, p.X + 15, p.Y + 14},
+                      rows[row].Title + ": " + rows[row].Labels[c] + (chosen ? ", chosen" : ""));
+        }
+    }
+    focus.Add(ZoneContinue, {260, 423, 380, 460}, "Continue");
+    focus.Add(ZoneHelp, {500, 423, 620, 460}, "Help");
+}
+
+// Sets the choice, or opens the help page and comes back; true for "Continue".
+bool TakeControl(TGRAPHICS& graphics, TKEYFOCUS& focus, int32_t control)
+{
+    if (control == ZoneContinue)
         return true;
-    if (qz7::InZoneId(ZoneHelp)) {
+    if (control == ZoneHelp) {
         HelpScreen(graphics);
         DrawScreen(graphics);
+        focus.Redrawn();
+        focus.Draw();
         return false;
     }
     const std::vector<TOPTIONROW>& rows = OptionRows();
     for (size_t row = 0; row < rows.size(); ++row)
         for (size_t c = 0; c < rows[row].Labels.size(); ++c)
-            if (qz7::InZoneId(ChoiceZone(row, c)))
+            if (control == ChoiceZone(row, c))
                 rows[row].Set(graphics, static_cast<int32_t>(c));
     return false;
 }
@@ -195,19 +231,32 @@ const std::vector<TOPTIONROW>& OptionRows()
     return rows;
 }
 
+// Tab and the arrows move a focus over the choices and the buttons, and
+// Enter or Space press what it shows; without it Enter leaves, as Escape
+// does.
 void OptionsScreen(TGRAPHICS& graphics)
 {
     DrawScreen(graphics);
+    TKEYFOCUS focus(graphics);
+    focus.Start(ZoneContinue);
     qz7::FlushKeys();
     TFRESHPRESS press;
     for (bool leave = false; !leave;) {
         DrawMarkers(graphics);
+        AddControls(focus);
         PresentAndPump();
         if (qz7::KeyPressed()) {
             const int32_t key = qz7::ReadKey();
-            leave = key == KeyEscape || key == KeyEnter;
+            if (focus.Move(key))
+                continue;
+            const int32_t control = focus.Pressed(key);
+            if (control != NoControl)
+                leave = TakeControl(graphics, focus, control);
+            else
+                leave = key == KeyEscape || key == KeyEnter;
         } else if (press.Take()) {
-            leave = TakePress(graphics);
+            focus.Hide();
+            leave = TakeControl(graphics, focus, ControlUnderPointer());
         }
     }
     qz7::FlushKeys();

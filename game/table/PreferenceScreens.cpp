@@ -199,8 +199,9 @@ int32_t TTHUMBNAILPAGE::Shown() const
     return static_cast<int32_t>(std::count_if(Pictures.begin(), Pictures.end(), [](auto& p) { return !!p; }));
 }
 
-TPREFERENCESCREEN::TPREFERENCESCREEN(TGRAPHICS& graphics) : Graphics(graphics)
+TPREFERENCESCREEN::TPREFERENCESCREEN(TGRAPHICS& graphics) : Graphics(graphics), Focus(graphics)
 {
+    Focus.Start(ZoneContinue);
     Graphics.RestoreWholeTable();
     Graphics.ShowMessage("Loading");
     const fs::path tree = ResourceDirectory();
@@ -224,40 +225,65 @@ void TPREFERENCESCREEN::Redraw()
 {
     ReloadPages();
     Graphics.RestoreWholeTable();
-    Graphics.StoneButton(460, 423, 580, 460, "Continue", false, ZoneContinue);
-    Graphics.StoneButton(450, 340, 605, 360, Graphics.IsWindowed() ? "Play FullScreen" : "Play in Window",
-                         false, ZoneDisplay);
+    const std::string display = Graphics.IsWindowed() ? "Play FullScreen" : "Play in Window";
+    Button({460, 423, 580, 460}, "Continue", false, ZoneContinue, "Continue");
+    Button({450, 340, 605, 360}, display, false, ZoneDisplay, display);
     Graphics.ShowMessage("PREFERENCES", false);
     DrawTables();
     DrawBacks();
     DrawNames();
     DrawHandDisplay();
     DrawSwitches();
+    Focus.Redrawn();
+    Focus.Draw();
+}
+
+void TPREFERENCESCREEN::Button(const TableRect& r, const std::string& caption, bool dimmed, int32_t zone,
+                               const std::string& label)
+{
+    Graphics.StoneButton(r.X1, r.Y1, r.X2, r.Y2, caption, dimmed, zone);
+    // A dimmed button does nothing; the focus passes it by.
+    if (dimmed)
+        Focus.Remove(zone);
+    else
+        Focus.Add(zone, r, label);
+}
+
+void TPREFERENCESCREEN::Field(const TableRect& r, const std::string& text, qz7::ColorValue colour,
+                              int32_t zone, const std::string& label)
+{
+    Graphics.TextField(r.X1, r.Y1, r.X2, r.Y2, text, colour, zone);
+    Focus.Add(zone, r, label);
 }
 
 void TPREFERENCESCREEN::DrawTables()
 {
     qz7::TIMAGE& screen = Screen();
     Graphics.TitledPanel(TablesPanel, "SELECT CARD TABLE");
-    Graphics.StoneButton(540, 105, 610, 135, "Next ->", Tables.size() <= ThumbnailsPerPage, ZoneNextTables);
+    Button({540, 105, 610, 135}, "Next ->", Tables.size() <= ThumbnailsPerPage, ZoneNextTables,
+           "Next tables");
     for (int32_t k = 0; k < ThumbnailsPerPage; ++k) {
         const int32_t x = 30 + 110 * (k % 4);
         const int32_t y = 80 + 50 * (k / 4);
         qz7::TIMAGE* picture = TableThumbs.Pictures[k].get();
         if (static_cast<size_t>(k) >= Tables.size() || !picture) {
             qz7::RemoveZones(ZoneTableFirst + k);
+            Focus.Remove(ZoneTableFirst + k);
             continue;
         }
         screen.BevelRectangle(x, y, x + 100, y + 40, Black, White);
         picture->DrawTiled(screen, x + 1, y + 1, x + 99, y + 39);
         SetZone(ZoneTableFirst + k, x, y, x + 100, y + 40);
+        Focus.Add(ZoneTableFirst + k, {x, y, x + 100, y + 40},
+                  "Table " + std::to_string(TableThumbs.First + k + 1) + " of " +
+                      std::to_string(Tables.size()));
     }
 }
 
 void TPREFERENCESCREEN::DrawBacks()
 {
     Graphics.TitledPanel(BacksPanel, "SELECT CARDSET BACK");
-    Graphics.StoneButton(540, 245, 610, 275, "Next ->", Backs.size() <= ThumbnailsPerPage, ZoneNextBacks);
+    Button({540, 245, 610, 275}, "Next ->", Backs.size() <= ThumbnailsPerPage, ZoneNextBacks, "Next backs");
     const int32_t shown = std::min<int32_t>(ThumbnailsPerPage, static_cast<int32_t>(Backs.size()));
     for (int32_t i = 0; i < ThumbnailsPerPage; ++i) {
         qz7::TIMAGE* picture = BackThumbs.Pictures[i].get();
@@ -266,6 +292,7 @@ void TPREFERENCESCREEN::DrawBacks()
         // when the folder held more.
         if (i >= shown || !picture) {
             qz7::RemoveZones(ZoneBackFirst + i);
+            Focus.Remove(ZoneBackFirst + i);
             continue;
         }
         const int32_t x = 30 + 50 * i;
@@ -274,6 +301,9 @@ void TPREFERENCESCREEN::DrawBacks()
         // whole width.
         const int32_t x2 = i == shown - 1 ? x + 71 : x + 49;
         SetZone(ZoneBackFirst + i, x, BackRowY, x2, 316);
+        Focus.Add(ZoneBackFirst + i, {x, BackRowY, x2, 316},
+                  "Card back " + std::to_string(BackThumbs.First + i + 1) + " of " +
+                      std::to_string(Backs.size()));
     }
     Graphics.DrawCard(SeatPlayer, CurrentBackSpot.X, CurrentBackSpot.Y, DrawBack, 0);
 }
@@ -290,7 +320,8 @@ void TPREFERENCESCREEN::DrawNames()
             text += NameCursor;
             colour = Yellow;
         }
-        Graphics.TextField(130, 365 + 20 * s, 235, 383 + 20 * s, text, colour, ZoneNameFirst + s);
+        Field({130, 365 + 20 * s, 235, 383 + 20 * s}, text, colour, ZoneNameFirst + s,
+              std::string(labels[s]) + ": " + PlayerNames[s]);
     }
 }
 
@@ -301,11 +332,15 @@ void TPREFERENCESCREEN::DrawHandDisplay()
     Graphics.OutlinedText(281, 385, "Keep Trumps Right", Green);
     Graphics.OutlinedText(281, 405, "Don't move Trumps", Green);
     Graphics.OutlinedText(281, 425, "Separate by colour", Green);
-    Graphics.TextField(263, 365, 276, 383, Marker(TrumpPosition == TrumpsLeft), Yellow, ZoneTrumpsLeft);
-    Graphics.TextField(263, 385, 276, 403, Marker(TrumpPosition == TrumpsRight), Yellow, ZoneTrumpsRight);
-    Graphics.TextField(263, 405, 276, 423, Marker(TrumpPosition == TrumpsUnsorted), Yellow,
-                       ZoneTrumpsUnsorted);
-    Graphics.TextField(263, 425, 276, 443, YesNo(AlternateColours), Yellow, ZoneColours);
+    const auto chosen = [](bool on) { return std::string(on ? ", chosen" : ""); };
+    Field({263, 365, 276, 383}, Marker(TrumpPosition == TrumpsLeft), Yellow, ZoneTrumpsLeft,
+          "Keep Trumps Left" + chosen(TrumpPosition == TrumpsLeft));
+    Field({263, 385, 276, 403}, Marker(TrumpPosition == TrumpsRight), Yellow, ZoneTrumpsRight,
+          "Keep Trumps Right" + chosen(TrumpPosition == TrumpsRight));
+    Field({263, 405, 276, 423}, Marker(TrumpPosition == TrumpsUnsorted), Yellow, ZoneTrumpsUnsorted,
+          "Don't move Trumps" + chosen(TrumpPosition == TrumpsUnsorted));
+    Field({263, 425, 276, 443}, YesNo(AlternateColours), Yellow, ZoneColours,
+          std::string("Separate by colour: ") + (AlternateColours ? "yes" : "no"));
 }
 
 void TPREFERENCESCREEN::DrawSwitches()
@@ -313,12 +348,31 @@ void TPREFERENCESCREEN::DrawSwitches()
     Graphics.StonePanel(450, 370, 605, 423);
     Graphics.OutlinedText(471, 374, "Unique Cardbacks", Green);
     Graphics.OutlinedText(471, 394, "Sound Effects", Green);
-    Graphics.TextField(453, 374, 466, 392, YesNo(UniqueBacks), Yellow, ZoneUniqueBacks);
-    Graphics.TextField(453, 394, 466, 412, YesNo(SoundEnabled), Yellow, ZoneSound);
+    Field({453, 374, 466, 392}, YesNo(UniqueBacks), Yellow, ZoneUniqueBacks,
+          std::string("Unique Cardbacks: ") + (UniqueBacks ? "yes" : "no"));
+    Field({453, 394, 466, 412}, YesNo(SoundEnabled), Yellow, ZoneSound,
+          std::string("Sound Effects: ") + (SoundEnabled ? "yes" : "no"));
 }
 
+// The arrows move a focus over every control, and one on a name makes it
+// the name being edited; Enter presses the focused control (on "Continue"
+// or a name it leaves, as Enter always has). Every other key is as it was:
+// Tab moves to the next name and the characters edit it.
 TPREFERENCESCREEN::TRESULT TPREFERENCESCREEN::TakeKey(int32_t key)
 {
+    if (key != KeyTab && Focus.Move(key)) {
+        const int32_t field = Focus.Focused() - ZoneNameFirst;
+        if (field < 0 || field >= NameFields || field == EditedField)
+            return TRESULT::Nothing;
+        EditedField = field;
+        return TRESULT::Changed;
+    }
+    if (key == KeyEnter) {
+        const int32_t zone = Focus.Pressed(key);
+        const bool name = zone >= ZoneNameFirst && zone < ZoneNameFirst + NameFields;
+        if (zone != NoControl && zone != ZoneContinue && !name)
+            return TakeZone(zone);
+    }
     if (key == KeyEscape || key == KeyEnter)
         return TRESULT::Leave;
     if (key == KeyTab) {
@@ -400,7 +454,12 @@ void TPREFERENCESCREEN::ToggleDisplay()
 
 TPREFERENCESCREEN::TRESULT TPREFERENCESCREEN::TakePress()
 {
-    const int32_t zone = ZoneUnderPointer();
+    Focus.Hide();
+    return TakeZone(ZoneUnderPointer());
+}
+
+TPREFERENCESCREEN::TRESULT TPREFERENCESCREEN::TakeZone(int32_t zone)
+{
     if (zone >= ZoneTableFirst && zone < ZoneTableFirst + ThumbnailsPerPage) {
         ChooseTable(zone - ZoneTableFirst);
     } else if (zone >= ZoneBackFirst && zone < ZoneBackFirst + ThumbnailsPerPage) {

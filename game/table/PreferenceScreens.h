@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/table/KeyFocus.h"
 #include "lib/image/Image.h"
 
 namespace carrowby {
@@ -91,6 +92,13 @@ private:
     void ToggleDisplay();
     void NextTablePage();
     void NextBackPage();
+    // What a press on the zone's control does (a click or Enter on its focus).
+    TRESULT TakeZone(int32_t zone);
+    // A stone button or a text field, drawn and offered to the keys' focus.
+    void Button(const TableRect& r, const std::string& caption, bool dimmed, int32_t zone,
+                const std::string& label);
+    void Field(const TableRect& r, const std::string& text, qz7::ColorValue colour, int32_t zone,
+               const std::string& label);
 
     TGRAPHICS& Graphics;
     std::vector<std::string> Tables;
@@ -98,6 +106,8 @@ private:
     TTHUMBNAILPAGE TableThumbs;
     TTHUMBNAILPAGE BackThumbs;
     int32_t EditedField = 0;
+    // The arrows move it over every control; Tab keeps to the names.
+    TKEYFOCUS Focus;
 };
 
 // Runs the preference screen until the player leaves it with Escape, Enter

@@ -1,12 +1,13 @@
 #include "game/table/Speech.h"
 
 #include <algorithm>
-
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <dlfcn.h>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "game/rules/TrickRules.h"
 #include "game/settings/KeyMap.h"
@@ -24,67 +25,88 @@ public:
     void Say(const std::string& /*text*/) override {}
 };
 
-// Speaks on its own thread: Say only queues, so the game's frame never
-// waits on the server's answer.
+// Speaks on its own thread: Say and Hush only queue, so the game's frame
+// never waits on the server. The thread also opens the connection, which
+// can take long (the library starts the server when none runs) or never
+// answer at all; what is said meanwhile waits in the queue, and a
+// connection that fails leaves the voice silent.
 class TSPEECHDVOICE : public TSPEECH {
 public:
-    TSPEECHDVOICE(const TSPEECHDCALLS& calls, void* connection) : Calls(calls), Connection(connection)
+    TSPEECHDVOICE(const TSPEECHDCALLS& calls, int32_t rate) : Shared(std::make_shared<TSHARED>())
     {
-        Worker = std::thread([this] { Run(); });
+        Shared->Calls = calls;
+        std::thread([shared = Shared, rate] { Run(*shared, rate); }).detach();
     }
+    // A worker still waiting for the server is left to end by itself: it
+    // holds what it needs, and the game does not wait for it.
     ~TSPEECHDVOICE() override
     {
-        {
-            std::lock_guard lock(Guard);
-            Stopping = true;
-        }
-        Wake.notify_one();
-        Worker.join();
-        Calls.Close(Connection);
+        std::unique_lock lock(Shared->Guard);
+        Shared->Stopping = true;
+        Shared->Wake.notify_all();
+        Shared->Wake.wait_for(lock, std::chrono::milliseconds(500), [this] { return Shared->Finished; });
     }
     void Say(const std::string& text) override
     {
         if (text.empty())
             return;
-        {
-            std::lock_guard lock(Guard);
-            Queue.push_back(text);
-        }
-        Wake.notify_one();
+        std::lock_guard lock(Shared->Guard);
+        Shared->Queue.push_back(text);
+        Shared->Wake.notify_all();
     }
     void Hush() override
     {
-        {
-            std::lock_guard lock(Guard);
-            Queue.clear();
-        }
-        if (Calls.Cancel)
-            Calls.Cancel(Connection);
+        std::lock_guard lock(Shared->Guard);
+        Shared->Queue.clear();
+        Shared->CancelWanted = true;
+        Shared->Wake.notify_all();
     }
 
 private:
-    void Run()
+    struct TSHARED {
+        TSPEECHDCALLS Calls;
+        std::mutex Guard;
+        std::condition_variable Wake;
+        std::deque<std::string> Queue;
+        bool CancelWanted = false;
+        bool Stopping = false;
+        bool Finished = false;
+    };
+
+    static void Run(TSHARED& shared, int32_t rate)
     {
-        std::unique_lock lock(Guard);
-        for (;;) {
-            Wake.wait(lock, [this] { return Stopping || !Queue.empty(); });
-            if (Stopping)
-                return;
-            const std::string text = std::move(Queue.front());
-            Queue.pop_front();
+        const TSPEECHDCALLS& calls = shared.Calls;
+        void* connection = calls.Open("carrowby", "main", nullptr, SpdModeSingle);
+        if (connection && calls.SetRate)
+            calls.SetRate(connection, std::clamp(rate, -100, 100));
+        std::unique_lock lock(shared.Guard);
+        while (connection && !shared.Stopping) {
+            shared.Wake.wait(lock,
+                             [&] { return shared.Stopping || shared.CancelWanted || !shared.Queue.empty(); });
+            if (shared.Stopping)
+                break;
+            const bool cancel = std::exchange(shared.CancelWanted, false);
+            std::string text;
+            if (!shared.Queue.empty()) {
+                text = std::move(shared.Queue.front());
+                shared.Queue.pop_front();
+            }
             lock.unlock();
-            Calls.Say(Connection, SpdPriorityText, text.c_str());
+            if (cancel && calls.Cancel)
+                calls.Cancel(connection);
+            if (!text.empty())
+                calls.Say(connection, SpdPriorityText, text.c_str());
             lock.lock();
         }
+        lock.unlock();
+        if (connection)
+            calls.Close(connection);
+        lock.lock();
+        shared.Finished = true;
+        shared.Wake.notify_all();
     }
 
-    TSPEECHDCALLS Calls;
-    void* Connection;
-    std::mutex Guard;
-    std::condition_variable Wake;
-    std::deque<std::string> Queue;
-    bool Stopping = false;
-    std::thread Worker;
+    std::shared_ptr<TSHARED> Shared;
 };
 
 std::unique_ptr<TSPEECH>& VoiceInForce()
@@ -143,12 +165,7 @@ std::unique_ptr<TSPEECH> OpenSpeechDispatcher(const TSPEECHDCALLS& calls, int32_
 {
     if (!calls.Open || !calls.Say || !calls.Close)
         return nullptr;
-    void* connection = calls.Open("carrowby", "main", nullptr, SpdModeSingle);
-    if (!connection)
-        return nullptr;
-    if (calls.SetRate)
-        calls.SetRate(connection, std::clamp(rate, -100, 100));
-    return std::make_unique<TSPEECHDVOICE>(calls, connection);
+    return std::make_unique<TSPEECHDVOICE>(calls, rate);
 }
 
 TSPEECH& Speech()
@@ -255,18 +272,20 @@ std::string SpokenScore(const TableState& table, int32_t scoreUs, int32_t scoreT
 
 void TANNOUNCER::Message(const std::string& text)
 {
+    const std::string said = std::exchange(SaidJustNow, std::string());
+    if (!said.empty() && text.find(said) != std::string::npos)
+        return;
     Speech().Say(text);
 }
 
-void TANNOUNCER::Bids(const SeatBids& bids, const std::array<std::string, 4>& names)
+// The strip follows a bid with its own short words ("Odile - 7 Hearts"),
+// which are left out, for a bid that is not said too: TurnsOnly leaves out
+// both.
+void TANNOUNCER::BidMade(int32_t seat, const Bid& bid, const std::array<std::string, 4>& names)
 {
-    for (int32_t seat = 0; seat < 4; ++seat) {
-        if (bids[seat] == Said[seat])
-            continue;
-        Said[seat] = bids[seat];
-        if (!TurnsOnly || seat == SeatPlayer)
-            Speech().Say(SpokenBid(names[seat], bids[seat]));
-    }
+    SaidJustNow = names[seat];
+    if (!TurnsOnly || seat == SeatPlayer)
+        Speech().Say(SpokenBid(names[seat], bid));
 }
 
 void TANNOUNCER::CardPlayed(int32_t seat, int32_t card, const std::array<std::string, 4>& names)
@@ -275,20 +294,16 @@ void TANNOUNCER::CardPlayed(int32_t seat, int32_t card, const std::array<std::st
         Speech().Say(SpokenPlay(names[seat], card));
 }
 
-void TANNOUNCER::Score(const TableState& table, int32_t scoreUs, int32_t scoreThem)
+// The strip names only the side ("Partner won trick"); the taker's name says more.
+void TANNOUNCER::TrickWon(int32_t winner, const std::array<std::string, 4>& names)
 {
-    // A new hand starts the tricks again from none.
-    if (table.TricksWon[SideUs] + table.TricksWon[SideThem] < Tricks[SideUs] + Tricks[SideThem])
-        Tricks = {0, 0};
-    if (table.TricksWon[SideUs] > Tricks[SideUs])
-        Speech().Say("We take the trick");
-    else if (table.TricksWon[SideThem] > Tricks[SideThem])
-        Speech().Say("They take the trick");
-    Tricks = table.TricksWon;
-    if (scoreUs != Us || scoreThem != Them)
-        Speech().Say("We have " + std::to_string(scoreUs) + ", they have " + std::to_string(scoreThem));
-    Us = scoreUs;
-    Them = scoreThem;
+    SaidJustNow = "trick";
+    Speech().Say(names[winner & 3] + " takes the trick");
+}
+
+void TANNOUNCER::Scores(int32_t scoreUs, int32_t scoreThem)
+{
+    Speech().Say("We have " + std::to_string(scoreUs) + ", they have " + std::to_string(scoreThem));
 }
 
 bool SayReading(int32_t key, const TableState& table, const SeatBids& bids, int32_t scoreUs,

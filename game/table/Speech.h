@@ -39,13 +39,14 @@ struct TSPEECHDCALLS {
 // pointer null) when the library or one of its calls is missing.
 TSPEECHDCALLS LoadSpeechDispatcher();
 
-// A voice over speech-dispatcher: one worker thread speaks the queue in
-// order, so the game's thread never waits for the server. rate is -100..100.
-// Null when the calls are missing or no connection opens.
+// A voice over speech-dispatcher: one worker thread opens the connection
+// and speaks the queue in order, so the game's thread never waits for the
+// server. rate is -100..100. Null when the calls are missing; a connection
+// that cannot be opened leaves the voice silent.
 std::unique_ptr<TSPEECH> OpenSpeechDispatcher(const TSPEECHDCALLS& calls, int32_t rate);
 
 // Opens the voice the game speaks with at the rate: speech-dispatcher, or
-// null where it is missing or refuses. The tests put a stand-in here, so
+// null where it is missing (one that refuses the connection stays silent). The tests put a stand-in here, so
 // that no test ever waits on a speech server of the machine it runs on.
 inline std::function<std::unique_ptr<TSPEECH>(int32_t rate)> OpenVoice = [](int32_t rate) {
     return OpenSpeechDispatcher(LoadSpeechDispatcher(), rate);
@@ -78,23 +79,28 @@ std::string SpokenBids(const SeatBids& bids, const std::array<std::string, 4>& n
 // the points to the winning score, the declarers the tricks still to make.
 std::string SpokenScore(const TableState& table, int32_t scoreUs, int32_t scoreThem, int32_t winningScore);
 
-// Turns the steps of a hand into what is said: every message, every bid as
-// it appears, every card played, each trick's taker and each new score.
-// With TurnsOnly the other seats' bids and cards are left out.
+// Turns the steps of a hand into what is said: every message of the strip,
+// every bid and card as it is made, each trick's taker and each new score.
+// The strip's own words for a bid or a trick that was just said in full (the
+// next message, when it names the bidder or the trick) are not said again. With TurnsOnly the other seats'
+// bids and cards are left out.
 class TANNOUNCER {
 public:
     bool TurnsOnly = false;
     void Message(const std::string& text);
-    // The bids as they stand now; each seat's change since the last call is said.
-    void Bids(const SeatBids& bids, const std::array<std::string, 4>& names);
+    // "Odile bids seven hearts", "Runa passes".
+    void BidMade(int32_t seat, const Bid& bid, const std::array<std::string, 4>& names);
+    // "Odile plays the jack of hearts".
     void CardPlayed(int32_t seat, int32_t card, const std::array<std::string, 4>& names);
-    // The tricks won and the scores as they stand now; what changed is said.
-    void Score(const TableState& table, int32_t scoreUs, int32_t scoreThem);
+    // "Odile takes the trick".
+    void TrickWon(int32_t winner, const std::array<std::string, 4>& names);
+    // "We have 120, they have -40".
+    void Scores(int32_t scoreUs, int32_t scoreThem);
 
 private:
-    SeatBids Said{};
-    std::array<int32_t, 2> Tricks{};
-    int32_t Us = 0, Them = 0;
+    // A word of what was just said; the next message, if it holds it, tells
+    // the same news.
+    std::string SaidJustNow;
 };
 
 // What a reading key asks for, said at once over what was being said; false

@@ -169,5 +169,46 @@ TEST_F(OptionsTest, EscapeAndEnterLeaveButOtherKeysDoNot)
     }
 }
 
+// Tab and the arrows move a focus over the choices and the buttons without
+// leaving; Space or Enter sets the choice it shows, or presses the button.
+TEST_F(OptionsTest, TheKeysMoveAFocusOverTheChoicesAndSetThem)
+{
+    const struct {
+        const char* Name;
+        std::vector<int32_t> Keys;
+        int32_t Pace, Partner, Opponents;
+    } cases[] = {
+        {"the first key shows Continue, Enter leaves", {qz7::KeyUp, 13}, 2, LevelNormal, LevelNormal},
+        {"up past the summaries to the partner Expert",
+         {9, qz7::KeyUp, qz7::KeyUp, ' ', 27},
+         2,
+         LevelExpert,
+         LevelNormal},
+        {"along the row to all Experts",
+         {9, qz7::KeyUp, qz7::KeyUp, qz7::KeyRight, qz7::KeyRight, 13, 27},
+         2,
+         LevelExpert,
+         LevelExpert},
+        {"up to the pace row, left to x0.25",
+         {9, qz7::KeyUp, qz7::KeyUp, qz7::KeyUp, qz7::KeyUp, qz7::KeyUp, qz7::KeyUp, qz7::KeyLeft, ' ', 27},
+         0,
+         LevelNormal,
+         LevelNormal},
+        {"Tab from Help round to the first choice", {9, 9, 9, ' ', 27}, 2, LevelNormal, LevelNormal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DefaultSettings();
+        std::vector<TSTEP> steps;
+        for (size_t i = 0; i < c.Keys.size(); ++i)
+            Key(steps, 0.1 + 0.1 * static_cast<double>(i), c.Keys[i]);
+        RunScreen(steps);
+        EXPECT_EQ(GamePace, c.Pace);
+        EXPECT_EQ(PartnerLevel, c.Partner);
+        EXPECT_EQ(OpponentsLevel, c.Opponents);
+    }
+    DefaultSettings();
+}
+
 } // namespace
 } // namespace carrowby::test

@@ -417,6 +417,60 @@ TEST_F(PreferencesTest, KeysEditTheNames)
     }
 }
 
+// The arrows move a focus over every control of the screen and Enter presses
+// it; a name reached so is the one edited. Tab and the characters keep to
+// the names.
+TEST_F(PreferencesTest, TheArrowsMoveAFocusThatEnterPresses)
+{
+    const std::array<std::string, 4> d = SettingDefaults.PlayerNames;
+    const int32_t r = SettingDefaults.TrumpPosition;
+    const struct {
+        const char* Name;
+        std::vector<int32_t> Keys;
+        bool Sound;
+        int32_t Trumps;
+        std::array<std::string, 4> Names;
+        int32_t Edited;
+    } cases[] = {
+        {"the first arrow shows Continue, Enter leaves", {qz7::KeyLeft, Enter}, true, r, d, 0},
+        {"left to the sound switch", {qz7::KeyLeft, qz7::KeyLeft, Enter, Escape}, false, r, d, 0},
+        {"on to a trumps marker and up",
+         {qz7::KeyLeft, qz7::KeyLeft, qz7::KeyLeft, qz7::KeyUp, Enter, Escape},
+         true,
+         TrumpsLeft,
+         d,
+         0},
+        {"on to a name, which takes the typing",
+         {qz7::KeyLeft, qz7::KeyLeft, qz7::KeyLeft, qz7::KeyLeft, 'Z', Tab, 'Y', Escape},
+         true,
+         r,
+         {d[0], d[1] + "Z", d[2] + "Y", d[3]},
+         2},
+        {"Enter on a name leaves",
+         {qz7::KeyLeft, qz7::KeyLeft, qz7::KeyLeft, qz7::KeyLeft, Enter},
+         true,
+         r,
+         d,
+         1},
+    };
+    OpenTable();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DefaultSettings();
+        SoundEnabled = true;
+        std::vector<TSTEP> steps;
+        double t = 0.1;
+        for (int32_t key : c.Keys)
+            Key(steps, t += 0.1, key);
+        RunScreen(steps);
+        EXPECT_EQ(SoundEnabled, c.Sound);
+        EXPECT_EQ(TrumpPosition, c.Trumps);
+        EXPECT_EQ(PlayerNames, c.Names);
+        EXPECT_EQ(Screen->EditedName(), c.Edited);
+    }
+    DefaultSettings();
+}
+
 // ---- switches ----
 
 TEST_F(PreferencesTest, ASwitchHeldDownTogglesOncePerPress)

@@ -119,11 +119,40 @@ TEST(SpeechDispatcher, TheWorkerSpeaksTheQueueInOrder)
 {
     auto voice = OpenSpeechDispatcher(TFAKESPEECHD::Calls(), 250);
     ASSERT_NE(voice, nullptr);
-    EXPECT_EQ(TFAKESPEECHD::Rate, 100) << "the rate is kept within the server's range";
     voice->Say("Odile bids six spades");
     voice->Say("");
     voice->Say("Runa passes");
     EXPECT_EQ(TFAKESPEECHD::WaitFor(2), (std::vector<std::string>{"Odile bids six spades", "Runa passes"}));
+    EXPECT_EQ(TFAKESPEECHD::Rate, 100) << "the rate is kept within the server's range";
+    voice.reset();
+    EXPECT_TRUE(TFAKESPEECHD::Closed);
+}
+
+// A server that takes its time to answer the connection (the library starts
+// one when none runs) holds up neither the game nor its end: what is said
+// waits for it, and a voice dropped before it answers lets go at once.
+TEST(SpeechDispatcher, ASlowServerNeverHoldsUpTheGame)
+{
+    static std::mutex gate;
+    static bool open = false;
+    static std::condition_variable opened;
+    TSPEECHDCALLS slow = TFAKESPEECHD::Calls();
+    slow.Open = [](const char*, const char*, const char*, int) -> void* {
+        std::unique_lock lock(gate);
+        opened.wait(lock, [] { return open; });
+        return &TFAKESPEECHD::Dummy;
+    };
+    auto voice = OpenSpeechDispatcher(slow, 0);
+    ASSERT_NE(voice, nullptr);
+    voice->Say("Place a bid");
+    voice->Hush();
+    voice->Say("Odile passes");
+    {
+        std::lock_guard lock(gate);
+        open = true;
+    }
+    opened.notify_all();
+    EXPECT_EQ(TFAKESPEECHD::WaitFor(1), (std::vector<std::string>{"Odile passes"}));
     voice.reset();
     EXPECT_TRUE(TFAKESPEECHD::Closed);
 }
@@ -134,7 +163,12 @@ TEST(SpeechDispatcher, WithoutTheLibraryOrAConnectionTheGameIsSilent)
     EXPECT_EQ(OpenSpeechDispatcher(missing, 0), nullptr);
     TSPEECHDCALLS refused = TFAKESPEECHD::Calls();
     refused.Open = [](const char*, const char*, const char*, int) -> void* { return nullptr; };
-    EXPECT_EQ(OpenSpeechDispatcher(refused, 0), nullptr);
+    auto voice = OpenSpeechDispatcher(refused, 0);
+    ASSERT_NE(voice, nullptr);
+    voice->Say("Place a bid");
+    voice.reset(); // waits for the worker, which found no connection
+    EXPECT_TRUE(TFAKESPEECHD::Texts.empty());
+    EXPECT_FALSE(TFAKESPEECHD::Closed) << "nothing was open to close";
     SetSpeech(nullptr);
     EXPECT_NO_THROW(Speech().Say("Place a bid"));
     // This machine may or may not have the library; either way loading it
@@ -165,48 +199,61 @@ protected:
     std::vector<std::string> Said;
 };
 
+// The steps of a hand as the game tells them: each event's words, then the
+// strip's message for it, which is not said again when it tells the same.
 TEST_F(Announcing, AHandIsToldInTheOrderItIsPlayed)
 {
     for (const bool turnsOnly : {false, true}) {
+        SCOPED_TRACE(turnsOnly ? "the player's turns" : "everything");
         Said.clear();
         TANNOUNCER say;
         say.TurnsOnly = turnsOnly;
-        SeatBids bids{};
-        TableState table{};
         say.Message("Place a bid");
-        bids[0] = {Spades, 6, false, false};
-        say.Bids(bids, Names);
-        bids[1] = {Hearts, 7, false, false};
-        say.Bids(bids, Names);
-        bids[2].Passed = true;
-        bids[3].Passed = true;
-        say.Bids(bids, Names);
-        say.Bids(bids, Names); // nothing new
+        say.BidMade(0, {Spades, 6, false, false}, Names);
+        say.Message("Marten - 6 Spades");
+        say.BidMade(1, {Hearts, 7, false, false}, Names);
+        say.Message("Odile - 7 Hearts");
+        say.BidMade(2, {NoSuit, 0, true, false}, Names);
+        say.Message("Runa passes");
+        say.BidMade(3, {NoSuit, 0, true, false}, Names);
+        say.Message("Tobin passes");
+        say.Message("Odile won the bid");
         say.CardPlayed(1, 38, Names);
         say.CardPlayed(2, 0, Names);
         say.CardPlayed(3, 31, Names);
         say.CardPlayed(0, Joker, Names);
-        table.TricksWon = {1, 0};
-        say.Score(table, 0, 0);
-        table.TricksWon = {1, 1};
-        say.Score(table, 0, 0);
-        table.TricksWon = {0, 0};
-        say.Score(table, -70, 0);
+        say.TrickWon(0, Names);
+        say.Message("You win the trick");
+        say.TrickWon(1, Names);
+        say.Message("Opponent won trick");
+        // A message that is not the trick's is said after a trick all the same.
+        say.TrickWon(2, Names);
+        say.Message("Runa to lead");
+        say.Scores(-70, 0);
         const std::vector<std::string> all = {"Place a bid",
                                               "Marten bids six spades",
                                               "Odile bids seven hearts",
                                               "Runa passes",
                                               "Tobin passes",
+                                              "Odile won the bid",
                                               "Odile plays the jack of hearts",
                                               "Runa plays the five of spades",
                                               "Tobin plays the four of hearts",
                                               "Marten plays the joker",
-                                              "We take the trick",
-                                              "They take the trick",
+                                              "Marten takes the trick",
+                                              "Odile takes the trick",
+                                              "Runa takes the trick",
+                                              "Runa to lead",
                                               "We have -70, they have 0"};
-        const std::vector<std::string> turns = {
-            "Place a bid",       "Marten bids six spades", "Marten plays the joker",
-            "We take the trick", "They take the trick",    "We have -70, they have 0"};
+        const std::vector<std::string> turns = {"Place a bid",
+                                                "Marten bids six spades",
+                                                "Odile won the bid",
+                                                "Marten plays the joker",
+                                                "Marten takes the trick",
+                                                "Odile takes the trick",
+                                                "Runa takes the trick",
+                                                "Runa to lead",
+                                                "We have -70, they have 0"};
         EXPECT_EQ(Said, turnsOnly ? turns : all);
     }
 }

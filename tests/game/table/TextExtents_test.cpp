@@ -359,6 +359,26 @@ TEST_F(TextExtentsTest, TextOnStonePanelsStaysOnItsStone)
     TGRAPHICS& g = *Graphics;
     const std::vector<std::pair<std::string, std::function<void()>>> scenes = {
         {"help", [&] { UntilAKeyAfterDrawing(Escape, [&] { HelpScreen(g); }); }},
+        // K turns to the keys page first; Escape then leaves from there.
+        // K turns to the keys page once the help page reads keys (long
+        // after its title's fade); its lines are the scene's own.
+        {"keys page",
+         [&] {
+             Scene = "help before the keys page";
+             auto pumps = std::make_shared<int32_t>(0);
+             Script = [this, pumps](double) {
+                 const int32_t n = (*pumps)++;
+                 if (n == 60) {
+                     Scene = "keys page";
+                     qz7::PushKey('k');
+                 } else if (n > 120 && n % 6 == 0) {
+                     qz7::PushKey(Escape);
+                 }
+             };
+             HelpScreen(g);
+             Script = nullptr;
+             qz7::FlushKeys();
+         }},
         {"options", [&] { UntilAKeyAfterDrawing(Escape, [&] { OptionsScreen(g); }); }},
     };
     for (const auto& [scene, run] : scenes) {
