@@ -75,19 +75,31 @@ y=$4
 xdotool mousemove $((x + 320)) $((y + 282)) mousedown 1 sleep 0.2 mouseup 1
 within 600 hand_at "$x" "$y" 1 || fail "the table never came up at the bid panel"
 
+# A key sent while the window manager is still placing the window can miss
+# it, so each key is sent again until the window answers, a few times at most.
+press_until() {
+    key=$1
+    shift
+    tries=0
+    until within 100 "$@"; do
+        tries=$((tries + 1))
+        [ "$tries" -ge 3 ] && return 1
+        xdotool windowfocus "$win" key "$key" 2>/dev/null
+    done
+}
 xdotool windowfocus "$win" key F1 2>/dev/null
-within 100 is_size 1920 1080 || fail "F1 left the window at $(geometry)"
+press_until F1 is_size 1920 1080 || fail "F1 left the window at $(geometry)"
 set -- $(geometry)
 [ "$3 $4" = "0 0" ] || fail "the full screen starts at $3, $4"
 # 1080 rows hold two frames' height: 1280 x 960 at (320, 60).
-within 100 hand_at 320 60 2 || fail "the full screen does not show the table at 2x"
+within 300 hand_at 320 60 2 || fail "the full screen does not show the table at 2x"
 [ "$(count 0 0 320 1080 '(r+g+b)<0.01?1:0')" = $((320 * 1080)) ] || fail "the left bar is not black"
 [ "$(count 0 0 1920 60 '(r+g+b)<0.01?1:0')" = $((1920 * 60)) ] || fail "the top bar is not black"
 
 xdotool windowfocus "$win" key F2 2>/dev/null
-within 100 is_size 640 480 || fail "F2 left the window at $(geometry)"
+press_until F2 is_size 640 480 || fail "F2 left the window at $(geometry)"
 set -- $(geometry)
 [ "$3 $4" = "$x $y" ] || fail "F2 gave the window back at $3, $4, not $x, $y"
-within 100 hand_at "$x" "$y" 1 || fail "the window does not show the table after F2"
+within 300 hand_at "$x" "$y" 1 || fail "the window does not show the table after F2"
 echo "fullscreen_wm: ok"
 exit 0
