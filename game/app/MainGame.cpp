@@ -39,8 +39,9 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
     Gui->SetFont(Graphics->FontMedium.get());
     // The quit confirmation and the notices are drawn on the table in the
     // game's stone, where the keys can answer them as well as the mouse.
-    qz7::UseGuiBoxes({&GameStyle, Graphics->FontMedium.get(), qz7::TiledPaint(*Graphics->StoneTexture, 0, 0),
-                      qz7::CustomPaint(qz7::DoubleBevel, 0x02FFFFFF, 0x02000000)});
+    BoxLook = {&GameStyle, Graphics->FontMedium.get(), qz7::TiledPaint(*Graphics->StoneTexture, 0, 0),
+               qz7::CustomPaint(qz7::DoubleBevel, 0x02FFFFFF, 0x02000000)};
+    qz7::UseGuiBoxes(BoxLook);
     Seats[SeatPlayer] = std::make_unique<THUMANSEAT>(*Graphics);
     for (int32_t seat = 1; seat < 4; ++seat)
         Seats[seat] = std::make_unique<TTURNSEAT>(std::move(Seats[seat]), *Graphics);

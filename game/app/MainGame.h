@@ -17,6 +17,7 @@
 #include "game/records/SavedGame.h"
 #include "game/table/HandSummary.h"
 #include "game/table/Speech.h"
+#include "lib/gui/GuiBox.h"
 #include "lib/gui/GuiPaint.h"
 
 namespace qz7 {
@@ -40,6 +41,9 @@ public:
 
     std::unique_ptr<qz7::TGUI> Gui;
     qz7::GuiStyle GameStyle{};
+    // The boxes that ask or tell the player something, on the table in the
+    // game's stone.
+    qz7::TGUIBOXLOOK BoxLook{};
     // The card table.
     std::unique_ptr<TGRAPHICS> Graphics;
     // The record of every hand, in the state folder (none without one).
@@ -83,6 +87,9 @@ private:
     void OpenOptions();
     void OpenCredits();
     void OpenHistory();
+    void OpenStatistics();
+    // Empties the record; a game in progress goes on into the empty one.
+    void ResetRecords();
 };
 
 // The program's game object; null until the entry creates it.

@@ -1,16 +1,18 @@
 // The main menu: six buttons over the title, two cards tumbling at the
 // bottom of the screen, and the game, the screens or the exit behind them.
 // The options button stands apart, right of the title, where neither the
-// column nor the tumbling cards reach, and the hand history's button
-// mirrors it on the left.
+// column nor the tumbling cards reach, and the buttons of the hand history
+// and the statistics stand on the left, above the tumbling cards' reach.
 
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "game/app/HandHistory.h"
 #include "game/app/MainGame.h"
+#include "game/app/StatisticsScreen.h"
 #include "game/app/TablePresentation.h"
 #include "game/flow/ExpertSeat.h"
 #include "game/settings/Settings.h"
@@ -45,18 +47,24 @@ constexpr int32_t MenuCredits = 4;
 constexpr int32_t MenuExit = 5;
 constexpr int32_t MenuOptions = 6;
 constexpr int32_t MenuHistory = 7;
+constexpr int32_t MenuStatistics = 8;
+constexpr int32_t MenuButtons = 9;
 // Not a button of the menu: the ? key alone opens the help page here.
-constexpr int32_t MenuHelp = 8;
+constexpr int32_t MenuHelp = 9;
 constexpr int32_t KeyEscape = 27;
 constexpr int32_t KeyTab = 9;
 constexpr int32_t KeyEnter = 13;
 constexpr int32_t KeySpace = 32;
 constexpr TableRect OptionsButton = {490, 215, 630, 240};
 constexpr TableRect HistoryButton = {10, 215, 150, 240};
-// The keyboard's focus runs in reading order: the history's button at the
-// left, the column, then the options' button at the right.
-constexpr std::array<int32_t, 8> FocusOrder = {MenuHistory,    MenuNewGame, MenuContinue, MenuPreferences,
-                                               MenuVariations, MenuCredits, MenuExit,     MenuOptions};
+// Above the hand history's: the tumbling cards' tops come down to 250.
+constexpr TableRect StatisticsButton = {10, 180, 150, 205};
+// The keyboard's focus runs in reading order: the statistics' and the
+// history's buttons at the left, the column, then the options' button at the
+// right.
+constexpr std::array<int32_t, MenuButtons> FocusOrder = {MenuStatistics, MenuHistory,     MenuNewGame,
+                                                         MenuContinue,   MenuPreferences, MenuVariations,
+                                                         MenuCredits,    MenuExit,        MenuOptions};
 
 // The choice a key makes: Escape leaves, O opens the options; -1 for
 // any other key.
@@ -100,7 +108,8 @@ void DrawTumblingCards(TGRAPHICS& table, int32_t t)
 // Runs until a button is clicked (Escape clicks "Exit Game", O "Options",
 // Enter or Space the button with the keyboard's focus); the last button in
 // the menu's order that reports a click is the choice.
-int32_t ChooseFromMenu(TGRAPHICS& table, qz7::TGUI& panel, const std::array<qz7::TGUI_BUTTON*, 8>& buttons)
+int32_t ChooseFromMenu(TGRAPHICS& table, qz7::TGUI& panel,
+                       const std::array<qz7::TGUI_BUTTON*, MenuButtons>& buttons)
 {
     const auto count = static_cast<int32_t>(buttons.size());
     int32_t focus = NoFocus;
@@ -157,6 +166,39 @@ void TMAINGAME::OpenVariations()
 void TMAINGAME::OpenOptions()
 {
     OptionsScreen(*Graphics);
+}
+
+void TMAINGAME::OpenStatistics()
+{
+    TSTATISTICSHOOKS hooks;
+    hooks.Count = [this] { return Records ? Records->File.Read().Totals : TSTATISTICS{}; };
+    hooks.Confirm = [this](const std::string& caption, const std::string& text) {
+        return qz7::RunGuiBox(caption, text, true, BoxLook);
+    };
+    if (Records)
+        hooks.Reset = [this] { ResetRecords(); };
+    StatisticsScreen(*Graphics, hooks);
+}
+
+// The game in progress has its first line written again, in the recorder
+// and in its saved game, so that its remaining hands start the new record as
+// a game of their own. The saved game keeps its state as the last step left
+// it: the table at the menu may stand in the middle of a trick.
+void TMAINGAME::ResetRecords()
+{
+    Records->File.Reset();
+    if (Phase == PhaseIdle || !Recorder)
+        return;
+    Recorder->RecordEmptied();
+    std::string message;
+    if (std::optional<TSAVEDGAME> saved = SavedGame->Load(message)) {
+        RecordEmptied(saved->Record);
+        try {
+            SavedGame->Save(*saved);
+        } catch (const std::exception& failure) {
+            TellPlayer(std::string("The game in progress was not saved: ") + failure.what());
+        }
+    }
 }
 
 void TMAINGAME::OpenCredits()
@@ -216,7 +258,8 @@ void TMAINGAME::StartNewGame()
 {
     // A new game replaces the saved one, which cannot be had back.
     if (Phase != PhaseIdle && SavedGame &&
-        !qz7::AskOkCancel(GameTitle, "A game is in progress. Start a new game and give that one up?"))
+        !qz7::RunGuiBox("Start New Game", "A game is in progress. Start a new game and give that one up?",
+                        true, BoxLook))
         return;
     BeginGame();
     PlayOn();
@@ -264,13 +307,15 @@ void TMAINGAME::PlayOn()
 void TMAINGAME::RunMainMenu()
 {
     qz7::TGUI* panel = qz7::NewGui(*Gui);
-    std::array<qz7::TGUI_BUTTON*, 8> buttons{};
+    std::array<qz7::TGUI_BUTTON*, MenuButtons> buttons{};
     for (int32_t k = 0; k < static_cast<int32_t>(MenuCaptions.size()); ++k)
         buttons[k] = qz7::NewButton(*panel, 245, 270 + 30 * k, 395, 295 + 30 * k, MenuCaptions[k]);
     const TableRect& o = OptionsButton;
     buttons[MenuOptions] = qz7::NewButton(*panel, o.X1, o.Y1, o.X2, o.Y2, "Options");
     const TableRect& h = HistoryButton;
     buttons[MenuHistory] = qz7::NewButton(*panel, h.X1, h.Y1, h.X2, h.Y2, "Hand History");
+    const TableRect& st = StatisticsButton;
+    buttons[MenuStatistics] = qz7::NewButton(*panel, st.X1, st.Y1, st.X2, st.Y2, "Statistics");
     for (int32_t choice = -1; choice != MenuExit;) {
         qz7::FlushKeys();
         Graphics->RestoreWholeTable();
@@ -301,6 +346,9 @@ void TMAINGAME::RunMainMenu()
             break;
         case MenuHistory:
             OpenHistory();
+            break;
+        case MenuStatistics:
+            OpenStatistics();
             break;
         case MenuHelp:
             HelpScreen(*Graphics);

@@ -326,6 +326,21 @@ std::string ReadIfThere(const fs::path& path, std::vector<std::string>* warnings
     }
 }
 
+// A game's first line as the record holds it.
+std::string GameLineText(const TGAMEINFO& info, int64_t game)
+{
+    std::ostringstream extra;
+    extra << ",\"stream\":" << info.Stream << ",\"levels\":[";
+    for (size_t seat = 0; seat < info.Levels.size(); ++seat)
+        extra << (seat ? ",\"" : "\"") << info.Levels[seat] << '"';
+    extra << "],\"time\":" << info.Time;
+    if (info.Practice)
+        extra << ",\"practice\":true";
+    std::ostringstream line;
+    WriteGameLine(line, game, info.Seed, info.Limit, extra.str());
+    return line.str();
+}
+
 } // namespace
 
 int64_t SystemSeconds()
@@ -485,6 +500,32 @@ void THANDRECORDER::Restore(const TPROGRESS& progress)
     TrickPlays.clear();
 }
 
+// Between hands the game line waits for the next deal; in a hand it goes
+// before the hand's lines, which then start the game as the first hand's do.
+void RecordEmptied(THANDRECORDER::TPROGRESS& progress)
+{
+    if (progress.GameLinePending || progress.NewGameInHand || progress.Game == 0)
+        return;
+    if (progress.Lines.empty()) {
+        progress.GameLinePending = true;
+        return;
+    }
+    progress.Lines = GameLineText(progress.Info, progress.Game) + progress.Lines;
+    progress.NewGameInHand = true;
+}
+
+// The cards of a trick half-played stay where they are.
+void THANDRECORDER::RecordEmptied()
+{
+    TPROGRESS progress = Progress();
+    carrowby::RecordEmptied(progress);
+    GameLinePending = progress.GameLinePending;
+    NewGameInHand = progress.NewGameInHand;
+    Lines.str(progress.Lines);
+    Lines.clear();
+    Lines.seekp(0, std::ios::end);
+}
+
 void THANDRECORDER::Dealt(const GAMESTATE& state, const std::array<Hand, 4>& /*asDealt*/)
 {
     Lines.str({});
@@ -493,14 +534,7 @@ void THANDRECORDER::Dealt(const GAMESTATE& state, const std::array<Hand, 4>& /*a
     TricksDone = 0;
     NewGameInHand = GameLinePending;
     if (GameLinePending) {
-        std::ostringstream extra;
-        extra << ",\"stream\":" << Info.Stream << ",\"levels\":[";
-        for (size_t seat = 0; seat < Info.Levels.size(); ++seat)
-            extra << (seat ? ",\"" : "\"") << Info.Levels[seat] << '"';
-        extra << "],\"time\":" << Info.Time;
-        if (Info.Practice)
-            extra << ",\"practice\":true";
-        WriteGameLine(Lines, Game, Info.Seed, Info.Limit, extra.str());
+        Lines << GameLineText(Info, Game);
         GameLinePending = false;
     }
     ++HandNumber;

@@ -186,6 +186,10 @@ public:
     };
     TPROGRESS Progress() const;
     void Restore(const TPROGRESS& progress);
+    // The record file was emptied (the statistics reset) under the game in
+    // progress: the game's first line goes into the record again, before
+    // the rest of its lines, so that its hands still read as its own.
+    void RecordEmptied();
     int64_t HandsPlayed() const { return HandNumber; }
 
     void Dealt(const GAMESTATE& state, const std::array<Hand, 4>& asDealt) override;
@@ -213,5 +217,8 @@ private:
     std::vector<std::pair<int32_t, int32_t>> TrickPlays;
     int32_t TricksDone = 0;
 };
+
+// What RecordEmptied does, on a recorder's progress as a saved game keeps it.
+void RecordEmptied(THANDRECORDER::TPROGRESS& progress);
 
 } // namespace carrowby

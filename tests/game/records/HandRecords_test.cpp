@@ -386,5 +386,68 @@ TEST(RecordFile, ResetRemovesTheRecordsAndTheirTotals)
     EXPECT_EQ(file.Read().LastGame, 0);
 }
 
+// The record emptied under a game in progress (the statistics reset), between
+// two hands or in the middle of one, by the recorder itself or through the
+// progress a saved game keeps: the rest of the game still reads as a game of
+// its own, first line, hands and last line, and counts as one.
+TEST(HandRecords, AGameGoesOnIntoARecordEmptiedUnderIt)
+{
+    struct Row {
+        const char* Name;
+        // The reset comes after this many steps of the second hand (0:
+        // before its deal).
+        int32_t AfterEvents;
+        bool ThroughSavedProgress;
+    };
+    const Row rows[] = {
+        {"between hands", 0, false},
+        {"after the deal", 1, false},
+        {"mid-hand, through the saved progress", 3, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TEMPFOLDER folder;
+        TFILESINK sink(folder.Path);
+        THANDRECORDER recorder(sink);
+        TENGINE engine;
+        engine.Random = TRANDOM(31);
+        engine.NewGame();
+        recorder.StartGame(TGAMEINFO{}, 1);
+        engine.Watcher = &recorder;
+        int32_t hands = 0, steps = 0;
+        bool emptied = false;
+        // One step of the game loop a call: the deal, the bidding, the
+        // discard, the play of a hand.
+        const PlayLimits oneStep{.StopWhen = [](const GAMESTATE&) { return true; }};
+        for (GameStop stop{StopReason::StopAsked}; stop.Why == StopReason::StopAsked;) {
+            if (!emptied && hands == 1 && steps == row.AfterEvents) {
+                sink.File.Reset();
+                if (row.ThroughSavedProgress) {
+                    THANDRECORDER::TPROGRESS progress = recorder.Progress();
+                    RecordEmptied(progress);
+                    recorder.Restore(progress);
+                } else {
+                    recorder.RecordEmptied();
+                }
+                emptied = true;
+            }
+            stop = engine.PlayGame(oneStep);
+            steps += hands == 1;
+            // A hand has ended: the next deal is due, or the game is over.
+            if (engine.Phase == PhaseDeal || stop.Why == StopReason::GameOver)
+                ++hands;
+        }
+        ASSERT_TRUE(emptied);
+        const TRECORD record = sink.File.Read();
+        EXPECT_TRUE(record.Warnings.empty()) << record.Warnings.front();
+        EXPECT_EQ(record.Totals.Games, 1) << "the game's last line counts it";
+        ASSERT_FALSE(record.Hands.empty());
+        EXPECT_EQ(record.Hands.front().Number, 2) << "the hand in progress at the reset is kept whole";
+        EXPECT_EQ(static_cast<int32_t>(record.Hands.size()), hands - 1);
+        const std::string text = qz7::ReadSmallFile(sink.File.Path().string(), MaxRecordBytes);
+        EXPECT_EQ(text.rfind("{\"event\":\"game\",\"game\":1,", 0), 0u) << text.substr(0, 80);
+    }
+}
+
 } // namespace
 } // namespace carrowby
