@@ -120,7 +120,12 @@ public:
         Focus.Add(ZoneContinue, {ContinueRect.X1, ContinueRect.Y1, ContinueRect.X2 - 1, ContinueRect.Y2 - 1});
         if (CanReset)
             Focus.Add(ZoneReset, {ResetRect.X1, ResetRect.Y1, ResetRect.X2 - 1, ResetRect.Y2 - 1});
-        Focus.Start(ZoneContinue);
+        // The focus stays where it was after a question, unless its button
+        // went dim.
+        if (!Started || !CanReset) {
+            Focus.Start(ZoneContinue);
+            Started = true;
+        }
     }
     // Asks first; the screen is drawn anew over the box either way.
     void AskReset()
@@ -143,11 +148,12 @@ public:
             const int32_t key = qz7::ReadKey();
             if (Focus.Move(key))
                 return false;
-            if (Focus.Pressed(key) == ZoneReset) {
+            const int32_t pressed = Focus.Pressed(key);
+            if (pressed == ZoneReset) {
                 AskReset();
                 return false;
             }
-            return key == KeyEscape || key == KeyEnter;
+            return pressed == ZoneContinue || key == KeyEscape || key == KeyEnter;
         }
         if (!press.Take())
             return false;
@@ -162,6 +168,7 @@ private:
     const TSTATISTICSHOOKS& Hooks;
     TKEYFOCUS Focus;
     bool CanReset = false;
+    bool Started = false;
 };
 
 } // namespace
