@@ -97,8 +97,9 @@ find_window() {
     win=$(xdotool search --name '^Carrowby$' 2>/dev/null | head -n 1)
     [ -n "$win" ]
 }
-# Escape until the menu is back; a key that arrives while the table is busy
-# may be dropped, and a second one must never reach the menu.
+# Escape until the menu is back, waiting long enough after each that a
+# second one never reaches the menu (where it would end the game); a key
+# that arrives while the table is busy may be dropped.
 back_to_menu() {
     tries=0
     until menu_back; do
@@ -134,13 +135,17 @@ for area in "240 380 311 96" "190 150 170 170" "15 385 216 86"; do
     [ "$d" = 0 ] || fail "the continued game shows $d other pixels in ($area) than before the kill"
 done
 
-key Escape
 back_to_menu
+cp "$shots/now.png" "$shots/menu.png"
 press 320 "$(button_y $NEW_GAME)"
 sleep 1
 shot ask
-# The box stands in the middle of the menu, over the top of its column.
-[ "$(differ again ask 200 200 240 80)" != 0 ] || fail "Start New Game over a game in progress did not ask"
+# The box stands in the middle of the menu, over the top of its column;
+# the menu's "Exit Game" below it shows that no new game has begun.
+if [ "$(differ menu ask 245 "$(button_y $EXIT_GAME)" 150 25)" != 0 ] ||
+    [ "$(differ menu ask 200 200 240 80)" = 0 ]; then
+    fail "Start New Game over a game in progress did not ask"
+fi
 key Escape
 within 50 menu_back || fail "Escape did not close the question"
 press 320 "$(button_y $EXIT_GAME)"
