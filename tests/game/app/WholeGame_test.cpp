@@ -444,6 +444,9 @@ TEST_F(WholeGameTest, TheScoreSummariesWaitForTheirClickAndTheFinalScoreChoosesW
         }
         Seat = nullptr;
         Record = nullptr;
+        // A game left at its bid stays saved; the next case starts afresh,
+        // not over it (which would ask first).
+        Game->SavedGame->Remove();
         Game.reset();
         DefaultSettings();
     }
