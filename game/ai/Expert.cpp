@@ -211,6 +211,17 @@ TEXPERT::TEXPERT(uint64_t seed, const ExpertSettings& settings)
 
 TEXPERT::~TEXPERT() = default;
 
+TEXPERT::TMEMORY TEXPERT::Remember() const
+{
+    return {Random, Estimate ? std::make_shared<const BidEstimate>(*Estimate) : nullptr};
+}
+
+void TEXPERT::Recall(const TMEMORY& memory)
+{
+    Random = memory.Random;
+    Estimate = memory.Estimate ? std::make_unique<BidEstimate>(*memory.Estimate) : nullptr;
+}
+
 void TEXPERT::Think() const
 {
     if (Hook)

@@ -80,6 +80,18 @@ public:
 
     void SetThinkHook(ThinkHook hook) { Hook = std::move(hook); }
 
+    // What one decision leaves behind for the next: the generator and the
+    // estimate of the hand last bid on (a copy, since the estimate grows as
+    // the auction goes on). Putting it back makes the player draw the same
+    // layouts again from there.
+    struct BidEstimate;
+    struct TMEMORY {
+        TRANDOM Random;
+        std::shared_ptr<const BidEstimate> Estimate;
+    };
+    TMEMORY Remember() const;
+    void Recall(const TMEMORY& memory);
+
     BidDecision DecideBid(const SeatView& view);
     // The declarer's view with the kitty in its hand: the cards to drop.
     std::vector<int32_t> DecideDiscard(const SeatView& view);
@@ -87,7 +99,6 @@ public:
     int32_t DecideCard(const SeatView& view);
 
 private:
-    struct BidEstimate;
     void Think() const;
     // Whether a decision that began at startNodes and has solved this many
     // layouts has used up its budget of nodes.

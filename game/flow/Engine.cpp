@@ -7,6 +7,24 @@ namespace carrowby {
 
 namespace {
 
+// Whether the seat had a choice: a lone legal card is no choice to take back.
+bool IsChoice(const Hand& playable)
+{
+    int32_t cards = 0;
+    for (int32_t card : playable.Cards)
+        cards += IsCard(card) ? 1 : 0;
+    return cards > 1;
+}
+
+// No card of the trick is down yet.
+bool TrickNotBegun(const TableState& table)
+{
+    for (int32_t card : table.Trick.Cards)
+        if (IsCard(card))
+            return false;
+    return true;
+}
+
 TSEATS ComputerSeats()
 {
     TSEATS seats;
@@ -35,6 +53,8 @@ void TENGINE::NewGame()
     NextOpener = 0;
     Turn = 0;
     Phase = PhaseDeal;
+    UndoPoints.clear();
+    UndoRequested = false;
 }
 
 GameStop TENGINE::PlayGame(const PlayLimits& limits)
@@ -65,20 +85,23 @@ bool TENGINE::RunPhase()
     switch (Phase) {
     case PhaseDeal:
         ShuffleAndDeal();
-        return true;
+        break;
     case PhaseBidding:
         BiddingRound();
-        return true;
+        break;
     case PhaseKitty:
         KittyPhase();
-        return true;
+        break;
     case PhasePlay:
         PlayHand();
-        return true;
+        break;
     default:
         QuitRequested = true;
         return false;
     }
+    if (UndoRequested)
+        TakeBack();
+    return true;
 }
 
 template <typename EVENT> void TENGINE::Tell(EVENT event)
@@ -94,6 +117,49 @@ void TENGINE::LeaveForMenu(int32_t seat)
 {
     QuitRequested = true;
     Tell([&](THANDEVENTS& e) { e.LeftForMenu(*this, seat); });
+}
+
+std::optional<TENGINE::TUNDOPOINT> TENGINE::UndoPointBefore(int32_t seat) const
+{
+    if (!UndoAllowed || seat != SeatPlayer)
+        return std::nullopt;
+    TUNDOPOINT point{State(), {}};
+    for (size_t s = 0; s < Seats.size(); ++s)
+        point.Seats[s] = Seats[s]->Remember();
+    return point;
+}
+
+// Nothing has been told since the point was taken, so every listener stands
+// where the point does.
+void TENGINE::KeepUndoPoint(std::optional<TUNDOPOINT>& point)
+{
+    if (!point)
+        return;
+    Tell([&](THANDEVENTS& e) { e.UndoPointKept(point->State, UndoPoints.size()); });
+    UndoPoints.push_back(std::move(*point));
+    point.reset();
+}
+
+void TENGINE::RequestUndo(int32_t seat)
+{
+    if (!UndoAllowed || seat != SeatPlayer)
+        throw EREFUSEDDECISION(seat, "to take back its last choice", "this game does not allow undo");
+    UndoRequested = true;
+}
+
+// With nothing to take back, the phase opens again where it stopped and the
+// player is asked again.
+void TENGINE::TakeBack()
+{
+    UndoRequested = false;
+    if (UndoPoints.empty())
+        return;
+    const TUNDOPOINT point = std::move(UndoPoints.back());
+    UndoPoints.pop_back();
+    State() = point.State;
+    for (size_t s = 0; s < Seats.size(); ++s)
+        Seats[s]->Recall(point.Seats[s]);
+    Tell([&](THANDEVENTS& e) { e.Undone(*this, UndoPoints.size()); });
 }
 
 // Scores change only when a hand is scored, so an end condition found here
@@ -112,6 +178,8 @@ void TENGINE::ShuffleAndDeal()
 {
     DealCards(Table, Random);
     const std::array<Hand, 4> asDealt = Table.Hands;
+    // An undo takes back choices of the hand in progress only.
+    UndoPoints.clear();
     ResetForBidding();
     Discarded.clear();
     Played.clear();
@@ -135,7 +203,7 @@ void TENGINE::BiddingRound()
         Turn = NextBidder(Turn);
         over = BiddingOver(Bids);
     }
-    if (QuitRequested || Phase == PhaseDeal)
+    if (Interrupted() || Phase == PhaseDeal)
         return;
     SettleBidding();
 }
@@ -143,7 +211,12 @@ void TENGINE::BiddingRound()
 bool TENGINE::BidTurn(int32_t seat)
 {
     const SeatBids before = Bids;
+    std::optional<TUNDOPOINT> point = UndoPointBefore(seat);
     const BidDecision decision = Seats[seat]->DecideBid(*this, seat);
+    if (decision.Kind == BidKind::Undo) {
+        RequestUndo(seat);
+        return false;
+    }
     const bool playerRules = Seats[seat]->PlayerBidRules();
     const std::string refusal = BidRefusal(Bids, seat, Table.Hands[seat], decision, Variations, playerRules);
     if (!refusal.empty())
@@ -152,6 +225,7 @@ bool TENGINE::BidTurn(int32_t seat)
         LeaveForMenu(seat);
         return false;
     }
+    KeepUndoPoint(point);
     if (decision.Kind == BidKind::Mulligan) {
         Phase = PhaseDeal;
         Tell([&](THANDEVENTS& e) { e.Mulligan(*this, seat); });
@@ -181,10 +255,19 @@ void TENGINE::KittyPhase()
 {
     Tell([&](THANDEVENTS& e) { e.DiscardOpened(*this); });
     const int32_t declarer = Table.Declarer;
+    std::optional<TUNDOPOINT> point = UndoPointBefore(declarer);
     const DiscardDecision discard = Seats[declarer]->DecideDiscard(*this, declarer);
+    if (discard.Undo) {
+        RequestUndo(declarer);
+        return;
+    }
     const std::string refusal = DiscardRefusal(Table.Hands[declarer], discard);
     if (!refusal.empty())
         throw EREFUSEDDECISION(declarer, "a discard", refusal);
+    // Cards dropped before leaving for the menu stay dropped, and may be
+    // taken back like a whole discard.
+    if (!discard.LeftForMenu || !discard.Cards.empty())
+        KeepUndoPoint(point);
     ApplyDiscard(Table.Hands[declarer], discard.Cards, Table.Trump, Order);
     Discarded.insert(Discarded.end(), discard.Cards.begin(), discard.Cards.end());
     if (discard.LeftForMenu) {
@@ -204,14 +287,23 @@ void TENGINE::PlayCardToTrick(int32_t seat, int32_t slot)
     Tell([&](THANDEVENTS& e) { e.CardPlayed(*this, seat, slot, card, before); });
 }
 
+// A trick taken up again in the middle (after leaving for the menu or an
+// undo) keeps the hands as they lie, so that the game goes on from exactly
+// the state it stopped in.
 void TENGINE::PlayTrick()
 {
-    SortHandsForTrick(Table, Order);
+    if (TrickNotBegun(Table))
+        SortHandsForTrick(Table, Order);
     Tell([&](THANDEVENTS& e) { e.TrickOpened(*this); });
     while (!TrickComplete(Table)) {
         const int32_t seat = Table.Trick.ToPlay;
-        const CardDecision decision =
-            Seats[seat]->DecideCard(*this, seat, carrowby::PlayableCards(seat, Table, Order), Random);
+        const Hand playable = carrowby::PlayableCards(seat, Table, Order);
+        std::optional<TUNDOPOINT> point = UndoPointBefore(seat);
+        const CardDecision decision = Seats[seat]->DecideCard(*this, seat, playable, Random);
+        if (decision.Undo) {
+            RequestUndo(seat);
+            return;
+        }
         if (decision.LeftForMenu) {
             LeaveForMenu(seat);
             return;
@@ -226,6 +318,8 @@ void TENGINE::PlayTrick()
                                    FindCard(decision.Card, Table.Hands[seat]) < 0
                                        ? "the seat does not hold it"
                                        : "the seat must follow suit");
+        if (IsChoice(playable))
+            KeepUndoPoint(point);
         PlayCardToTrick(seat, FindCard(decision.Card, Table.Hands[seat]));
     }
     const int32_t winner = FinishTrick(Table);
@@ -251,17 +345,18 @@ bool TENGINE::Claim(int32_t seat)
 void TENGINE::PlayHand()
 {
     Tell([&](THANDEVENTS& e) { e.PlayOpened(*this); });
-    SortForDisplay(Table.Hands[SeatPlayer], Table.Trump, Order);
-    while (TricksPlayed < 10 && !QuitRequested) {
+    if (TrickNotBegun(Table))
+        SortForDisplay(Table.Hands[SeatPlayer], Table.Trump, Order);
+    while (TricksPlayed < 10 && !Interrupted()) {
         const int32_t before = TricksPlayed;
         PlayTrick();
         // An accepted claim has counted the tricks left itself.
-        if (!QuitRequested && TricksPlayed == before) {
+        if (!Interrupted() && TricksPlayed == before) {
             ++TricksPlayed;
             ResetTrick();
         }
     }
-    if (QuitRequested)
+    if (Interrupted())
         return;
     LastScore = ScoreHand(Table, ScoreUs, ScoreThem, Variations.NonBidderLimit);
     ScoreUs = LastScore.ScoreUs;

@@ -11,12 +11,22 @@
 // The phases decide nothing themselves: the rules of game/rules say what is
 // legal, who wins and what a hand scores. Assigning a GAMESTATE to the base
 // puts the game where that state was, and PlayGame plays on from there.
+//
+// In a game that allows undo, every choice of the player's seat in the hand
+// keeps the state (and what each seat carries of its own) from just before
+// the seat was asked. When the seat answers a later question with an undo,
+// the game goes back to the last such point and asks again, so that the
+// computers answer as they did unless the player chooses otherwise.
 
+#include <any>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "game/flow/GameState.h"
 #include "game/flow/HandEvents.h"
@@ -91,6 +101,8 @@ public:
 
     // Set when a seat left the hand for the menu; PlayGame clears it.
     bool QuitRequested = false;
+    // How many choices of the hand in progress an undo can still take back.
+    size_t UndoDepth() const { return UndoPoints.size(); }
     TSEATS Seats;
     std::unique_ptr<TPRESENTATION> Show;
     // Hears every event of the hand after the presenter when set (the
@@ -112,8 +124,15 @@ public:
 
 private:
     // One step of the game loop: the phase that Phase names; false when it
-    // names none.
+    // names none. After an undo the game is back at the point, and Phase
+    // names where it goes on.
     bool RunPhase();
+
+    struct TUNDOPOINT {
+        GAMESTATE State;
+        std::array<std::any, 4> Seats;
+    };
+
     // Hands the event to the herald, the presenter, then the watcher.
     template <typename EVENT> void Tell(EVENT event);
     // One seat's turn of the bidding; false when the round must stop.
@@ -127,7 +146,18 @@ private:
     // outcome is None while the game goes on.
     Outcome AnnounceGameEnd();
     void LeaveForMenu(int32_t seat);
+    // The point before the seat is asked: none unless the game allows undo
+    // and the seat is the player's.
+    std::optional<TUNDOPOINT> UndoPointBefore(int32_t seat) const;
+    // The player has chosen: an undo may come back to where it was asked.
+    void KeepUndoPoint(std::optional<TUNDOPOINT>& point);
+    // The seat answered with an undo: the phase stops, and RunPhase goes back.
+    void RequestUndo(int32_t seat);
+    void TakeBack();
+    bool Interrupted() const { return QuitRequested || UndoRequested; }
 
+    bool UndoRequested = false;
+    std::vector<TUNDOPOINT> UndoPoints;
     THANDPRESENTER Presenter{Show, SeatNames};
 };
 

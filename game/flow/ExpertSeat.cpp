@@ -32,4 +32,15 @@ CardDecision TEXPERTSEAT::DecideCard(const GAMESTATE& game, int32_t seat, const 
     return CardDecision::Play(Expert->DecideCard(ViewOfSeat(game, seat)));
 }
 
+std::any TEXPERTSEAT::Remember() const
+{
+    return Expert->Remember();
+}
+
+void TEXPERTSEAT::Recall(const std::any& memory)
+{
+    if (const auto* kept = std::any_cast<TEXPERT::TMEMORY>(&memory))
+        Expert->Recall(*kept);
+}
+
 } // namespace carrowby

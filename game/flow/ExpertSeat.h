@@ -22,6 +22,8 @@ public:
     DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override;
     CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
                             TRANDOM& random) override;
+    std::any Remember() const override;
+    void Recall(const std::any& memory) override;
 
 private:
     std::unique_ptr<TEXPERT> Expert;

@@ -408,6 +408,9 @@ std::string StateToJson(const GAMESTATE& state)
             out.Hex("state", state.Random.StateWord());
             out.Hex("increment", state.Random.IncrementWord());
         });
+        // Written only when set, so that an ordinary game's state reads as before.
+        if (state.UndoAllowed)
+            out.Bool("undo", true);
     });
     return out.Text;
 }
@@ -480,6 +483,7 @@ GAMESTATE StateFromJson(std::string_view json)
         random.Fail("increment is even");
     state.Random.Restore(word, increment);
     random.Done();
+    state.UndoAllowed = in.Has("undo") && in.Bool("undo");
     in.Done();
     return state;
 }

@@ -57,6 +57,9 @@ struct GAMESTATE {
     DisplayOrder Order{};
     // The game's own generator: the shuffle and the computers' choices.
     TRANDOM Random;
+    // A practice game: the player may take back its choices of the hand in
+    // progress (fixed when the game starts).
+    bool UndoAllowed = false;
 
     bool operator==(const GAMESTATE&) const = default;
 };

@@ -2,14 +2,16 @@
 // The one stream of what happens in a hand, as the engine plays it: dealt,
 // bidding opened, bid made, mulligan, contract settled, kitty taken, discard
 // opened, discarded, play and trick opened, card played, trick won, hand
-// scored, left for the menu, game over; and a claim of the rest of the
-// hand, accepted or refused. Every listener hears the same
+// scored, left for the menu, game over; a claim of the rest of the hand,
+// accepted or refused; and in a practice game the points an undo may go
+// back to and the undo itself. Every listener hears the same
 // events in the same order: the card table draws and paces the hand from
 // them (through THANDPRESENTER), the simulator writes its trace and checks
 // every step from them, and whatever records or reviews a game listens to
 // them too. Each event sees the game's state as it stands after the step.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "game/flow/GameState.h"
@@ -71,6 +73,15 @@ public:
     virtual void LeftForMenu(const GAMESTATE& /*state*/, int32_t /*seat*/) {}
     // A side has won; the outcome is from the player's side.
     virtual void GameOver(const GAMESTATE& /*state*/, Outcome /*outcome*/) {}
+    // The game may come back to this state: the player has just made a
+    // choice (not yet applied) in a game that allows undo. A listener with a
+    // state of its own keeps it as the point's, the depth-th of the hand
+    // (from 0); a point of that depth or deeper kept before is gone.
+    virtual void UndoPointKept(const GAMESTATE& /*state*/, size_t /*depth*/) {}
+    // The game went back to the depth-th point: the state is that point's
+    // again, and the listener puts back what it kept there. The point is
+    // gone (the player's choice there is asked again).
+    virtual void Undone(const GAMESTATE& /*state*/, size_t /*depth*/) {}
 };
 
 } // namespace carrowby

@@ -196,4 +196,21 @@ void THANDPRESENTER::GameOver(const GAMESTATE& /*state*/, Outcome outcome)
     }
 }
 
+// The table is drawn again as the state now stands (the phase that goes on
+// draws the rest: the bid panel, the discard or the card prompt).
+void THANDPRESENTER::Undone(const GAMESTATE& state, size_t /*depth*/)
+{
+    Show->RestoreWholeTable();
+    Show->DrawSeatNames();
+    Show->DrawScorePanel();
+    for (int32_t seat = 0; seat < 4; ++seat)
+        Show->DrawHand(seat);
+    if (state.Phase == PhaseBidding)
+        Show->DrawBidStatus();
+    if (state.Phase == PhasePlay)
+        Show->DrawTrick();
+    Show->ShowMessage("Move taken back");
+    Show->WaitOrClick(0.6);
+}
+
 } // namespace carrowby

@@ -40,6 +40,7 @@ public:
     void HandScored(const GAMESTATE& state, const HandScore& score) override;
     void LeftForMenu(const GAMESTATE& state, int32_t seat) override;
     void GameOver(const GAMESTATE& state, Outcome outcome) override;
+    void Undone(const GAMESTATE& state, size_t depth) override;
 
 private:
     // The end of the bidding's messages: the status, a pause, the panel gone.

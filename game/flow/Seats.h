@@ -6,6 +6,7 @@
 // EREFUSEDDECISION that names the seat and the decision, and applies it. The
 // game and the simulator play the same sequence with different seats.
 
+#include <any>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,12 @@ public:
     // misère, the mulligan, and a change of suit that reopens the bidding) or
     // by the computers' (suit contracts and passes).
     virtual bool PlayerBidRules() const { return false; }
+    // What the seat carries from one decision to the next besides the game's
+    // state (an Expert's own generator): an undo puts it back with the state,
+    // so that the seat answers again as it answered before. Empty for a seat
+    // that carries nothing; Recall ignores what another kind of seat kept.
+    virtual std::any Remember() const { return {}; }
+    virtual void Recall(const std::any& /*memory*/) {}
 };
 
 // The computer rules in a seat.

@@ -497,7 +497,6 @@ void THANDRECORDER::Restore(const TPROGRESS& progress)
     Lines.clear();
     Lines.seekp(0, std::ios::end);
     TricksDone = progress.TricksDone;
-    TrickPlays.clear();
 }
 
 // Between hands the game line waits for the next deal; in a hand it goes
@@ -530,8 +529,8 @@ void THANDRECORDER::Dealt(const GAMESTATE& state, const std::array<Hand, 4>& /*a
 {
     Lines.str({});
     Lines.clear();
-    TrickPlays.clear();
     TricksDone = 0;
+    UndoPoints.clear();
     NewGameInHand = GameLinePending;
     if (GameLinePending) {
         Lines << GameLineText(Info, Game);
@@ -563,16 +562,31 @@ void THANDRECORDER::Discarded(const GAMESTATE& /*state*/, int32_t seat,
     THANDTRACE(Lines, Game, HandNumber).Discard(seat, cards);
 }
 
-void THANDRECORDER::CardPlayed(const GAMESTATE& /*state*/, int32_t seat, int32_t /*slot*/, int32_t card,
-                               const TableState& /*before*/)
+// The trick's cards are the last four the state has seen played, the
+// leader's first: the state, not the recorder, keeps a trick in progress, so
+// that a save or an undo in the middle of one loses none of its cards.
+void THANDRECORDER::TrickWon(const GAMESTATE& state, int32_t winner)
 {
-    TrickPlays.emplace_back(seat, card);
+    std::vector<std::pair<int32_t, int32_t>> plays;
+    const size_t first = state.Played.size() >= 4 ? state.Played.size() - 4 : 0;
+    for (size_t i = first; i < state.Played.size(); ++i)
+        plays.emplace_back(state.Played[i].Seat, state.Played[i].Card);
+    THANDTRACE(Lines, Game, HandNumber).Trick(++TricksDone, plays, winner);
 }
 
-void THANDRECORDER::TrickWon(const GAMESTATE& /*state*/, int32_t winner)
+void THANDRECORDER::UndoPointKept(const GAMESTATE& /*state*/, size_t depth)
 {
-    THANDTRACE(Lines, Game, HandNumber).Trick(++TricksDone, TrickPlays, winner);
-    TrickPlays.clear();
+    UndoPoints.resize(std::min(depth, UndoPoints.size()));
+    UndoPoints.push_back(Progress());
+}
+
+void THANDRECORDER::Undone(const GAMESTATE& /*state*/, size_t depth)
+{
+    if (depth >= UndoPoints.size())
+        return;
+    const TPROGRESS point = UndoPoints[depth];
+    UndoPoints.resize(depth);
+    Restore(point);
 }
 
 // The claim's line holds the trick in progress itself, from the table.

@@ -171,8 +171,8 @@ public:
     void StartGame(const TGAMEINFO& info, int64_t game);
     int64_t GameNumber() const { return Game; }
 
-    // Where the recorder stands in its game, for a saved game to put back;
-    // taken between tricks, so no trick is half-played.
+    // Where the recorder stands in its game, for a saved game or an undo to
+    // put back; a trick in progress is kept by the game's state.
     struct TPROGRESS {
         TGAMEINFO Info;
         int64_t Game = 0;
@@ -198,11 +198,13 @@ public:
     void ContractSettled(const GAMESTATE& state) override;
     void Discarded(const GAMESTATE& state, int32_t seat,
                    const std::array<int32_t, KittySize>& cards) override;
-    void CardPlayed(const GAMESTATE& state, int32_t seat, int32_t slot, int32_t card,
-                    const TableState& before) override;
     void TrickWon(const GAMESTATE& state, int32_t winner) override;
     void ClaimAccepted(const GAMESTATE& state, int32_t seat, int32_t side, int32_t tricks) override;
     void HandScored(const GAMESTATE& state, const HandScore& score) override;
+    // An undo takes the hand's lines back to what they were at the point, so
+    // that the record holds only the choices that stand.
+    void UndoPointKept(const GAMESTATE& state, size_t depth) override;
+    void Undone(const GAMESTATE& state, size_t depth) override;
 
 private:
     void Finish();
@@ -214,8 +216,9 @@ private:
     bool GameLinePending = false;
     bool NewGameInHand = false;
     std::ostringstream Lines;
-    std::vector<std::pair<int32_t, int32_t>> TrickPlays;
     int32_t TricksDone = 0;
+    // Where the recorder stood at each undo point of the hand.
+    std::vector<TPROGRESS> UndoPoints;
 };
 
 // What RecordEmptied does, on a recorder's progress as a saved game keeps it.

@@ -257,4 +257,15 @@ void TGAMEKEEPER::HandScored(const GAMESTATE& state, const HandScore& score)
     Keep(state);
 }
 
+void TGAMEKEEPER::UndoPointKept(const GAMESTATE& state, size_t depth)
+{
+    Recorder.UndoPointKept(state, depth);
+}
+
+void TGAMEKEEPER::Undone(const GAMESTATE& state, size_t depth)
+{
+    Recorder.Undone(state, depth);
+    Keep(state);
+}
+
 } // namespace carrowby

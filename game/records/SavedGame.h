@@ -88,6 +88,10 @@ public:
     void TrickWon(const GAMESTATE& state, int32_t winner) override;
     void ClaimAccepted(const GAMESTATE& state, int32_t seat, int32_t side, int32_t tricks) override;
     void HandScored(const GAMESTATE& state, const HandScore& score) override;
+    void UndoPointKept(const GAMESTATE& state, size_t depth) override;
+    // The saved game goes back with the game, so that a stop after an undo
+    // carries on from what stands.
+    void Undone(const GAMESTATE& state, size_t depth) override;
 
 private:
     void Keep(const GAMESTATE& state);

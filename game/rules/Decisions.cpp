@@ -13,6 +13,8 @@ std::string DescribeBid(const BidDecision& bid)
         return "a pass";
     case BidKind::Mulligan:
         return "a mulligan";
+    case BidKind::Undo:
+        return "taking back the last choice";
     case BidKind::LeftForMenu:
         break;
     }

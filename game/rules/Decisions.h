@@ -1,7 +1,8 @@
 #pragma once
 // What a seat decides when the game asks it, as plain values: a bid (a
 // contract, misère, a pass, a mulligan), the cards it discards, the card it
-// plays, or, for the player, leaving the hand for the menu. A seat only says
+// plays, or, for the player, leaving the hand for the menu or (in a game that
+// allows it) taking back its last choice of the hand. A seat only says
 // what it wants; the game checks each decision against the rules and applies
 // it, so a seat can never change the table behind the rules' back. At its
 // turn in the play a seat may also claim the rest of the hand instead of
@@ -15,7 +16,7 @@
 
 namespace carrowby {
 
-enum class BidKind { Contract, Misere, Pass, Mulligan, LeftForMenu };
+enum class BidKind { Contract, Misere, Pass, Mulligan, LeftForMenu, Undo };
 
 struct BidDecision {
     BidKind Kind = BidKind::Pass;
@@ -33,6 +34,8 @@ struct BidDecision {
 struct DiscardDecision {
     std::vector<int32_t> Cards;
     bool LeftForMenu = false;
+    // The player takes back its last choice instead; Cards is then ignored.
+    bool Undo = false;
     bool operator==(const DiscardDecision&) const = default;
 };
 
@@ -42,11 +45,13 @@ struct CardDecision {
     // Every trick still to be played for the seat's side (in misère, none of
     // them for the declarer), in place of a card.
     bool Claim = false;
+    bool Undo = false;
     bool operator==(const CardDecision&) const = default;
 
-    static CardDecision Play(int32_t card) { return {card, false, false}; }
-    static CardDecision Leave() { return {NoCard, true, false}; }
-    static CardDecision ClaimRest() { return {NoCard, false, true}; }
+    static CardDecision Play(int32_t card) { return {card, false, false, false}; }
+    static CardDecision Leave() { return {NoCard, true, false, false}; }
+    static CardDecision ClaimRest() { return {NoCard, false, true, false}; }
+    static CardDecision TakeBack() { return {NoCard, false, false, true}; }
 };
 
 // How a decision reads in an error message: "a pass", "7 Hearts", "misère"...

@@ -134,6 +134,9 @@ std::string BidRefusal(const SeatBids& bids, int32_t seat, const Hand& hand, con
                    : CountHonours(hand) > 0 ? "the hand holds an honour"
                                             : "the player has bid already";
         return "";
+    case BidKind::Undo:
+        // Whether the game allows it is the game's to say, not the rules'.
+        return player ? "" : "only the player may take back a choice";
     }
     return "there is no such decision";
 }

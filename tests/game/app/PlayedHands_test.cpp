@@ -530,6 +530,7 @@ private:
                 Queued = {ZoneMulligan};
                 break;
             case BidKind::LeftForMenu:
+            case BidKind::Undo:
                 break;
             }
         }
