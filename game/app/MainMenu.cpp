@@ -269,11 +269,15 @@ void TMAINGAME::BeginGame()
 {
     NewGame();
     TakeSettings();
+    // Whether the game allows undo is settled now, for the whole game: its
+    // record says from its first line that it is a practice game.
+    UndoAllowed = AllowUndo;
     if (Recorder) {
         TGAMEINFO info;
         info.Seed = Random.StateWord();
         info.Stream = Random.IncrementWord();
         info.Limit = Variations.NonBidderLimit;
+        info.Practice = UndoAllowed;
         info.Time = Recorder->Clock();
         // Each computer seat's level as it plays this game, so that the
         // record can tell the Expert's hands from the computer rules'.

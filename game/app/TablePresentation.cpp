@@ -58,6 +58,16 @@ CardDecision TTURNSEAT::DecideCard(const GAMESTATE& game, int32_t seat, const Ha
     return Inner->DecideCard(game, seat, playable, random);
 }
 
+std::any TTURNSEAT::Remember() const
+{
+    return Inner->Remember();
+}
+
+void TTURNSEAT::Recall(const std::any& memory)
+{
+    Inner->Recall(memory);
+}
+
 // The panels work on copies of the bids and the table: what they chose is
 // the decision, which the game then checks and applies.
 BidDecision THUMANSEAT::DecideBid(const GAMESTATE& game, int32_t /*seat*/)
@@ -65,12 +75,14 @@ BidDecision THUMANSEAT::DecideBid(const GAMESTATE& game, int32_t /*seat*/)
     SeatBids bids = game.Bids;
     Shown = game.Table;
     Table.MarkTurn(SeatPlayer);
-    const int32_t result = Table.BidPanel(bids, Shown, game.Variations);
+    const int32_t result = Table.BidPanel(bids, Shown, game.Variations, game.UndoAllowed);
     // The panel is the player's alone: the computers bid on the table
     // without it.
     Table.RestoreTable(PlayZone);
     if (result == PanelEscape)
         return BidDecision::Of(BidKind::LeftForMenu);
+    if (result == PanelUndo)
+        return BidDecision::Of(BidKind::Undo);
     if (result == PanelMulligan)
         return BidDecision::Of(BidKind::Mulligan);
     const Bid& own = bids[SeatPlayer];
@@ -83,10 +95,17 @@ BidDecision THUMANSEAT::DecideBid(const GAMESTATE& game, int32_t /*seat*/)
 
 DiscardDecision THUMANSEAT::DecideDiscard(const GAMESTATE& game, int32_t seat)
 {
-    Shown = game.Table;
-    Table.MarkTurn(SeatPlayer);
-    const std::vector<int32_t> before = CardsOf(Shown.Hands[seat]);
-    const int32_t result = Table.HumanDiscard(Shown, game.ScoreUs, game.ScoreThem);
+    const std::vector<int32_t> before = CardsOf(game.Table.Hands[seat]);
+    int32_t result = PanelUndo;
+    // An undo in the middle of the discard puts back the cards dropped so
+    // far; with none dropped it takes back the choice before the discard.
+    do {
+        Shown = game.Table;
+        Table.MarkTurn(SeatPlayer);
+        result = Table.HumanDiscard(Shown, game.ScoreUs, game.ScoreThem, game.UndoAllowed);
+    } while (result == PanelUndo && CardsOf(Shown.Hands[seat]).size() < before.size());
+    if (result == PanelUndo)
+        return {{}, false, true};
     const std::vector<int32_t> after = CardsOf(Shown.Hands[seat]);
     DiscardDecision discard;
     for (int32_t card : before)
@@ -107,9 +126,11 @@ CardDecision THUMANSEAT::DecideCard(const GAMESTATE& game, int32_t /*seat*/, con
     // The prompt dims and refuses what the legal-play rule does not allow.
     Shown = game.Table;
     Table.MarkTurn(SeatPlayer);
-    const int32_t slot = Table.PickCard(Shown, "Play A Card", true);
+    const int32_t slot = Table.PickCard(Shown, "Play A Card", true, game.UndoAllowed);
     if (slot == PickedClaim)
         return CardDecision::ClaimRest();
+    if (slot == PanelUndo)
+        return CardDecision::TakeBack();
     if (slot < 0)
         return CardDecision::Leave();
     Table.HideMessage();

@@ -45,6 +45,8 @@ public:
     CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
                             TRANDOM& random) override;
     bool PlayerBidRules() const override { return Inner->PlayerBidRules(); }
+    std::any Remember() const override;
+    void Recall(const std::any& memory) override;
     TSEAT& InnerSeat() { return *Inner; }
 
 private:

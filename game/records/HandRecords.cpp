@@ -8,6 +8,7 @@
 
 #include "game/flow/HandTrace.h"
 #include "game/rules/Round.h"
+#include "game/rules/TrickRules.h"
 #include "lib/core/SafeFile.h"
 #include "lib/data/Json.h"
 
@@ -562,14 +563,17 @@ void THANDRECORDER::Discarded(const GAMESTATE& /*state*/, int32_t seat,
     THANDTRACE(Lines, Game, HandNumber).Discard(seat, cards);
 }
 
-// The trick's cards are the last four the state has seen played, the
-// leader's first: the state, not the recorder, keeps a trick in progress, so
-// that a save or an undo in the middle of one loses none of its cards.
+// The trick's cards are the last the state has seen played, as many as lie
+// in the trick (three in misère), the leader's first: the state, not the
+// recorder, keeps a trick in progress, so that a save or an undo in the
+// middle of one loses none of its cards.
 void THANDRECORDER::TrickWon(const GAMESTATE& state, int32_t winner)
 {
+    size_t count = 0;
+    for (int32_t card : state.Table.Trick.Cards)
+        count += IsCard(card) ? 1 : 0;
     std::vector<std::pair<int32_t, int32_t>> plays;
-    const size_t first = state.Played.size() >= 4 ? state.Played.size() - 4 : 0;
-    for (size_t i = first; i < state.Played.size(); ++i)
+    for (size_t i = state.Played.size() - std::min(count, state.Played.size()); i < state.Played.size(); ++i)
         plays.emplace_back(state.Played[i].Seat, state.Played[i].Card);
     THANDTRACE(Lines, Game, HandNumber).Trick(++TricksDone, plays, winner);
 }

@@ -12,21 +12,23 @@ namespace {
 
 constexpr int32_t KeyEnter = 13;
 constexpr int32_t KeySpace = 32;
+constexpr int32_t KeyBackspace = 8;
 // A keys file is a few dozen short lines; anything larger is not one.
 constexpr int64_t MaxKeysFileSize = 16 * 1024;
 
 constexpr const char* ActionNames[KeyActionCount] = {
-    "BidSpades", "BidClubs",  "BidDiamonds", "BidHearts",   "BidNoTrumps",  "BidSix",
-    "BidSeven",  "BidEight",  "BidNine",     "BidTen",      "PlaceBid",     "Pass",
-    "Misere",    "Mulligan",  "SelectLeft",  "SelectRight", "PlaySelected", "PlaySelectedToo",
-    "ReadHand",  "ReadTrick", "ReadBids",    "ReadScore",   "ReviewHand",   "Claim"};
+    "BidSpades",   "BidClubs",     "BidDiamonds",     "BidHearts", "BidNoTrumps",
+    "BidSix",      "BidSeven",     "BidEight",        "BidNine",   "BidTen",
+    "PlaceBid",    "Pass",         "Misere",          "Mulligan",  "SelectLeft",
+    "SelectRight", "PlaySelected", "PlaySelectedToo", "ReadHand",  "ReadTrick",
+    "ReadBids",    "ReadScore",    "ReviewHand",      "Claim",     "Undo"};
 
 constexpr int32_t DefaultKeys[KeyActionCount] = {'S', 'C', 'D', 'H', 'N', '6', '7', '8', '9', '0', KeyEnter,
                                                  'P', 'M', 'U', KeyCodeLeft, KeyCodeRight, KeyEnter, KeySpace,
                                                  'R', 'T', 'B', 'Q', 'V',
                                                  // "cLaim": C is the clubs of the bid panel and of a card's
                                                  // name, and L names no rank, suit or bid.
-                                                 'L'};
+                                                 'L', KeyBackspace};
 
 int32_t Folded(int32_t key)
 {
@@ -51,6 +53,8 @@ std::optional<int32_t> KeyNamed(const std::string& name)
         return KeyEnter;
     if (name == "Space")
         return KeySpace;
+    if (name == "Backspace")
+        return KeyBackspace;
     if (name == "Left")
         return KeyCodeLeft;
     if (name == "Right")
@@ -153,6 +157,8 @@ std::string TKEYMAP::KeyName(int32_t key)
         return "Enter";
     case KeySpace:
         return "Space";
+    case KeyBackspace:
+        return "Backspace";
     case KeyCodeLeft:
         return "Left";
     case KeyCodeRight:

@@ -1,9 +1,9 @@
 #pragma once
 // The keys of the player's decisions: the bid panel, the card prompt (and
-// its claim of the rest of the hand), the naming of a card and the review of
-// the hand just played. Every action has a default key, and the keys file
-// beside the settings ("keys.txt", lines "Action=Key") may give any of them
-// another.
+// its claim of the rest of the hand), the naming of a card, the review of
+// the hand just played and taking back a choice in a practice game. Every
+// action has a default key, and the keys file beside the settings
+// ("keys.txt", lines "Action=Key") may give any of them another.
 
 #include <array>
 #include <cstdint>
@@ -45,6 +45,8 @@ enum class KeyAction : int32_t {
     ReviewHand,
     // At the card prompt of the play: claim the rest of the hand.
     Claim,
+    // Takes back the player's last choice in a practice game.
+    Undo,
     Count
 };
 
@@ -69,11 +71,12 @@ public:
     int32_t KeyOf(KeyAction action) const { return Keys[static_cast<size_t>(action)]; }
     void Bind(KeyAction action, int32_t key) { Keys[static_cast<size_t>(action)] = key; }
     // Reads "Action=Key" lines over the defaults. A key is a letter, a digit
-    // or one of Enter, Space, Left, Right. Any other line leaves the whole
+    // or one of Enter, Space, Backspace, Left, Right. Any other line leaves the whole
     // map at its defaults, and the error says which line it was.
     std::optional<std::string> Parse(const std::string& text);
     static const char* ActionName(KeyAction action);
-    // A key as the keys file names it ("L", "Enter", "Left"...).
+    // A key as the keys file and the help page name it ("L", "Enter",
+    // "Backspace", "Left"...).
     static std::string KeyName(int32_t key);
 
 private:

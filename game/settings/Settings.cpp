@@ -183,6 +183,8 @@ bool LoadWindowAndDeck(const std::string& key, const std::string& value)
         ParseSpeechRate(value, SpeechRate);
     else if (key == "speech_verbosity")
         SpeechTurnsOnly = value == "turns";
+    else if (key == "allow_undo")
+        ParseBoolWord(value, AllowUndo);
     else if (key == "window_x")
         ParseWindowNumber(value, WindowX);
     else if (key == "window_y")
@@ -298,6 +300,8 @@ std::vector<std::string> MiscPrefLines()
         lines.push_back(MiscPrefLine("speech_rate", qz7::IntToText(SpeechRate).c_str()));
     if (SpeechTurnsOnly != d.SpeechTurnsOnly)
         lines.push_back(MiscPrefLine("speech_verbosity", SpeechTurnsOnly ? "turns" : "all"));
+    if (AllowUndo != d.AllowUndo)
+        lines.push_back(MiscPrefLine("allow_undo", BoolWord(AllowUndo)));
     if (WindowWidth > 0 && WindowHeight > 0) {
         lines.push_back(MiscPrefLine("window_x", qz7::IntToText(WindowX).c_str()));
         lines.push_back(MiscPrefLine("window_y", qz7::IntToText(WindowY).c_str()));
@@ -374,6 +378,7 @@ void DefaultSettings()
     SpeechOn = d.SpeechOn;
     SpeechRate = d.SpeechRate;
     SpeechTurnsOnly = d.SpeechTurnsOnly;
+    AllowUndo = d.AllowUndo;
     WindowX = d.WindowX;
     WindowY = d.WindowY;
     WindowWidth = d.WindowWidth;

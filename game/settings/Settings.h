@@ -70,6 +70,9 @@ struct TSETTINGDEFAULTS {
     bool SpeechOn = false;         // key speech: the game speaks through speech-dispatcher
     int32_t SpeechRate = 0;        // key speech_rate: -100 (slowest) to 100
     bool SpeechTurnsOnly = false;  // key speech_verbosity: "all" or "turns" (the player's own)
+    // Key allow_undo: a game started with it on lets the player take back its
+    // choices of the hand in progress, and is recorded as a practice game.
+    bool AllowUndo = false;
     // The window's client area as the player left it (keys window_x,
     // window_y, window_width, window_height, in decimal); a width of 0 means
     // that the window has never been moved or sized, and it opens at the
@@ -104,6 +107,7 @@ inline bool HandSummaryOn = SettingDefaults.HandSummaryOn;
 inline bool SpeechOn = SettingDefaults.SpeechOn;
 inline int32_t SpeechRate = SettingDefaults.SpeechRate;
 inline bool SpeechTurnsOnly = SettingDefaults.SpeechTurnsOnly;
+inline bool AllowUndo = SettingDefaults.AllowUndo;
 inline int32_t WindowX = SettingDefaults.WindowX;
 inline int32_t WindowY = SettingDefaults.WindowY;
 inline int32_t WindowWidth = SettingDefaults.WindowWidth;

@@ -54,6 +54,8 @@ inline constexpr int32_t PanelEscape = -1;
 inline constexpr int32_t PanelMulligan = 10;
 // PickCard's result when the player claims the rest of the hand.
 inline constexpr int32_t PickedClaim = -2;
+// The player took back its last choice (Backspace or the "Undo" button).
+inline constexpr int32_t PanelUndo = -3;
 
 // No seat's name is lit: between hands, and while nobody is to act.
 inline constexpr int32_t NoTurn = -1;
@@ -139,18 +141,23 @@ public:
     void DrawScorePanel(const TableState& table, int32_t scoreUs, int32_t scoreThem);
 
     // ---- the player's decisions ----
+    // With undo set (a practice game) each prompt shows the "Undo" button
+    // and answers PanelUndo to it or to the undo key; otherwise both are
+    // nothing to it.
     // The slot (0..12) of a card of the player's hand that may be played now,
     // or -1 for Escape. With claims (the play, not the discard) the "Claim"
     // button is shown while the prompt is open, and it or the claim key
-    // gives PickedClaim.
-    int32_t PickCard(const TableState& table, const std::string& prompt, bool claims = false);
+    // gives PickedClaim; with undo, PanelUndo likewise.
+    int32_t PickCard(const TableState& table, const std::string& prompt, bool claims = false,
+                     bool undo = false);
     // The player, holding 11 to 13 cards, discards down to 10. 0, or -1 for
-    // Escape (the cards discarded so far are gone).
-    int32_t HumanDiscard(TableState& table, int32_t scoreUs, int32_t scoreThem);
+    // Escape or PanelUndo (the cards discarded so far are gone).
+    int32_t HumanDiscard(TableState& table, int32_t scoreUs, int32_t scoreThem, bool undo = false);
     // The player's turn to bid under the variations: PanelDone with the bid
     // (placed by the rules' PlacePlayerBid), pass or misère written into
-    // bids; PanelMulligan; or PanelEscape.
-    int32_t BidPanel(SeatBids& bids, const TableState& table, const RuleVariations& variations);
+    // bids; PanelMulligan; PanelEscape; or PanelUndo.
+    int32_t BidPanel(SeatBids& bids, const TableState& table, const RuleVariations& variations,
+                     bool undo = false);
 
     // ---- fields ----
     std::unique_ptr<qz7::TIMAGE> TableCloth;

@@ -227,6 +227,12 @@ const std::vector<TOPTIONROW>& OptionRows()
          {"Show", "Off"},
          [] { return HandSummaryOn ? 0 : 1; },
          [](TGRAPHICS&, int32_t v) { HandSummaryOn = v == 0; }},
+        // A game keeps what it started with: the record says from its first
+        // line whether it is a practice game.
+        {"Allow Undo",
+         {"Off", "In New Games (practice)"},
+         [] { return AllowUndo ? 1 : 0; },
+         [](TGRAPHICS&, int32_t v) { AllowUndo = v == 1; }},
     };
     return rows;
 }

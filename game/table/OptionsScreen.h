@@ -1,9 +1,9 @@
 #pragma once
 // The options screen: the choices about how the table looks and plays that
 // are not rules of the game (the frame's scaling, the deck, the pace, the
-// auto-play of a lone legal card), one stone panel a row with radio
-// markers. Every choice takes effect at once; "Continue", Escape or Enter
-// leaves, and the settings files are then written.
+// auto-play of a lone legal card, whether a new game allows undo), one stone
+// panel a row with radio markers. Every choice takes effect at once;
+// "Continue", Escape or Enter leaves, and the settings files are then written.
 
 #include <cstdint>
 #include <functional>

@@ -170,6 +170,38 @@ private:
     bool Shown;
 };
 
+// The "Undo" button while a prompt of a practice game is open; gone with the
+// prompt, since it answers nothing while the computers play.
+class TUNDOBUTTON {
+public:
+    TUNDOBUTTON(TGRAPHICS& graphics, bool shown) : Graphics(graphics), Shown(shown) { Draw(); }
+    ~TUNDOBUTTON()
+    {
+        if (!Shown)
+            return;
+        const TableRect& r = UndoButton;
+        Graphics.RestoreTable(r.X1, r.Y1, r.X2 + 1, r.Y2 + 1);
+        qz7::RemoveZones(ZoneUndo);
+    }
+    TUNDOBUTTON(const TUNDOBUTTON&) = delete;
+    TUNDOBUTTON& operator=(const TUNDOBUTTON&) = delete;
+
+    // Again after the table under it was drawn over.
+    void Draw()
+    {
+        const TableRect& r = UndoButton;
+        if (Shown)
+            Graphics.StoneButton(r.X1, r.Y1, r.X2, r.Y2, "Undo", false, ZoneUndo);
+    }
+    bool Key(int32_t key) const { return Shown && PlayerKeys().Is(KeyAction::Undo, key); }
+    // For a fresh press: whether it is on the button.
+    bool Pressed() const { return Shown && qz7::InZoneId(ZoneUndo); }
+
+private:
+    TGRAPHICS& Graphics;
+    bool Shown;
+};
+
 // The keys of a prompt: those typed before it opened first, then those typed
 // while it is open. Cards may be named ahead of the prompt, but the claim
 // key typed ahead is dropped: a claim counts only when the player makes it
@@ -213,10 +245,11 @@ void TGRAPHICS::RefuseBriefly(const std::string& text)
     HideMessage();
 }
 
-int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt, bool claims)
+int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt, bool claims, bool undo)
 {
     const Hand& hand = table.Hands[SeatPlayer];
     TFRESHPRESS press;
+    TUNDOBUTTON undoButton(*this, undo);
     DrawHandLegal(hand, table);
     TCLAIMBUTTON claim(*this, claims);
     TTYPEDKEYS typed;
@@ -232,10 +265,12 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt, 
         PresentAndPump();
         int32_t slot = NoSelection;
         bool claimed = false;
+        bool takeBack = false;
         if (press.Take()) {
             reason.Clear();
             slot = SlotUnderPointer(hand);
             claimed = claim.UnderPointer();
+            takeBack = undoButton.Pressed();
         }
         bool escape = false;
         bool moved = false;
@@ -249,6 +284,8 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt, 
                 escape = true;
             else if (key == KeyHelp)
                 HelpOverTable(*this);
+            else if (undoButton.Key(key))
+                takeBack = true;
             else if (key == KeyF11)
                 ShowAllHands = !ShowAllHands;
             else if (claims && keys.Is(KeyAction::Claim, key))
@@ -271,6 +308,10 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt, 
         }
         if (escape)
             break;
+        if (takeBack) {
+            chosen = PanelUndo;
+            break;
+        }
         if (claimed) {
             chosen = PickedClaim;
             break;
@@ -294,7 +335,7 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt, 
     return chosen;
 }
 
-int32_t TGRAPHICS::HumanDiscard(TableState& table, int32_t scoreUs, int32_t scoreThem)
+int32_t TGRAPHICS::HumanDiscard(TableState& table, int32_t scoreUs, int32_t scoreThem, bool undo)
 {
     Hand& hand = table.Hands[SeatPlayer];
     RestoreWholeTable();
@@ -307,9 +348,9 @@ int32_t TGRAPHICS::HumanDiscard(TableState& table, int32_t scoreUs, int32_t scor
         ShowMessage(DiscardPrompt(hand.Count, rounds - r));
         SortForDisplay(hand, table.Trump, CurrentDisplayOrder());
         DrawHand(SeatPlayer, hand);
-        const int32_t slot = PickCard(table, "");
+        const int32_t slot = PickCard(table, "", false, undo);
         if (slot < 0)
-            return PanelEscape;
+            return slot == PanelUndo ? PanelUndo : PanelEscape;
         const TablePoint from = HandSlot(SeatPlayer, slot);
         SlideCard(from.X, from.Y, 0, 0, hand.Cards[slot], 0);
         hand.Cards[slot] = NoCard;
@@ -341,7 +382,8 @@ void TGRAPHICS::DrawBidButtons(const SeatBids& bids, const Hand& hand, const Rul
         StoneButton(p.X + 230, p.Y + 80, p.X + 310, p.Y + 105, "Misere", !choice.MisereOpen, ZoneMisere);
 }
 
-int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleVariations& variations)
+int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleVariations& variations,
+                            bool undo)
 {
     Bid& own = bids[SeatPlayer];
     if (own.Passed)
@@ -353,6 +395,7 @@ int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleV
     TFRESHPRESS press;
     ShowMessage("Place a bid");
     DrawBidButtons(bids, hand, variations, suit, tricks);
+    TUNDOBUTTON undoButton(*this, undo);
     TREASONLINE reason(*this);
     for (;;) {
         PresentAndPump();
@@ -363,6 +406,8 @@ int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleV
                 ReadingKeyHandler(key);
             if (key == KeyEscape)
                 return PanelEscape;
+            if (undoButton.Key(key))
+                return PanelUndo;
             if (const int32_t keyed = BidZoneOfKey(key))
                 zone = keyed;
             if (key == KeyHelp)
@@ -378,8 +423,11 @@ int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleV
                 DrawBidButtons(bids, hand, variations, suit, tricks);
             }
         }
-        if (press.Take())
+        if (press.Take()) {
+            if (undoButton.Pressed())
+                return PanelUndo;
             zone = PanelZoneUnderPointer();
+        }
         if (zone == 0)
             continue;
         reason.Clear();

@@ -63,6 +63,11 @@ inline constexpr int32_t ZoneClaim = 64;
 // drawn while the cards are played.
 inline constexpr TableRect ClaimButton = {560, 445, 630, 470};
 
+// In a practice game, the player's prompts show an "Undo" button below the
+// middle of the table, left of the player's name, where nothing else is drawn.
+inline constexpr int32_t ZoneUndo = 65;
+inline constexpr TableRect UndoButton = {140, 354, 220, 378};
+
 // Top-left corner of card i (from 0) of a seat's hand.
 constexpr TablePoint HandSlot(int32_t seat, int32_t i)
 {

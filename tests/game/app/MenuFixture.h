@@ -147,7 +147,8 @@ enum class TPROMPT { None, Bid, Discard, Card };
 // The player's seat: the table's own prompts, answered with clicks. It bids
 // the one contract it is given, discards the given cards and plays the first
 // card the rules allow (the joker last). Once it may leave the hand with
-// Escape, and then clicks "Continue Game" in the menu.
+// Escape, and then clicks "Continue Game" in the menu; once it may press
+// Backspace as a prompt opens, before answering it as ever.
 class TMOUSESEAT : public TSEAT {
 public:
     struct TVISIT {
@@ -169,6 +170,7 @@ public:
                 Rigged->Show->DrawHand(s);
         }
         Visit(TPROMPT::Bid, game);
+        PressUndoHere();
         if (!LeavesHere(TPROMPT::Bid))
             Driver.PressInTurn({SuitButton(BidSuit), TricksButton(BidTricks), PlaceBidButton});
         return Done(Human.DecideBid(game, seat));
@@ -176,6 +178,7 @@ public:
     DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override
     {
         Visit(TPROMPT::Discard, game);
+        PressUndoHere();
         const bool leave = LeavesHere(TPROMPT::Discard);
         // The hand as the discard prompt shows it, cards dropped so far gone.
         const Hand& hand = Human.TableShown().Hands[SeatPlayer];
@@ -199,6 +202,7 @@ public:
                             TRANDOM& random) override
     {
         Visit(TPROMPT::Card, game);
+        PressUndoHere();
         if (!LeavesHere(TPROMPT::Card)) {
             const int32_t card = FirstCard(playable);
             const Hand& hand = game.Table.Hands[SeatPlayer];
@@ -224,6 +228,8 @@ public:
     // Once left, Escape in the menu ends the program instead of "Continue
     // Game".
     bool ExitAfterLeaving = false;
+    // The visit (of any prompt, counted from 1) that opens with Backspace.
+    int32_t UndoAtVisit = 0;
 
     // Every prompt the seat was asked, with the state of the game then.
     std::vector<TVISIT> Visits;
@@ -236,6 +242,11 @@ private:
         Visits.push_back({prompt, game.Phase, game.TricksPlayed, game.ScoreUs, game.ScoreThem,
                           game.Table.Hands[SeatPlayer]});
         SetMouse(Aside.X, Aside.Y, false);
+    }
+    void PressUndoHere()
+    {
+        if (static_cast<int32_t>(Visits.size()) == UndoAtVisit)
+            qz7::PushKey(KeyBackspace);
     }
     int32_t VisitsOf(TPROMPT prompt) const
     {

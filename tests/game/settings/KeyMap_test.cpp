@@ -35,6 +35,7 @@ TEST(KeyMap, DefaultKeysAnswerInEitherCase)
         {KeyAction::PlaySelectedToo, ' '},
         {KeyAction::ReviewHand, 'v'},
         {KeyAction::Claim, 'l'},
+        {KeyAction::Undo, 8},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(keys.Is(c.action, c.key)) << TKEYMAP::ActionName(c.action) << " " << c.key;
@@ -45,13 +46,18 @@ TEST(KeyMap, DefaultKeysAnswerInEitherCase)
 TEST(KeyMap, AFileRebindsOnlyTheActionsItNames)
 {
     TKEYMAP keys;
-    ASSERT_EQ(keys.Parse("# my keys\r\nPass = x\n\nBidTen=T\nPlaySelected=Space\nSelectLeft=Left\n"),
+    ASSERT_EQ(keys.Parse("# my keys\r\nPass = x\n\nBidTen=T\nPlaySelected=Space\nSelectLeft=Left\n"
+                         "Misere=Backspace\nUndo=z\n"),
               std::nullopt);
+    EXPECT_TRUE(keys.Is(KeyAction::Misere, 8));
+    EXPECT_TRUE(keys.Is(KeyAction::Undo, 'Z'));
+    EXPECT_EQ(TKEYMAP::KeyName(keys.KeyOf(KeyAction::Undo)), "Z");
+    EXPECT_EQ(TKEYMAP::KeyName(TKEYMAP().KeyOf(KeyAction::Undo)), "Backspace");
     EXPECT_TRUE(keys.Is(KeyAction::Pass, 'x'));
     EXPECT_FALSE(keys.Is(KeyAction::Pass, 'p'));
     EXPECT_TRUE(keys.Is(KeyAction::BidTen, 't'));
     EXPECT_TRUE(keys.Is(KeyAction::PlaySelected, ' '));
-    EXPECT_TRUE(keys.Is(KeyAction::Misere, 'm')) << "unnamed actions keep their default";
+    EXPECT_TRUE(keys.Is(KeyAction::Mulligan, 'u')) << "unnamed actions keep their default";
 }
 
 // The help page names the keys as the file does: every action's key, by its

@@ -90,7 +90,7 @@ TEST_F(OptionsTest, AnOldSettingsFolderShowsTheDefaults)
 {
     WriteMiscPref(FiveKeys);
     LoadSettings();
-    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{0, 0, 2, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{0, 0, 2, 0, 0, 1, 0, 0, 0}));
     EXPECT_EQ(ReadText(SettingsFile("miscpref.txt")), FiveKeys);
 }
 
@@ -99,7 +99,7 @@ TEST_F(OptionsTest, MarkersShowTheOptionsAsRead)
     WriteMiscPref(FiveKeys + "frame_scaling=\"smooth\"\ncard_deck=\"large_index\"\ngame_pace=\"quarter\"\n"
                              "auto_play=\"true\"\nhand_summary=\"false\"\n");
     LoadSettings();
-    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{1, 2, 0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(ShownOnOpening(), (std::vector<int32_t>{1, 2, 0, 1, 0, 1, 0, 1, 0}));
 }
 
 // Every choice of every row: a click selects it, "Continue" saves it, and
@@ -126,6 +126,7 @@ TEST_F(OptionsTest, EveryChoiceIsSavedAndReadBack)
          {"", "partner_level=\"expert\"", "opponents_level=\"expert\"",
           "partner_level=\"expert\"\nopponents_level=\"expert\""}},
         {[] { return HandSummaryOn ? 0 : 1; }, {"", "hand_summary=\"false\""}},
+        {[] { return AllowUndo ? 1 : 0; }, {"", "allow_undo=\"true\""}},
     };
     ASSERT_EQ(rows.size(), OptionRows().size());
     for (size_t row = 0; row < rows.size(); ++row) {

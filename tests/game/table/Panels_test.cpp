@@ -16,6 +16,7 @@ namespace carrowby::test {
 namespace {
 
 constexpr int32_t Escape = 27;
+constexpr int32_t Backspace = 8;
 constexpr int32_t F11 = 0x20B;
 constexpr int32_t Enter = 13;
 
@@ -396,6 +397,72 @@ TEST_F(PanelsTest, EscapeDuringTheDiscardKeepsTheCardsAlreadyGone)
     EXPECT_EQ(Run(steps, [&] { return G().HumanDiscard(Table, 0, 0); }), -1);
     EXPECT_EQ(Table.Hands[0].Count, 12);
     EXPECT_LT(FindCard(12, Table.Hands[0]), 0);
+}
+
+// ---- Undo ----
+
+// Whether anything but the cloth lies where the "Undo" button goes (nothing
+// else is drawn there).
+bool ShowsUndoButton(TGRAPHICS& graphics)
+{
+    const TableRect& r = UndoButton;
+    qz7::TIMAGE& screen = qz7::GetVideo();
+    const std::unique_ptr<qz7::TIMAGE> before = screen.CopyRegion(r.X1, r.Y1, r.X2, r.Y2);
+    graphics.RestoreTable(r.X1, r.Y1, r.X2 + 1, r.Y2 + 1);
+    bool same = true;
+    for (int32_t y = r.Y1; y <= r.Y2 && same; ++y)
+        for (int32_t x = r.X1; x <= r.X2 && same; ++x)
+            same = screen.GetPixel(x, y) == before->GetPixel(x - r.X1, y - r.Y1);
+    before->Draw(screen, r.X1, r.Y1);
+    return !same;
+}
+
+// Each of the player's prompts in a practice game shows the button while it
+// is open and answers it or the undo key with PanelUndo; in another game
+// both are nothing to it and Escape still leaves.
+TEST_F(PanelsTest, TheUndoKeyAndButtonTakeBackOnlyInAPracticeGame)
+{
+    const TableRect& b = UndoButton;
+    const TablePoint onButton = {(b.X1 + b.X2) / 2, (b.Y1 + b.Y2) / 2};
+    SeatBids bids{};
+    const struct {
+        const char* name;
+        std::function<int32_t(bool)> open;
+    } prompts[] = {
+        {"card", [&](bool undo) { return G().PickCard(Table, "Play A Card", undo); }},
+        {"discard", [&](bool undo) { return G().HumanDiscard(Table, 0, 0, undo); }},
+        {"bid", [&](bool undo) { return G().BidPanel(bids, Table, CurrentVariations(), undo); }},
+    };
+    for (const auto& prompt : prompts)
+        for (const bool undo : {false, true})
+            for (const bool key : {false, true}) {
+                SCOPED_TRACE(std::string(prompt.name) + (undo ? ", undo on" : ", undo off") +
+                             (key ? ", the key" : ", the button"));
+                ResetTable();
+                GiveHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+                ResetBids(bids);
+                std::vector<TSTEP> steps;
+                if (key)
+                    steps.push_back({0.6, 600, 10, false, Backspace});
+                else
+                    Click(steps, 0.6, onButton);
+                steps.push_back({1.5, 600, 10, false, Escape});
+                bool shown = false;
+                auto play = Steps(std::move(steps));
+                const double start = Now();
+                SetMouse(600, 10, false);
+                Script = [&](double now) {
+                    play(now);
+                    const double t = now - start;
+                    shown = shown || (t > 0.4 && t < 0.55 && ShowsUndoButton(G()));
+                };
+                const int32_t result = prompt.open(undo);
+                Script = nullptr;
+                EXPECT_EQ(result, undo ? PanelUndo : PanelEscape);
+                EXPECT_EQ(shown, undo);
+                EXPECT_FALSE(ShowsUndoButton(G())) << "the button goes with the prompt";
+                EXPECT_EQ(Table.Hands[0].Count, 13) << "nothing was dropped or played";
+            }
 }
 
 // ---- BidPanel ----
