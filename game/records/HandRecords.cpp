@@ -597,7 +597,6 @@ void THANDRECORDER::Undone(const GAMESTATE& /*state*/, size_t depth)
 void THANDRECORDER::ClaimAccepted(const GAMESTATE& state, int32_t seat, int32_t side, int32_t tricks)
 {
     THANDTRACE(Lines, Game, HandNumber).Claim(state.Table, seat, side, tricks);
-    TrickPlays.clear();
 }
 
 void THANDRECORDER::HandScored(const GAMESTATE& state, const HandScore& score)
