@@ -156,12 +156,6 @@ std::vector<THELPPANEL> HelpPanels()
          {"Win at 500, lose at -500", std::string("Mulligan: ") + (MulliganRule ? "on (now)" : "off (now)"),
           LimitLine(), std::string("Misere: ") + (MisereAllowed ? "on, worth 250 (now)" : "off (now)")}},
     };
-    // A key name longer than the column ("Backspace") has its line to itself.
-    const std::string undoKey = TKEYMAP::KeyName(PlayerKeys().KeyOf(KeyAction::Undo));
-    std::vector<std::string>& keys = panels.back().Lines;
-    if (undoKey.size() > 6)
-        keys.push_back(undoKey);
-    keys.push_back((undoKey.size() > 6 ? "" : undoKey) + "\ttake back a move (undo on)");
     return panels;
 }
 
