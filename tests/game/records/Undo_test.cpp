@@ -148,9 +148,9 @@ TGAMEINFO PracticeInfo(uint64_t seed)
 // Plays on until the hand is over (back at the deal).
 void PlayToHandEnd(TENGINE& engine)
 {
-    do
-        engine.RunPhase();
-    while (engine.Phase != PhaseDeal);
+    PlayLimits oneHand;
+    oneHand.Hands = 1;
+    engine.PlayGame(oneHand);
 }
 
 // The first hand of a practice game from seed, played through the record.
@@ -294,8 +294,7 @@ TEST(Undo, AGameThatDoesNotAllowUndoRefusesOne)
     engine.Random = TRANDOM(7);
     engine.NewGame();
     engine.Watcher = &recorder;
-    engine.RunPhase();
-    EXPECT_THROW(engine.RunPhase(), EREFUSEDDECISION);
+    EXPECT_THROW(PlayToHandEnd(engine), EREFUSEDDECISION);
 }
 
 class TEMPFOLDER {

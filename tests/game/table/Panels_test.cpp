@@ -429,7 +429,7 @@ TEST_F(PanelsTest, TheUndoKeyAndButtonTakeBackOnlyInAPracticeGame)
         const char* name;
         std::function<int32_t(bool)> open;
     } prompts[] = {
-        {"card", [&](bool undo) { return G().PickCard(Table, "Play A Card", undo); }},
+        {"card", [&](bool undo) { return G().PickCard(Table, "Play A Card", false, undo); }},
         {"discard", [&](bool undo) { return G().HumanDiscard(Table, 0, 0, undo); }},
         {"bid", [&](bool undo) { return G().BidPanel(bids, Table, CurrentVariations(), undo); }},
     };
