@@ -451,76 +451,77 @@ TEST_F(WholeGameTest, TheScoreSummariesWaitForTheirClickAndTheFinalScoreChoosesW
         Game.reset();
         DefaultSettings();
     }
-    struct TUNDOCASE {
-        const char* Name;
-        bool Allowed;
-        // The visit that opens with Backspace, and the one before it that comes
-        // back in its place when undo is allowed.
-        int32_t Visit;
-        int32_t TakenBack;
+}
+
+struct TUNDOCASE {
+    const char* Name;
+    bool Allowed;
+    // The visit that opens with Backspace, and the one before it that comes
+    // back in its place when undo is allowed.
+    int32_t Visit;
+    int32_t TakenBack;
+};
+
+// With "Allow Undo" on, a new game is a practice game: Backspace at a prompt
+// takes back the player's choice before it (the bid from the discard, the
+// lead of the last trick from the next), the table tells it and the same
+// prompt comes again as it stood; the record holds each trick once and
+// says it is a practice game. With the option off the key does nothing.
+TEST_F(WholeGameTest, BackspaceTakesBackTheLastChoiceOnlyInAPracticeGame)
+{
+    const TUNDOCASE cases[] = {
+        {"the bid, from the discard", true, 2, 1},
+        {"the lead of trick 2, from trick 3", true, 5, 4},
+        {"nothing, undo off", false, 5, 0},
     };
-
-    // With "Allow Undo" on, a new game is a practice game: Backspace at a prompt
-    // takes back the player's choice before it (the bid from the discard, the
-    // lead of the last trick from the next), the table tells it and the same
-    // prompt comes again as it stood; the record holds each trick once and
-    // says it is a practice game. With the option off the key does nothing.
-    TEST_F(WholeGameTest, BackspaceTakesBackTheLastChoiceOnlyInAPracticeGame)
-    {
-        const TUNDOCASE cases[] = {
-            {"the bid, from the discard", true, 2, 1},
-            {"the lead of trick 2, from trick 3", true, 5, 4},
-            {"nothing, undo off", false, 5, 0},
+    for (const TUNDOCASE& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClockTicks = 1000;
+        AllowUndo = c.Allowed;
+        // The table's first flow: no summary to wait on after the hand.
+        HandSummaryOn = false;
+        OpenGame();
+        Game->Records->File.Reset();
+        PlayTenNoTrumps(UnbeatableHand, UnbeatableKitty);
+        // The deal is rigged while it is dealt, before the bid that an undo
+        // goes back to (and before its record is written).
+        AlsoOnMessage = [this, rig = Seat->StackDeal](const std::string& text) {
+            if (text == "Dealing...")
+                rig(Game->Table);
         };
-        for (const TUNDOCASE& c : cases) {
-            SCOPED_TRACE(c.Name);
-            ClockTicks = 1000;
-            AllowUndo = c.Allowed;
-            // The table's first flow: no summary to wait on after the hand.
-            HandSummaryOn = false;
-            OpenGame();
-            Game->Records->File.Reset();
-            PlayTenNoTrumps(UnbeatableHand, UnbeatableKitty);
-            // The deal is rigged while it is dealt, before the bid that an undo
-            // goes back to (and before its record is written).
-            AlsoOnMessage = [this, rig = Seat->StackDeal](const std::string& text) {
-                if (text == "Dealing...")
-                    rig(Game->Table);
-            };
-            Seat->StackDeal = nullptr;
-            Seat->UndoAtVisit = c.Visit;
-            RunFromTheMenu();
+        Seat->StackDeal = nullptr;
+        Seat->UndoAtVisit = c.Visit;
+        RunFromTheMenu();
 
-            EXPECT_EQ(Game->ScoreUs, 520);
-            // Twelve prompts (the bid, the discard, ten cards), and again from
-            // the one taken back on.
-            const size_t visits = c.Allowed ? static_cast<size_t>(c.Visit + 13 - c.TakenBack) : 12u;
-            ASSERT_EQ(Seat->Visits.size(), visits);
-            EXPECT_EQ(CountOf("Move taken back"), c.Allowed ? 1u : 0u);
-            if (c.Allowed) {
-                const TMOUSESEAT::TVISIT& before = Seat->Visits[c.TakenBack - 1];
-                const TMOUSESEAT::TVISIT& again = Seat->Visits[c.Visit];
-                EXPECT_EQ(again.Prompt, before.Prompt);
-                EXPECT_EQ(again.Phase, before.Phase);
-                EXPECT_EQ(again.TricksPlayed, before.TricksPlayed);
-                EXPECT_EQ(again.Held.Cards, before.Held.Cards);
-            }
-            const std::string record =
-                qz7::ReadSmallFile(Game->Records->File.Path().string(), MaxRecordBytes);
-            EXPECT_EQ(record.find("\"practice\":true") != std::string::npos, c.Allowed) << record;
-            size_t tricks = 0;
-            for (size_t at = record.find("\"event\":\"trick\""); at != std::string::npos;
-                 at = record.find("\"event\":\"trick\"", at + 1))
-                ++tricks;
-            EXPECT_EQ(tricks, 10u);
-            AlsoOnMessage = nullptr;
-            Seat = nullptr;
-            Record = nullptr;
-            Game.reset();
+        EXPECT_EQ(Game->ScoreUs, 520);
+        // Twelve prompts (the bid, the discard, ten cards), and again from
+        // the one taken back on.
+        const size_t visits = c.Allowed ? static_cast<size_t>(c.Visit + 13 - c.TakenBack) : 12u;
+        ASSERT_EQ(Seat->Visits.size(), visits);
+        EXPECT_EQ(CountOf("Move taken back"), c.Allowed ? 1u : 0u);
+        if (c.Allowed) {
+            const TMOUSESEAT::TVISIT& before = Seat->Visits[c.TakenBack - 1];
+            const TMOUSESEAT::TVISIT& again = Seat->Visits[c.Visit];
+            EXPECT_EQ(again.Prompt, before.Prompt);
+            EXPECT_EQ(again.Phase, before.Phase);
+            EXPECT_EQ(again.TricksPlayed, before.TricksPlayed);
+            EXPECT_EQ(again.Held.Cards, before.Held.Cards);
         }
-        AllowUndo = false;
-        HandSummaryOn = true;
+        const std::string record = qz7::ReadSmallFile(Game->Records->File.Path().string(), MaxRecordBytes);
+        EXPECT_EQ(record.find("\"practice\":true") != std::string::npos, c.Allowed) << record;
+        size_t tricks = 0;
+        for (size_t at = record.find("\"event\":\"trick\""); at != std::string::npos;
+             at = record.find("\"event\":\"trick\"", at + 1))
+            ++tricks;
+        EXPECT_EQ(tricks, 10u);
+        AlsoOnMessage = nullptr;
+        Seat = nullptr;
+        Record = nullptr;
+        Game.reset();
     }
+    AllowUndo = false;
+    HandSummaryOn = true;
+}
 
 } // namespace
 } // namespace carrowby::test
