@@ -166,7 +166,7 @@ TEST_F(SummaryPanelTest, TheHandsPanelWaitsForAClickOrAKey)
     Click(cases[0].Steps, 5.0, {600, 10});
     Key(cases[1].Steps, 3.0, 'x');
     Key(cases[2].Steps, 1.0, '?');
-    Click(cases[2].Steps, 2.0, {320, 465}); // the help page's Continue
+    Click(cases[2].Steps, 2.0, {320, 447}); // the help page's Continue
     Key(cases[2].Steps, 4.0, Escape);
     for (const TCASE& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -324,7 +324,7 @@ TEST_F(PanelsTest, HelpOpensFromBothPromptsAndLeavesTheTableAsItWas)
     for (const auto& [name, prompt] : prompts) {
         SCOPED_TRACE(name);
         std::vector<TSTEP> steps = {{0.6, 600, 10, false, '?'}};
-        Click(steps, 1.5, {320, 465});
+        Click(steps, 1.5, {320, 447});
         steps.push_back({2.5, 600, 10, false, Escape});
         SetMouse(600, 10, false);
         const double start = Now();
