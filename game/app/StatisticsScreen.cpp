@@ -17,13 +17,15 @@ constexpr qz7::ColorValue Green = qz7::MakeRGB(0, 255, 0);
 constexpr qz7::ColorValue Pink = qz7::MakeRGB(255, 102, 255);
 constexpr int32_t ZoneContinue = 119;
 constexpr int32_t ZoneReset = 118;
-constexpr TableRect ContinueRect = {260, 423, 380, 460};
-constexpr TableRect ResetRect = {500, 423, 620, 460};
+constexpr TableRect ContinueRect = {260, 430, 380, 466};
+constexpr TableRect ResetRect = {500, 430, 620, 466};
 constexpr int32_t KeyEscape = 27;
 constexpr int32_t KeyEnter = 13;
 
-constexpr TableRect GamesPanel = {20, 62, 620, 102};
-constexpr std::array<TableRect, 2> SidePanels = {{{20, 107, 620, 245}, {20, 250, 620, 388}}};
+// Each panel leaves its last line of text the small font's whole height
+// above the stone's lower edge.
+constexpr TableRect GamesPanel = {20, 60, 620, 106};
+constexpr std::array<TableRect, 2> SidePanels = {{{20, 110, 620, 254}, {20, 258, 620, 402}}};
 constexpr int32_t LineHeight = 16;
 // Where a side panel's columns start, from its left edge: the tricks, then
 // the five suits.
@@ -94,7 +96,7 @@ void DrawScreen(TGRAPHICS& graphics, const TSTATISTICSPAGE& page, bool canReset)
     for (size_t side = 0; side < page.Sides.size(); ++side)
         DrawSide(graphics, SidePanels[side], page.Sides[side]);
     graphics.OutlinedText(
-        20, 398, "Counted from every hand recorded; practice games and replays are left out.", Green);
+        20, 406, "Counted from every hand recorded; practice games and replays are left out.", Green);
     const TableRect& c = ContinueRect;
     const TableRect& r = ResetRect;
     graphics.StoneButton(c.X1, c.Y1, c.X2, c.Y2, "Continue", false, ZoneContinue);

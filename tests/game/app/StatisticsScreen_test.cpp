@@ -175,8 +175,8 @@ TEST_F(StatisticsScreenTest, AfterAResetTheScreenShowsWhatNoRecordShows)
             // The figures and the button, before the reset and after it.
             const double since = t - start;
             if ((since > 0.95 && prints.empty()) || (since > 2.5 && prints.size() == 2)) {
-                prints.push_back(RegionPrint(20, 62, 620, 388));
-                prints.push_back(RegionPrint(500, 423, 620, 460));
+                prints.push_back(RegionPrint(20, 60, 620, 402));
+                prints.push_back(RegionPrint(500, 430, 620, 466));
             }
             play(t);
         };
