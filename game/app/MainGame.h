@@ -38,6 +38,14 @@ public:
 
     // The main menu loop; returns when "Exit Game" is chosen.
     void RunMainMenu();
+    // Plays a recorded hand's deal again with the given seat's cards in the
+    // player's hands (0: the player's own), at the computer levels and with
+    // the variations the settings hold now, as a game of its own that the
+    // record marks a replay. It ends with the hand (or when the player
+    // leaves it); the game in progress, if any, is then back as it was,
+    // and stays the saved game meanwhile. False, with a note for the
+    // player, when the hand's deal cannot be read.
+    bool ReplayDeal(const std::vector<std::string>& lines, int32_t seat);
 
     std::unique_ptr<qz7::TGUI> Gui;
     qz7::GuiStyle GameStyle{};
@@ -52,9 +60,6 @@ public:
     // The game in progress, saved beside the records after every step.
     std::unique_ptr<TGAMESAVE> SavedGame;
     std::unique_ptr<TGAMEKEEPER> Keeper;
-    // Plays a recorded hand's deal again, from its record lines. The
-    // reviews of the hand history offer "Replay" while it is set.
-    std::function<void(const std::vector<std::string>& lines)> ReplayDeal;
 
     // The review of the hand just played (the recorder's lines of the hand
     // in progress, or the record's last hand once it is written); the table
@@ -76,6 +81,8 @@ private:
     // Plays on until the player leaves for the menu or the game ends; after
     // a game the final score may start the next one.
     void PlayOn();
+    // The first line's values of a game starting now.
+    TGAMEINFO NewGameInfo();
     // The game a earlier run left unfinished, put back for "Continue Game".
     void TakeSavedGame();
     // The rule variations, the display order and the names as the settings

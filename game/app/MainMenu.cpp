@@ -4,6 +4,8 @@
 // column nor the tumbling cards reach, and the buttons of the hand history
 // and the statistics stand on the left, above the tumbling cards' reach.
 
+#include <algorithm>
+#include <any>
 #include <array>
 #include <cmath>
 #include <iterator>
@@ -15,6 +17,8 @@
 #include "game/app/StatisticsScreen.h"
 #include "game/app/TablePresentation.h"
 #include "game/flow/ExpertSeat.h"
+#include "game/records/Replay.h"
+#include "game/settings/Notices.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
 #include "game/table/HandSummary.h"
@@ -146,6 +150,48 @@ int32_t ChooseFromMenu(TGRAPHICS& table, qz7::TGUI& panel,
     }
 }
 
+// Whose cards the player takes when a deal is played again: the player's
+// own, the partner's or an opponent's, each a stone button with the seat's
+// name (or the keys 1 to 4); Escape or "Cancel" plays nothing (-1).
+int32_t ChooseReplaySeat(TGRAPHICS& table)
+{
+    constexpr int32_t ZoneFirstSeat = 180;
+    constexpr int32_t ZoneCancel = 184;
+    constexpr std::array<int32_t, 4> Seats = {SeatPlayer, SeatPartner, SeatLeft, SeatRight};
+    const std::array<std::string, 4> captions = {
+        "1  My Own Cards", "2  " + PlayerNames[SeatPartner] + "'s (partner)",
+        "3  " + PlayerNames[SeatLeft] + "'s (left)", "4  " + PlayerNames[SeatRight] + "'s (right)"};
+    table.RestoreWholeTable();
+    table.ShowMessage("Play The Deal Again");
+    for (int32_t k = 0; k < 4; ++k)
+        table.StoneButton(200, 120 + 50 * k, 440, 155 + 50 * k, captions[static_cast<size_t>(k)], false,
+                          ZoneFirstSeat + k);
+    table.StoneButton(260, 340, 380, 375, "Cancel", false, ZoneCancel);
+    qz7::FlushKeys();
+    TFRESHPRESS press;
+    int32_t chosen = -2;
+    while (chosen == -2) {
+        PresentAndPump();
+        if (qz7::KeyPressed()) {
+            const int32_t key = qz7::ReadKey();
+            if (key >= '1' && key <= '4')
+                chosen = Seats[static_cast<size_t>(key - '1')];
+            else if (key == KeyEscape)
+                chosen = -1;
+        } else if (press.Take()) {
+            for (int32_t k = 0; k < 4; ++k)
+                if (qz7::InZoneId(ZoneFirstSeat + k))
+                    chosen = Seats[static_cast<size_t>(k)];
+            if (qz7::InZoneId(ZoneCancel))
+                chosen = -1;
+        }
+    }
+    for (int32_t zone = ZoneFirstSeat; zone <= ZoneCancel; ++zone)
+        qz7::RemoveZones(zone);
+    qz7::FlushKeys();
+    return chosen;
+}
+
 } // namespace
 
 void TMAINGAME::DrawMenuTitle()
@@ -207,8 +253,8 @@ void TMAINGAME::OpenCredits()
 }
 
 // The history lists the rotated file's hands too, before the file's own. A
-// review left with "Replay" plays that deal again, by whoever set
-// ReplayDeal; without a state folder there is no record to list.
+// review left with "Replay" plays that deal again from the seat the player
+// then chooses; without a state folder there is no record to list.
 void TMAINGAME::OpenHistory()
 {
     TRECORD record = Records ? Records->File.Read() : TRECORD{};
@@ -218,10 +264,13 @@ void TMAINGAME::OpenHistory()
                             std::make_move_iterator(older.end()));
     }
     TREVIEWOPTIONS options;
-    options.OfferReplay = static_cast<bool>(ReplayDeal);
+    options.OfferReplay = Records != nullptr;
     const TREVIEWRESULT result = HandHistoryScreen(*Graphics, record, options);
-    if (result.Exit == TREVIEWEXIT::Replay && ReplayDeal)
-        ReplayDeal(result.Lines);
+    if (result.Exit != TREVIEWEXIT::Replay)
+        return;
+    const int32_t seat = ChooseReplaySeat(*Graphics);
+    if (seat >= 0 && !ReplayDeal(result.Lines, seat))
+        TellPlayerNotes();
 }
 
 // The preference and variation screens may have changed the settings since
@@ -272,19 +321,8 @@ void TMAINGAME::BeginGame()
     // Whether the game allows undo is settled now, for the whole game: its
     // record says from its first line that it is a practice game.
     UndoAllowed = AllowUndo;
-    if (Recorder) {
-        TGAMEINFO info;
-        info.Seed = Random.StateWord();
-        info.Stream = Random.IncrementWord();
-        info.Limit = Variations.NonBidderLimit;
-        info.Practice = UndoAllowed;
-        info.Time = Recorder->Clock();
-        // Each computer seat's level as it plays this game, so that the
-        // record can tell the Expert's hands from the computer rules'.
-        for (int32_t seat = 1; seat < 4; ++seat)
-            info.Levels[seat] = ComputerLevel(seat) == LevelExpert ? LevelNameExpert : LevelNameNormal;
-        Recorder->StartGame(info, Records->File.Read().LastGame + 1);
-    }
+    if (Recorder)
+        Recorder->StartGame(NewGameInfo(), Records->File.Read().LastGame + 1);
 }
 
 // The game is over when PlayGame leaves it idle; with the summaries on, its
@@ -306,6 +344,67 @@ void TMAINGAME::PlayOn()
             return;
         BeginGame();
     }
+}
+
+TGAMEINFO TMAINGAME::NewGameInfo()
+{
+    TGAMEINFO info;
+    info.Seed = Random.StateWord();
+    info.Stream = Random.IncrementWord();
+    info.Limit = Variations.NonBidderLimit;
+    info.Practice = UndoAllowed;
+    info.Time = Recorder ? Recorder->Clock() : 0;
+    // Each computer seat's level as it plays this game, so that the
+    // record can tell the Expert's hands from the computer rules'.
+    for (int32_t seat = 1; seat < 4; ++seat)
+        info.Levels[seat] = ComputerLevel(seat) == LevelExpert ? LevelNameExpert : LevelNameNormal;
+    return info;
+}
+
+// The replay is an interlude: the game in progress (its state, what its
+// seats carry, where its record stands) is put aside and taken up again,
+// and the saved game is left alone, so that a stop during the replay still
+// continues the game it interrupted. The replay's record goes on in the
+// game numbers after both.
+bool TMAINGAME::ReplayDeal(const std::vector<std::string>& lines, int32_t seat)
+{
+    TRECORDEDDEAL deal;
+    std::string error;
+    if (!ReadRecordedDeal(lines, deal, error)) {
+        NoteForPlayer("This deal cannot be played again: " + error + ".");
+        return false;
+    }
+    deal = RotatedDeal(deal, seat);
+    const GAMESTATE aside = State();
+    std::array<std::any, 4> memories;
+    for (size_t s = 0; s < Seats.size(); ++s)
+        memories[s] = Seats[s]->Remember();
+    std::optional<THANDRECORDER::TPROGRESS> record;
+    THANDEVENTS* const watcher = Watcher;
+    NewGame();
+    TakeSettings();
+    UndoAllowed = AllowUndo;
+    NextOpener = deal.Opener;
+    DealNext(deal.Hands, deal.Kitty);
+    if (Recorder) {
+        record = Recorder->Progress();
+        TGAMEINFO info = NewGameInfo();
+        info.Replay = true;
+        const int64_t inProgress = aside.Phase != PhaseIdle ? record->Game : 0;
+        Recorder->StartGame(info, std::max(Records->File.Read().LastGame, inProgress) + 1);
+        if (Watcher == Keeper.get())
+            Watcher = Recorder.get();
+    }
+    PlayLimits oneHand;
+    oneHand.Hands = 1;
+    PlayGame(oneHand);
+    State() = aside;
+    for (size_t s = 0; s < Seats.size(); ++s)
+        Seats[s]->Recall(memories[s]);
+    if (record)
+        Recorder->Restore(*record);
+    Watcher = watcher;
+    return true;
 }
 
 void TMAINGAME::RunMainMenu()

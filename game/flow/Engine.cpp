@@ -57,6 +57,11 @@ void TENGINE::NewGame()
     UndoRequested = false;
 }
 
+void TENGINE::DealNext(const std::array<Hand, 4>& hands, const std::array<int32_t, KittySize>& kitty)
+{
+    Stacked = TSTACKEDDEAL{hands, kitty};
+}
+
 GameStop TENGINE::PlayGame(const PlayLimits& limits)
 {
     QuitRequested = false;
@@ -176,7 +181,11 @@ Outcome TENGINE::AnnounceGameEnd()
 
 void TENGINE::ShuffleAndDeal()
 {
-    DealCards(Table, Random);
+    if (Stacked)
+        PlaceDeal(Table, Stacked->Hands, Stacked->Kitty);
+    else
+        DealCards(Table, Random);
+    Stacked.reset();
     const std::array<Hand, 4> asDealt = Table.Hands;
     // An undo takes back choices of the hand in progress only.
     UndoPoints.clear();

@@ -80,6 +80,9 @@ public:
 
     // A new game: both scores 0, seat 0 to open, the first deal next.
     void NewGame();
+    // The next deal is these cards instead of a shuffle (a deal played
+    // again); the generator is left as it stands.
+    void DealNext(const std::array<Hand, 4>& hands, const std::array<int32_t, KittySize>& kitty);
     // The game loop over Phase, the one way a game is played: the screen,
     // the simulator, the tools and the tests all drive the engine through it.
     // Returns when the game is over, a seat left for the menu (Phase then
@@ -158,6 +161,11 @@ private:
 
     bool UndoRequested = false;
     std::vector<TUNDOPOINT> UndoPoints;
+    struct TSTACKEDDEAL {
+        std::array<Hand, 4> Hands;
+        std::array<int32_t, KittySize> Kitty;
+    };
+    std::optional<TSTACKEDDEAL> Stacked;
     THANDPRESENTER Presenter{Show, SeatNames};
 };
 

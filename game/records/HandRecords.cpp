@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <system_error>
 
 #include "game/flow/HandTrace.h"
@@ -183,11 +184,17 @@ private:
     void DropOpenHand(const char* why);
     void CloseHand();
 
-    bool Practice = false;
-    int64_t GameTime = 0;
-    int32_t ScoreUs = 0;
-    int32_t ScoreThem = 0;
-    int64_t Game = 0;
+    // A game whose first line was read and whose last line was not: a
+    // replayed deal is recorded as a game of its own between two hands of
+    // the game it came from, so each hand goes with its own game.
+    struct TGAMEREAD {
+        bool Practice = false;
+        bool Replay = false;
+        int64_t Time = 0;
+        int32_t ScoreUs = 0;
+        int32_t ScoreThem = 0;
+    };
+    std::map<int64_t, TGAMEREAD> Games;
     bool HandOpen = false;
     // The rest of a hand left out for a damaged line is passed over quietly.
     bool Skipping = false;
@@ -205,14 +212,16 @@ void TRECORDREADER::DropOpenHand(const char* why)
     HandOpen = false;
 }
 
+// A hand whose game's first line is not in the file (rotated out) counts
+// from scores of 0, as its game's first hand would.
 void TRECORDREADER::CloseHand()
 {
-    if (Outcome.Scored && !Practice) {
-        Record.Totals.CountHand(Outcome.Table, Outcome.Score, ScoreUs, ScoreThem);
-    }
+    TGAMEREAD& game = Games[Open.Game];
+    if (Outcome.Scored && !game.Practice && !game.Replay)
+        Record.Totals.CountHand(Outcome.Table, Outcome.Score, game.ScoreUs, game.ScoreThem);
     if (Outcome.Scored) {
-        ScoreUs = Outcome.Score.ScoreUs;
-        ScoreThem = Outcome.Score.ScoreThem;
+        game.ScoreUs = Outcome.Score.ScoreUs;
+        game.ScoreThem = Outcome.Score.ScoreThem;
     }
     Record.Hands.push_back(std::move(Open));
     HandOpen = false;
@@ -255,19 +264,19 @@ void TRECORDREADER::Line(std::string_view text, int64_t number)
         }
         Record.LastGame = std::max(Record.LastGame, game);
         if (event == "game") {
-            Game = game;
-            Practice = Flag(line, "practice");
-            GameTime = IntOr(line, "time", 0);
-            ScoreUs = ScoreThem = 0;
+            Games[game] = {Flag(line, "practice"), Flag(line, "replay"), IntOr(line, "time", 0), 0, 0};
             return;
         }
         const qz7::JsonValue* result = line.Find("result");
-        if (game == Game && !Practice && result && result->Type == qz7::JsonValue::Kind::String) {
+        const auto read = Games.find(game);
+        if (read != Games.end() && !read->second.Practice && !read->second.Replay && result &&
+            result->Type == qz7::JsonValue::Kind::String) {
             ++Record.Totals.Games;
             Record.Totals.Won += result->Text == "won";
             Record.Totals.Lost += result->Text == "lost";
         }
-        Game = 0;
+        if (read != Games.end())
+            Games.erase(read);
         return;
     }
     if (event == "deal") {
@@ -278,8 +287,11 @@ void TRECORDREADER::Line(std::string_view text, int64_t number)
         Open = TRECORDEDHAND{};
         Open.Game = IntOr(line, "game", 0);
         Open.Number = IntOr(line, "hand", 0);
-        Open.Time = Open.Game == Game ? GameTime : 0;
-        Open.Practice = Open.Game == Game && Practice;
+        if (const auto read = Games.find(Open.Game); read != Games.end()) {
+            Open.Time = read->second.Time;
+            Open.Practice = read->second.Practice;
+            Open.Replay = read->second.Replay;
+        }
         Outcome = HandOutcome{};
     } else if (!HandOpen) {
         if (!Skipping)
@@ -337,6 +349,8 @@ std::string GameLineText(const TGAMEINFO& info, int64_t game)
     extra << "],\"time\":" << info.Time;
     if (info.Practice)
         extra << ",\"practice\":true";
+    if (info.Replay)
+        extra << ",\"replay\":true";
     std::ostringstream line;
     WriteGameLine(line, game, info.Seed, info.Limit, extra.str());
     return line.str();
@@ -605,8 +619,9 @@ void THANDRECORDER::HandScored(const GAMESTATE& state, const HandScore& score)
     THANDTRACE(Lines, Game, HandNumber).Score(table, score);
     const Outcome outcome = GameOutcome(score.ScoreUs, score.ScoreThem, table.Declarer, score.PassedOut);
     if (outcome != Outcome::None) {
-        const std::string extra =
-            std::string(",\"time\":") + std::to_string(Clock()) + (Info.Practice ? ",\"practice\":true" : "");
+        const std::string extra = std::string(",\"time\":") + std::to_string(Clock()) +
+                                  (Info.Practice ? ",\"practice\":true" : "") +
+                                  (Info.Replay ? ",\"replay\":true" : "");
         WriteEndLine(Lines, Game, HandNumber, outcome == Outcome::Won ? "won" : "lost", score.ScoreUs,
                      score.ScoreThem, extra);
     }

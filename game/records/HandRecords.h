@@ -37,7 +37,8 @@ inline constexpr int64_t RotateBytes = int64_t(4) << 20;
 // A record file is never read beyond this; a larger one is moved aside.
 inline constexpr int64_t MaxRecordBytes = int64_t(32) << 20;
 
-// What is counted over the recorded hands of games not marked as practice.
+// What is counted over the recorded hands of games not marked as practice
+// games or replays.
 struct TSTATISTICS {
     int64_t Games = 0;
     int64_t Won = 0;
@@ -70,6 +71,8 @@ struct TRECORDEDHAND {
     // statistics.
     int64_t Time = 0;
     bool Practice = false;
+    // A deal played again (see TREPLAY): kept out of the statistics too.
+    bool Replay = false;
 };
 
 // A record file read back.
@@ -129,8 +132,10 @@ struct TGAMEINFO {
     uint64_t Stream = 0;
     int32_t Limit = 460;
     std::array<std::string, 4> Levels = {LevelNamePlayer, LevelNameNormal, LevelNameNormal, LevelNameNormal};
-    // Undo, a replayed deal: kept in the record, left out of the statistics.
+    // A game that allows undo, and a replayed deal: both kept in the record
+    // and left out of the statistics.
     bool Practice = false;
+    bool Replay = false;
     // Seconds since 1970 when the game started.
     int64_t Time = 0;
     bool operator==(const TGAMEINFO&) const = default;

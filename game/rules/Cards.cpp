@@ -21,14 +21,24 @@ std::array<int32_t, CardCount> ShuffledPack(TRANDOM& random)
 void DealCards(TableState& table, TRANDOM& random)
 {
     const auto pack = ShuffledPack(random);
-    for (Hand& hand : table.Hands)
+    std::array<Hand, 4> hands;
+    for (Hand& hand : hands)
         ClearHand(hand);
     for (int32_t p = 0; p < 4 * HandSize; ++p)
-        table.Hands[p / HandSize].Cards[p % HandSize] = pack[p];
-    for (Hand& hand : table.Hands)
+        hands[p / HandSize].Cards[p % HandSize] = pack[p];
+    for (Hand& hand : hands)
         hand.Count = HandSize;
+    std::array<int32_t, KittySize> kitty{};
     for (int32_t k = 0; k < KittySize; ++k)
-        table.Kitty[k] = pack[4 * HandSize + k];
+        kitty[k] = pack[4 * HandSize + k];
+    PlaceDeal(table, hands, kitty);
+}
+
+void PlaceDeal(TableState& table, const std::array<Hand, 4>& hands,
+               const std::array<int32_t, KittySize>& kitty)
+{
+    table.Hands = hands;
+    table.Kitty = kitty;
     table.TricksWon = {0, 0};
     table.Trump = NoSuit;
     table.ContractTricks = 0;

@@ -101,6 +101,10 @@ class TRANDOM;
 // Shuffles a fresh pack with the game's generator and fills the whole table
 // for a new hand; the hands are left unsorted.
 void DealCards(TableState& table, TRANDOM& random);
+// Fills the whole table for a new hand with the given cards, as a shuffle
+// would have dealt them (a deal played again).
+void PlaceDeal(TableState& table, const std::array<Hand, 4>& hands,
+               const std::array<int32_t, KittySize>& kitty);
 // The shuffle alone: six passes of 44 sweeps over the 43 positions, one draw
 // and exchange per position (11352 draws).
 std::array<int32_t, CardCount> ShuffledPack(TRANDOM& random);
