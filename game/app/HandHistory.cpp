@@ -6,6 +6,7 @@
 #include "game/review/HandReview.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
+#include "game/table/TableLayout.h"
 #include "game/table/Waiting.h"
 #include "lib/platform/Keyboard.h"
 #include "lib/platform/Mouse.h"
@@ -238,6 +239,7 @@ const TRECORDEDHAND* HistoryHand(const TRECORD& record, int32_t page, int32_t ro
 
 TREVIEWRESULT HandHistoryScreen(TGRAPHICS& graphics, const TRECORD& record, const TREVIEWOPTIONS& options)
 {
+    const qz7::TZONESCOPE zones(ZoneSetHistory);
     THISTORY history{record};
     TREVIEWRESULT result;
     qz7::FlushKeys();

@@ -30,9 +30,12 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
     qz7::ConfirmQuit = true;
     if (SoundEnabled)
         LoadGameSounds();
-    qz7::ClearZones();
     Phase = PhaseIdle;
-    RegisterCardZones();
+    {
+        const qz7::TZONESCOPE table(ZoneSetTable);
+        qz7::ClearZones();
+        RegisterCardZones();
+    }
     BuildGameStyle();
     Gui = qz7::NewGui();
     Gui->SetStyle(&GameStyle);

@@ -78,8 +78,9 @@ private:
     void StartNewGame();
     // A new game from 0 to 0 under the settings as they are now.
     void BeginGame();
-    // Plays on until the player leaves for the menu or the game ends; after
-    // a game the final score may start the next one.
+    // Plays on at the card table, with the table's mouse zones in use, until
+    // the player leaves for the menu or the game ends; after a game the final
+    // score may start the next one.
     void PlayOn();
     // The first line's values of a game starting now.
     TGAMEINFO NewGameInfo();

@@ -325,22 +325,21 @@ void TMAINGAME::BeginGame()
         Recorder->StartGame(NewGameInfo(), Records->File.Read().LastGame + 1);
 }
 
-// The game is over when PlayGame leaves it idle; with the summaries on, its
-// final score stays until the player chooses what comes next.
+// The game is over when PlayGame says so; with the summaries on, its final
+// score stays until the player chooses what comes next.
 void TMAINGAME::PlayOn()
 {
+    const qz7::TZONESCOPE table(ZoneSetTable);
     for (;;) {
-        PlayGame();
-        if (Phase != PhaseIdle || !HandSummaryOn || !LastHand ||
-            !(PlayerSideWon(ScoreUs, ScoreThem) || PlayerSideLost(ScoreUs, ScoreThem)))
+        const GameStop stop = PlayGame();
+        if (stop.Why != StopReason::GameOver || !HandSummaryOn || !LastHand)
             return;
-        const Outcome outcome = GameOutcome(ScoreUs, ScoreThem, Table.Declarer, IsPassedOut(Table));
         // The record holds the game's last hand by now, which the review
         // takes when no hand is in progress.
         std::function<void()> review;
         if (Recorder)
             review = [this] { ReviewLastHand(); };
-        if (ShowFinalScore(*Graphics, *LastHand, outcome, review) != TAFTERGAME::NewGame)
+        if (ShowFinalScore(*Graphics, *LastHand, stop.Result, review) != TAFTERGAME::NewGame)
             return;
         BeginGame();
     }
@@ -409,6 +408,7 @@ bool TMAINGAME::ReplayDeal(const std::vector<std::string>& lines, int32_t seat)
 
 void TMAINGAME::RunMainMenu()
 {
+    const qz7::TZONESCOPE zones(ZoneSetMenu);
     qz7::TGUI* panel = qz7::NewGui(*Gui);
     std::array<qz7::TGUI_BUTTON*, MenuButtons> buttons{};
     for (int32_t k = 0; k < static_cast<int32_t>(MenuCaptions.size()); ++k)

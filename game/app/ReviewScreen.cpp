@@ -6,6 +6,7 @@
 #include "game/rules/TrickRules.h"
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
+#include "game/table/TableLayout.h"
 #include "game/table/Waiting.h"
 #include "lib/platform/Keyboard.h"
 #include "lib/platform/Mouse.h"
@@ -388,6 +389,7 @@ int32_t SteppedBy(int32_t key, int32_t step, int32_t count)
 TREVIEWRESULT ReviewScreen(TGRAPHICS& graphics, const std::vector<std::string>& lines,
                            const TREVIEWOPTIONS& options)
 {
+    const qz7::TZONESCOPE zones(ZoneSetReview);
     TSHOWN shown;
     shown.Readable = ReadHandReview(lines, shown.Review, shown.Problem);
     if (!shown.Readable)

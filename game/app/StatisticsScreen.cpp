@@ -4,6 +4,7 @@
 
 #include "game/table/Graphics.h"
 #include "game/table/KeyFocus.h"
+#include "game/table/TableLayout.h"
 #include "game/table/Waiting.h"
 #include "lib/platform/Keyboard.h"
 #include "lib/platform/Mouse.h"
@@ -189,6 +190,7 @@ TSTATISTICSPAGE StatisticsPage(const TSTATISTICS& s)
 
 void StatisticsScreen(TGRAPHICS& graphics, const TSTATISTICSHOOKS& hooks)
 {
+    const qz7::TZONESCOPE zones(ZoneSetStatistics);
     TSTATISTICSVIEW view(graphics, hooks);
     view.Redraw();
     qz7::FlushKeys();

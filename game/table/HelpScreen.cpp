@@ -11,6 +11,7 @@
 #include "game/settings/Settings.h"
 #include "game/table/Graphics.h"
 #include "game/table/KeyFocus.h"
+#include "game/table/TableLayout.h"
 #include "game/table/Waiting.h"
 #include "lib/font/Font.h"
 #include "lib/platform/Keyboard.h"
@@ -230,6 +231,7 @@ void DrawPage(TGRAPHICS& graphics, bool keys)
 // Space press the one it shows; without it Enter leaves, as Escape does.
 void HelpScreen(TGRAPHICS& graphics)
 {
+    const qz7::TZONESCOPE zones(ZoneSetHelp);
     bool keys = false;
     DrawPage(graphics, keys);
     TKEYFOCUS focus(graphics);

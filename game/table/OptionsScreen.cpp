@@ -6,6 +6,7 @@
 #include "game/table/KeyFocus.h"
 #include "game/table/PlayerNotices.h"
 #include "game/table/Speech.h"
+#include "game/table/TableLayout.h"
 #include "game/table/Waiting.h"
 #include "lib/platform/Keyboard.h"
 #include "lib/platform/Mouse.h"
@@ -242,6 +243,7 @@ const std::vector<TOPTIONROW>& OptionRows()
 // does.
 void OptionsScreen(TGRAPHICS& graphics)
 {
+    const qz7::TZONESCOPE zones(ZoneSetOptions);
     DrawScreen(graphics);
     TKEYFOCUS focus(graphics);
     focus.Start(ZoneContinue);

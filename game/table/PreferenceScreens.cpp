@@ -9,6 +9,7 @@
 #include "game/table/GameSounds.h"
 #include "game/table/Graphics.h"
 #include "game/table/PlayerNotices.h"
+#include "game/table/TableLayout.h"
 #include "game/table/Waiting.h"
 #include "lib/core/Errors.h"
 #include "lib/core/Helpers.h"
@@ -536,6 +537,7 @@ void TPREFERENCESCREEN::Leave()
 
 void PreferencesScreen(TGRAPHICS& graphics)
 {
+    const qz7::TZONESCOPE zones(ZoneSetPreferences);
     TPREFERENCESCREEN screen(graphics);
     screen.Run();
 }

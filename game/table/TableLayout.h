@@ -68,6 +68,23 @@ inline constexpr TableRect ClaimButton = {560, 445, 630, 470};
 inline constexpr int32_t ZoneUndo = 65;
 inline constexpr TableRect UndoButton = {140, 354, 220, 378};
 
+// Each screen keeps its mouse zones in a zone set of its own (a
+// qz7::TZONESCOPE while it runs), so the screens number their zones freely:
+// zone 51 is the bid panel's clubs at the table, the maker's link in the
+// credits and "mulligan off" among the variations, and none answers on
+// another's screen. The table's set is the mouse's first, the one in use
+// when the game object registers the card zones at start-up.
+inline constexpr int32_t ZoneSetTable = 0;
+inline constexpr int32_t ZoneSetMenu = 1;
+inline constexpr int32_t ZoneSetPreferences = 2;
+inline constexpr int32_t ZoneSetVariations = 3;
+inline constexpr int32_t ZoneSetCredits = 4;
+inline constexpr int32_t ZoneSetOptions = 5;
+inline constexpr int32_t ZoneSetHelp = 6;
+inline constexpr int32_t ZoneSetHistory = 7;
+inline constexpr int32_t ZoneSetReview = 8;
+inline constexpr int32_t ZoneSetStatistics = 9;
+
 // Top-left corner of card i (from 0) of a seat's hand.
 constexpr TablePoint HandSlot(int32_t seat, int32_t i)
 {

@@ -6,6 +6,7 @@
 #include "game/settings/Maker.h"
 #include "game/table/Fireworks.h"
 #include "game/table/KeyFocus.h"
+#include "game/table/TableLayout.h"
 #include "game/table/Waiting.h"
 #include "lib/font/Font.h"
 #include "lib/gui/Gui.h"
@@ -231,6 +232,7 @@ void Celebrate(TGRAPHICS& graphics)
 
 void CreditsScreen(TGRAPHICS& graphics, qz7::TGUI& gui)
 {
+    const qz7::TZONESCOPE zones(ZoneSetCredits);
     graphics.RestoreWholeTable();
     graphics.ShowMessage("CREDITS");
     DrawCredits(graphics);
@@ -266,9 +268,8 @@ void CreditsScreen(TGRAPHICS& graphics, qz7::TGUI& gui)
     }
     button.reset();
     qz7::FlushKeys();
-    // The link belongs to this screen only: left registered, a later screen
-    // that tests zone 51 before it sets its own would take a click on the
-    // link's old place as its own.
+    // The screen's set is left empty, as every screen leaves its own; the
+    // next visit draws the link and its zone again.
     qz7::RemoveZones(ZoneMakerLink);
 }
 

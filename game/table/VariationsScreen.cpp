@@ -8,6 +8,7 @@
 #include "game/table/Graphics.h"
 #include "game/table/KeyFocus.h"
 #include "game/table/PlayerNotices.h"
+#include "game/table/TableLayout.h"
 #include "game/table/Waiting.h"
 #include "lib/gui/Gui.h"
 #include "lib/platform/Keyboard.h"
@@ -168,6 +169,7 @@ void RemoveMarkerZones()
 
 void VariationsScreen(TGRAPHICS& graphics, qz7::TGUI& gui)
 {
+    const qz7::TZONESCOPE zones(ZoneSetVariations);
     graphics.RestoreWholeTable();
     graphics.ShowMessage("Variations");
     DrawPanels(graphics);

@@ -19,7 +19,6 @@ TMOUSE::TMOUSE()
 
 TMOUSE::~TMOUSE()
 {
-    ClearZones();
     Mouse.Forget(this);
 }
 
@@ -97,18 +96,22 @@ bool TMOUSE::InRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 
 void TMOUSE::AddZone(int32_t id, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    Zones.push_back(MouseZone{id, x1, y1, x2, y2});
+    ZoneSets[ZoneSetInUse].push_back(MouseZone{id, x1, y1, x2, y2});
 }
 
 void TMOUSE::RemoveZones(int32_t id)
 {
-    std::erase_if(Zones, [id](const MouseZone& zone) { return zone.Id == id; });
+    if (const auto set = ZoneSets.find(ZoneSetInUse); set != ZoneSets.end())
+        std::erase_if(set->second, [id](const MouseZone& zone) { return zone.Id == id; });
 }
 
 bool TMOUSE::InZoneId(int32_t id)
 {
+    const auto set = ZoneSets.find(ZoneSetInUse);
+    if (set == ZoneSets.end())
+        return false;
     bool inside = false;
-    for (const MouseZone& zone : Zones)
+    for (const MouseZone& zone : set->second)
         if (zone.Id == id && InRect(zone.X1, zone.Y1, zone.X2, zone.Y2))
             inside = true;
     return inside;
@@ -116,8 +119,13 @@ bool TMOUSE::InZoneId(int32_t id)
 
 void TMOUSE::ClearZones()
 {
-    Zones.clear();
-    Zones.shrink_to_fit();
+    ZoneSets.erase(ZoneSetInUse);
+}
+
+int TMOUSE::ZoneCount() const
+{
+    const auto set = ZoneSets.find(ZoneSetInUse);
+    return set == ZoneSets.end() ? 0 : static_cast<int>(set->second.size());
 }
 
 void TMOUSE::SetMouseLimits(int32_t x, int32_t y)

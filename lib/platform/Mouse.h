@@ -1,8 +1,14 @@
 #pragma once
 // The mouse: position, buttons and wheel as the window shell last reported
 // them, and named rectangular zones that the program tests by id.
+//
+// Zones are kept in sets, one for each screen of the program: only the set
+// in use answers, so that an id one screen registers can never fire on
+// another screen that numbers its own zones alike. Set 0 is in use until a
+// program chooses another; a program with one screen never needs to.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "lib/core/Qz7Class.h"
@@ -45,11 +51,16 @@ public:
     bool ButtonsWereRead() const { return ButtonsRead; }
 
     bool InRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // These act on the zone set in use alone.
     void AddZone(int32_t id, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void RemoveZones(int32_t id);
     bool InZoneId(int32_t id);
     void ClearZones();
-    int ZoneCount() const { return static_cast<int>(Zones.size()); }
+    int ZoneCount() const;
+    // The zone set the operations above act on from now on; another set's
+    // zones stay as they are until it is in use again.
+    void UseZoneSet(int32_t set) { ZoneSetInUse = set; }
+    int32_t ZoneSet() const { return ZoneSetInUse; }
 
     void SetMouseLimits(int32_t x, int32_t y);
     int32_t LimitX() const { return LimitXValue; }
@@ -57,7 +68,8 @@ public:
     int32_t WheelTotal() const { return WheelTotalValue; }
 
 protected:
-    std::vector<MouseZone> Zones;
+    std::map<int32_t, std::vector<MouseZone>> ZoneSets;
+    int32_t ZoneSetInUse = 0;
     int32_t PosX = 0, PosY = 0, ButtonState = 0;
     bool ButtonsRead = false; // the buttons were read since MarkButtonsUnread
     int32_t WheelTotalValue = 0;
@@ -80,6 +92,20 @@ public:
 
 // The program's mouse, created on first use and registered for automatic release.
 TMOUSE& GetMouse();
+
+// Puts the program's mouse on a zone set for as long as it lives, then back
+// on the set in use before: a screen holds one while it runs, and the screen
+// it was opened from finds its own zones as it left them when it returns.
+class TZONESCOPE {
+public:
+    explicit TZONESCOPE(int32_t set) : Previous(GetMouse().ZoneSet()) { GetMouse().UseZoneSet(set); }
+    ~TZONESCOPE() { GetMouse().UseZoneSet(Previous); }
+    TZONESCOPE(const TZONESCOPE&) = delete;
+    TZONESCOPE& operator=(const TZONESCOPE&) = delete;
+
+private:
+    int32_t Previous;
+};
 
 // The module's operations on the program's mouse.
 int32_t MouseX();

@@ -242,6 +242,56 @@ TEST_F(WholeGameTest, TheReviewKeyOrButtonAsAHandEndsOpensItsReviewAndPlayGoesOn
     }
 }
 
+// The menu and the table keep their mouse zones apart. A zone the menu
+// holds under the id of the last card slot, over the whole screen, would
+// take every press of the discard for the thirteenth card if it answered at
+// the table; and the card zones never answer while the menu is up, before
+// the game or after it.
+TEST_F(WholeGameTest, TheMenusZonesAndTheTablesNeverAnswerForEachOther)
+{
+    OpenGame();
+    // Straight back to the menu after the game, with no final score between.
+    HandSummaryOn = false;
+    PlayTenNoTrumps(UnbeatableHand, UnbeatableKitty);
+    const TablePoint firstCard = {245, 400};
+    int32_t menuLooks = 0, cardsInMenu = 0;
+    bool placed = false;
+    // Looks at the card zone where the first card lies, the pointer put back.
+    const auto cardAnswers = [&] {
+        int32_t x = 0, y = 0, buttons = 0;
+        qz7::GetMouse().GetState(x, y, buttons);
+        SetMouse(firstCard.X, firstCard.Y, false);
+        const bool answers = qz7::InZoneId(CardZoneFirst);
+        SetMouse(x, y, (buttons & qz7::MouseLeft) != 0);
+        return answers;
+    };
+    auto drive = Script;
+    Script = [&, drive](double t) {
+        if (Game->Phase == PhaseIdle) {
+            if (!placed)
+                qz7::AddZone(CardZoneLast, 0, 0, 639, 479);
+            placed = true;
+            ++menuLooks;
+            cardsInMenu += cardAnswers();
+        }
+        drive(t);
+    };
+    RunFromTheMenu();
+    EXPECT_GT(menuLooks, 1);
+    EXPECT_EQ(cardsInMenu, 0) << "a card zone answered in the menu";
+    std::vector<int32_t> discarded = Game->Discarded, kitty = UnbeatableKitty;
+    std::sort(discarded.begin(), discarded.end());
+    std::sort(kitty.begin(), kitty.end());
+    EXPECT_EQ(discarded, kitty) << "the menu's zone took the discard's presses";
+    EXPECT_EQ(Game->ScoreUs, 520);
+    EXPECT_EQ(CountOf("YOU HAVE WON!"), 1u);
+    SetMouse(firstCard.X, firstCard.Y, false);
+    EXPECT_TRUE(qz7::InZoneId(CardZoneFirst)) << "the table lost its card zones";
+    Seat = nullptr;
+    Record = nullptr;
+    Game.reset();
+}
+
 struct TLEAVECASE {
     const char* Name;
     TPROMPT Prompt;

@@ -302,6 +302,42 @@ TEST_F(CreditsTest, TheScreenEndsOnTheButtonTheLinkOrAKey)
     }
 }
 
+// The table's bid panel and the credits both number a zone 51 (clubs and
+// the link): a press on the clubs button's place in the credits opens
+// nothing, and the table finds its clubs button as it left it.
+TEST_F(CreditsTest, TheTablesZonesAndTheCreditsZonesNeverAnswerForEachOther)
+{
+    static_assert(ZoneBidSuit + Clubs == ZoneMakerLink);
+    qz7::TGUI& gui = MakeGui();
+    // The clubs button where the bid panel draws it.
+    G().StoneButton(200, 215, 300, 235, "Clubs", false, ZoneBidSuit + Clubs);
+    const TablePoint clubs = {250, 225};
+    const TablePoint link = {210, 146};
+    SetMouse(clubs.X, clubs.Y, false);
+    ASSERT_TRUE(qz7::InZoneId(ZoneBidSuit + Clubs));
+    bool clubsInCredits = true, linkInCredits = false;
+    auto steps =
+        Steps({{0.5, clubs.X, clubs.Y, true}, {0.6, clubs.X, clubs.Y, false}, {1.0, 600, 10, false, 'q'}});
+    Script = [&](double t) {
+        steps(t);
+        if (t > 0.7 && t < 1.0) {
+            SetMouse(link.X, link.Y, false);
+            linkInCredits = qz7::InZoneId(ZoneMakerLink);
+            SetMouse(clubs.X, clubs.Y, false);
+            clubsInCredits = qz7::InZoneId(ZoneBidSuit + Clubs);
+        }
+    };
+    CreditsScreen(G(), gui);
+    Script = nullptr;
+    EXPECT_FALSE(Opener->Ran()) << "the table's clubs button opened the maker's page";
+    EXPECT_TRUE(linkInCredits);
+    EXPECT_FALSE(clubsInCredits);
+    SetMouse(link.X, link.Y, false);
+    EXPECT_FALSE(qz7::InZoneId(ZoneMakerLink)) << "the link answers at the table";
+    SetMouse(clubs.X, clubs.Y, false);
+    EXPECT_TRUE(qz7::InZoneId(ZoneBidSuit + Clubs)) << "the credits took the table's clubs button away";
+}
+
 TEST_F(CreditsTest, TheCreditsKeepTheirPlacesAndColours)
 {
     qz7::TGUI& gui = MakeGui();

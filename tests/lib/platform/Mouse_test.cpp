@@ -48,6 +48,67 @@ TEST(MouseZones, ZonesIncludeTheirEdgesAndAnswerById)
     EXPECT_EQ(mouse.ZoneCount(), 0);
 }
 
+// Two screens number a zone alike; each answers only while its set is in use,
+// and what one removes or clears is its own.
+TEST(MouseZones, OnlyTheZoneSetInUseAnswers)
+{
+    TMOUSE mouse;
+    EXPECT_EQ(mouse.ZoneSet(), 0);
+    mouse.AddZone(5, 0, 0, 10, 10);
+    mouse.UseZoneSet(3);
+    EXPECT_EQ(mouse.ZoneCount(), 0);
+    mouse.AddZone(5, 20, 20, 30, 30);
+    mouse.AddZone(6, 0, 0, 10, 10);
+    struct Case {
+        int32_t set, x, y, id;
+        bool inside;
+    };
+    const Case cases[] = {
+        {0, 5, 5, 5, true},  {0, 25, 25, 5, false}, {0, 5, 5, 6, false},
+        {3, 5, 5, 5, false}, {3, 25, 25, 5, true},  {3, 5, 5, 6, true},
+        {7, 5, 5, 5, false}, {7, 25, 25, 5, false}, // a set nobody filled
+    };
+    for (const Case& c : cases) {
+        mouse.UseZoneSet(c.set);
+        mouse.SetMouseState(c.x, c.y, MouseLeft);
+        EXPECT_EQ(mouse.InZoneId(c.id), c.inside)
+            << "set " << c.set << " at " << c.x << "," << c.y << " id " << c.id;
+    }
+    mouse.UseZoneSet(3);
+    mouse.RemoveZones(5);
+    mouse.ClearZones();
+    EXPECT_EQ(mouse.ZoneCount(), 0);
+    mouse.UseZoneSet(0);
+    EXPECT_EQ(mouse.ZoneCount(), 1) << "the other set's removals leave this one as it was";
+    mouse.SetMouseState(5, 5, 0);
+    EXPECT_TRUE(mouse.InZoneId(5));
+}
+
+// A scope puts the program's mouse on its set and back on the one before,
+// nested as screens open one another.
+TEST(MouseZones, ScopesNestAndGiveTheOuterSetBack)
+{
+    GetMouse().SetMouseState(5, 5, 0);
+    AddZone(1, 0, 0, 10, 10);
+    {
+        const TZONESCOPE outer(4);
+        EXPECT_FALSE(InZoneId(1));
+        AddZone(1, 0, 0, 10, 10);
+        {
+            const TZONESCOPE inner(9);
+            EXPECT_EQ(GetMouse().ZoneSet(), 9);
+            EXPECT_FALSE(InZoneId(1));
+        }
+        EXPECT_EQ(GetMouse().ZoneSet(), 4);
+        EXPECT_TRUE(InZoneId(1));
+        ClearZones();
+    }
+    EXPECT_EQ(GetMouse().ZoneSet(), 0);
+    EXPECT_TRUE(InZoneId(1)) << "the outer screen's zone survives the inner screen clearing its own";
+    ClearZones();
+    ReleaseAll();
+}
+
 TEST(MouseModule, OperationsActOnTheProgramsMouse)
 {
     GetMouse().SetMouseState(7, 8, MouseRight);
