@@ -89,14 +89,10 @@ public:
     // unchanged, so the game can be continued) or a limit was reached.
     GameStop PlayGame(const PlayLimits& limits = {});
 
-    void ShuffleAndDeal();
+    // Sorts the hands as dealt for the bidding, clears the bids and moves
+    // the opener on; a deal put on the table from outside (a recorded hand
+    // played again) is readied with it as the engine's own deal is.
     void ResetForBidding();
-    void BiddingRound();
-    void ResetTrick();
-    void KittyPhase();
-    void PlayHand();
-    void PlayTrick();
-    void PlayCardToTrick(int32_t seat, int32_t slot);
 
     // The state alone, to copy, compare or put back.
     GAMESTATE& State() { return *this; }
@@ -128,8 +124,15 @@ public:
 private:
     // One step of the game loop: the phase that Phase names; false when it
     // names none. After an undo the game is back at the point, and Phase
-    // names where it goes on.
+    // names where it goes on. The steps are run by PlayGame alone.
     bool RunPhase();
+    void ShuffleAndDeal();
+    void BiddingRound();
+    void ResetTrick();
+    void KittyPhase();
+    void PlayHand();
+    void PlayTrick();
+    void PlayCardToTrick(int32_t seat, int32_t slot);
 
     struct TUNDOPOINT {
         GAMESTATE State;

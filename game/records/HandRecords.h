@@ -174,7 +174,6 @@ public:
 
     // A new game, numbered game in the record; its first line goes before its first hand.
     void StartGame(const TGAMEINFO& info, int64_t game);
-    int64_t GameNumber() const { return Game; }
 
     // Where the recorder stands in its game, for a saved game or an undo to
     // put back; a trick in progress is kept by the game's state.
@@ -195,7 +194,6 @@ public:
     // progress: the game's first line goes into the record again, before
     // the rest of its lines, so that its hands still read as its own.
     void RecordEmptied();
-    int64_t HandsPlayed() const { return HandNumber; }
 
     void Dealt(const GAMESTATE& state, const std::array<Hand, 4>& asDealt) override;
     void BidMade(const GAMESTATE& state, int32_t seat, const SeatBids& before) override;

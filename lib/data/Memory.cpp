@@ -249,12 +249,6 @@ uint32_t TMEMORY::GetDWord(int32_t offset) const
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
-void TMEMORY::PutByte(int32_t offset, uint8_t value)
-{
-    if (offset >= 0 && offset < Size)
-        Address[offset] = value;
-}
-
 void TMEMORY::PutWord(int32_t offset, uint16_t value)
 {
     const uint8_t b[2] = {uint8_t(value), uint8_t(value >> 8)};

@@ -65,7 +65,6 @@ public:
     uint8_t GetByte(int32_t offset) const;
     uint16_t GetWord(int32_t offset) const;
     uint32_t GetDWord(int32_t offset) const;
-    void PutByte(int32_t offset, uint8_t value);
     void PutWord(int32_t offset, uint16_t value);
     void PutDWord(int32_t offset, uint32_t value);
 

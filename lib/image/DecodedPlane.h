@@ -72,11 +72,6 @@ template <class T> struct TDECODEDPLANE {
             MaxX[size_t(y)] = x2;
     }
     T* Base() const { return External ? External : Samples.get(); }
-    void MarkAll()
-    {
-        for (int32_t y = 0; y < Height; y++)
-            Mark(y, 0, Width - 1);
-    }
 };
 
 } // namespace qz7

@@ -184,11 +184,6 @@ bool MouseRightDown()
     return GetMouse().RightDown();
 }
 
-bool MouseMiddleDown()
-{
-    return GetMouse().MiddleDown();
-}
-
 bool TakeWheelMoved()
 {
     return GetMouse().TakeWheelMoved();

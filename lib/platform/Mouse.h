@@ -113,7 +113,6 @@ int32_t MouseY();
 int32_t MouseButtons();
 bool MouseLeftDown();
 bool MouseRightDown();
-bool MouseMiddleDown();
 bool TakeWheelMoved();
 bool InRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void AddZone(int32_t id, int32_t x1, int32_t y1, int32_t x2, int32_t y2);

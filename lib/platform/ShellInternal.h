@@ -82,9 +82,6 @@ void ForgetWindowIcon();
 // The desktop depth reported instead of the real one when not 0 (tests).
 extern int32_t DesktopBitsOverride;
 
-// The SDL event type of the shell's private messages.
-uint32_t UserMessageEventType();
-
 // Key code of a key-down event, or -1 when the key gives none (a key pressed
 // with Alt is a system key). text is the text that the same key press typed,
 // or null when none came with it.

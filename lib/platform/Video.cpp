@@ -636,11 +636,6 @@ TDIRECTDRAW& GetDirectDraw()
     return Device.Get();
 }
 
-bool DirectDrawExists()
-{
-    return Device.Existing() != nullptr;
-}
-
 // ---- TVIDEO ----
 
 TVIDEO::TVIDEO(int32_t width, int32_t height) : TIMAGE(width, height, TNOSTORAGE{}) {}

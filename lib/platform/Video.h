@@ -152,7 +152,6 @@ public:
     const std::vector<uint8_t>& FrontPixels() const { return Front; }
     // Whether presenting waits for the display (vsync or 60 fps pacing).
     bool PacesFrames() const { return Pacing; }
-    bool RendererHasVsync() const { return Vsync; }
 
     // Frames handed to the display since the device was created.
     int64_t PresentCount = 0;
@@ -197,7 +196,6 @@ private:
 };
 
 TDIRECTDRAW& GetDirectDraw();
-bool DirectDrawExists();
 
 struct VideoMode {
     int32_t Width, Height, Depth, DriverKind, Reserved;

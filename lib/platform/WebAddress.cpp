@@ -61,9 +61,4 @@ void SetWebOpener(const std::string& program)
     Opener = program.empty() ? DefaultOpener : program;
 }
 
-const std::string& WebOpener()
-{
-    return Opener;
-}
-
 } // namespace qz7

@@ -15,6 +15,5 @@ bool OpenWebAddress(const std::string& address);
 // The opener's program name or path, looked up on PATH like a command. Tests
 // put a stand-in here; an empty name goes back to xdg-open.
 void SetWebOpener(const std::string& program);
-const std::string& WebOpener();
 
 } // namespace qz7

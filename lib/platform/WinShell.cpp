@@ -382,11 +382,6 @@ bool HeadlessDisplay()
     return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-uint32_t UserMessageEventType()
-{
-    return UserEventType;
-}
-
 void SetFramePlacement(int32_t frameWidth, int32_t frameHeight, const SDL_Rect& windowRect)
 {
     const bool placed = frameWidth > 0 && frameHeight > 0 && windowRect.w > 0 && windowRect.h > 0;

@@ -176,13 +176,6 @@ TSHAPE TurnAbout(const TSHAPE& shape, double cx, double cy)
             {2 * cx - o.X2, 2 * cy - o.Y2, 2 * cx - o.X1, 2 * cy - o.Y1}};
 }
 
-TSHAPE MirrorX(const TSHAPE& shape, double cx)
-{
-    const TBOUNDS o = shape.Bounds;
-    return {[inside = shape.Inside, cx](double x, double y) { return inside(2 * cx - x, y); },
-            {2 * cx - o.X2, o.Y1, 2 * cx - o.X1, o.Y2}};
-}
-
 TCOVERAGE::TCOVERAGE(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     : X1(x1), Y1(y1), X2(x2), Y2(y2),
       Values(size_t(std::max(0, x2 - x1 + 1)) * size_t(std::max(0, y2 - y1 + 1)))
@@ -230,15 +223,6 @@ void TPAINTER::FillCoverage(const TCOVERAGE& c, qz7::ColorValue colour, double o
 void TPAINTER::Fill(const TSHAPE& shape, qz7::ColorValue colour, double opacity)
 {
     FillCoverage(Cover(shape, Target.Width, Target.Height, Samples), colour, opacity);
-}
-
-void TPAINTER::FillTexture(const TSHAPE& shape, qz7::TIMAGE& texture, double opacity)
-{
-    const TCOVERAGE c = Cover(shape, Target.Width, Target.Height, Samples);
-    if (c.Width() <= 0 || c.Height() <= 0)
-        return;
-    const auto map = c.AlphaMap(opacity);
-    Target.FillRectAlphaTexture(c.X1, c.Y1, c.X2, c.Y2, *map, 0, 0, texture, 0, 0);
 }
 
 qz7::TRGB Channels(qz7::ColorValue c)

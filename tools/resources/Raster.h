@@ -55,8 +55,6 @@ TSHAPE Intersect(TSHAPE a, TSHAPE b);
 TSHAPE Place(const TSHAPE& shape, double cx, double cy, double scale, double angle = 0);
 // The shape turned by half a circle about (cx, cy), as the lower half of a card.
 TSHAPE TurnAbout(const TSHAPE& shape, double cx, double cy);
-// Mirrored left to right about the line x = cx.
-TSHAPE MirrorX(const TSHAPE& shape, double cx);
 
 // A plane of pixel coverage (0..1) over a rectangle of the picture.
 class TCOVERAGE {
@@ -83,8 +81,6 @@ class TPAINTER {
 public:
     explicit TPAINTER(qz7::TIMAGE& target, int32_t samples = 6) : Target(target), Samples(samples) {}
     void Fill(const TSHAPE& shape, qz7::ColorValue colour, double opacity = 1.0);
-    // Fills with the texture's pixel at the same position (a texture the size of the picture).
-    void FillTexture(const TSHAPE& shape, qz7::TIMAGE& texture, double opacity = 1.0);
     void FillCoverage(const TCOVERAGE& c, qz7::ColorValue colour, double opacity = 1.0);
 
     qz7::TIMAGE& Target;

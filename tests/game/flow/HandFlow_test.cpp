@@ -135,7 +135,7 @@ TEST_F(HandFlow, PlayerContractTakesTheKittyDiscardsThreeAndScoresByTheRules)
         return DropFirstCards(game, seat);
     };
     Seat(0).Card = FirstPlayable;
-    Game->ShuffleAndDeal();
+    RunOnePhase(); // the deal
     const int32_t before[2] = {Game->ScoreUs, Game->ScoreThem};
     const GameStop stop = PlayOneHand();
     ASSERT_EQ(Game->Table.Declarer, 0);
@@ -164,7 +164,7 @@ TEST_F(HandFlow, FourPassesPlayTheHandAtNoTrumpsWithThePlayerLeading)
     for (int32_t seat = 0; seat < 4; ++seat)
         Seat(seat).Bid = PassAlways;
     Seat(0).Card = FirstPlayable;
-    Game->ShuffleAndDeal();
+    RunOnePhase(); // the deal
     const int32_t opener = Game->Turn;
     std::vector<int32_t> leaders;
     Seat(0).Card = [&](const GAMESTATE& game, int32_t seat, const Hand& playable) {
@@ -207,7 +207,7 @@ TEST_F(HandFlow, MisereLeavesThePartnerOutWithThreeCardsATrick)
         return FirstPlayable(game, seat, playable);
     };
     Seat(0).Card = FirstPlayable;
-    Game->ShuffleAndDeal();
+    RunOnePhase(); // the deal
     PlayOneHand();
     EXPECT_TRUE(Game->Table.Misere);
     EXPECT_TRUE(Shown->Said("Marten - Misere"));
@@ -221,7 +221,7 @@ TEST_F(HandFlow, MulliganDealsAgainWithTheNextOpenerAndNoScore)
 {
     Make();
     Seat(0).Bid = [](const GAMESTATE&, int32_t) { return BidDecision::Of(BidKind::Mulligan); };
-    Game->ShuffleAndDeal();
+    RunOnePhase(); // the deal
     Game->Bids[0] = Bid{};
     // A hand without a jack, queen, king, ace or the joker may be thrown in.
     Game->Table.Hands[0] = Hand{{0, 1, 2, 3, 4, 10, 11, 12, 20, 21, NoCard, NoCard, NoCard}, 10};
@@ -250,7 +250,7 @@ TEST_F(HandFlow, EscapeAtEachPromptResumesWhereThePlayerLeft)
             return BidDecision::Of(BidKind::LeftForMenu);
         return BidDecision::Contract(Spades, 6);
     };
-    Game->ShuffleAndDeal();
+    RunOnePhase(); // the deal
     Game->Turn = 0;
     Game->PlayGame();
     EXPECT_TRUE(Game->QuitRequested);
@@ -310,7 +310,7 @@ TEST_F(HandFlow, ComputerLeaderIsAnnouncedAndThePlayerIsNot)
     Make();
     Seat(0).Bid = PassAlways;
     Seat(0).Card = FirstPlayable;
-    Game->ShuffleAndDeal();
+    RunOnePhase(); // the deal
     PlayOneHand();
     const int32_t toLead =
         std::count_if(Shown->Messages.begin(), Shown->Messages.end(), [](const std::string& m) {
@@ -410,7 +410,7 @@ TEST_F(HandFlow, RefusedDecisionsNameTheSeatAndTheDecision)
         for (uint64_t seed = 1; seed <= 20 && said.empty(); ++seed) {
             SeedProgramRandom(seed);
             Make();
-            Game->ShuffleAndDeal();
+            RunOnePhase(); // the deal
             Game->Turn = 0;
             c.Script();
             try {
@@ -506,7 +506,7 @@ TEST_F(HandFlow, AnAcceptedClaimCreditsTheTricksLeftToTheClaimedSideAndScoresThe
         };
         TEVENTNAMES events;
         Game->Watcher = &events;
-        Game->ShuffleAndDeal();
+        RunOnePhase(); // the deal
         const GameStop stop = PlayOneHand();
         ASSERT_EQ(player->Seen.size(), 1u) << "no turn after the claim";
         ASSERT_EQ(Game->Table.Misere, c.Misere);
@@ -559,7 +559,7 @@ TEST_F(HandFlow, ARefusedClaimChangesNothingAndThePlayGoesOn)
             };
         TEVENTNAMES events;
         Game->Watcher = &events;
-        Game->ShuffleAndDeal();
+        RunOnePhase(); // the deal
         PlayOneHand();
         ASSERT_EQ(player->Seen.size(), 2u);
         EXPECT_EQ(player->Seen[1], player->Seen[0]) << "the player is asked again from the same state";
