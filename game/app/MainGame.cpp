@@ -51,6 +51,12 @@ TMAINGAME::TMAINGAME(const std::vector<std::string>& arguments)
     Show = std::make_unique<TTABLEPRESENTATION>(*this, *Graphics);
     SpokenHand = std::make_unique<TSPOKENHAND>(Announcer, SeatNames);
     Herald = SpokenHand.get();
+    // The player's prompts are said as the strip's messages are: a player
+    // who cannot see the table hears when it is the turn to act.
+    Graphics->SayPrompt = [this](const std::string& text) {
+        Announcer.TurnsOnly = SpeechTurnsOnly;
+        Announcer.Message(text);
+    };
     // The player's claims are refereed with every hand in view: the
     // referee is no seat, and what it sees reaches no computer player.
     ClaimReferee = [](const TableState& table, int32_t seat) { return ClaimHolds(table, seat); };

@@ -138,7 +138,7 @@ int32_t ChooseFromMenu(TGRAPHICS& table, qz7::TGUI& panel,
             focus = moved;
             // A player who cannot see the outline hears where it is.
             Speech().Hush();
-            Speech().Say(buttons[focus]->GetCaption());
+            Speech().Say(buttons[FocusOrder[focus]]->GetCaption());
         } else if ((key == KeyEnter || key == KeySpace) && focus != NoFocus) {
             choice = FocusOrder[focus];
         }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +179,10 @@ public:
     int32_t BackInset = 4;
     // The seat whose name is lit, or NoTurn.
     int32_t TurnSeat = NoTurn;
+    // Where the player's prompts and the refusals of the panels are said
+    // aloud ("Place a bid", "Cannot play this" and its reason); none by
+    // default. The game gives its announcer.
+    std::function<void(const std::string&)> SayPrompt;
 
 private:
     void LoadCardBacks();

@@ -121,7 +121,13 @@ void TKEYFOCUS::MoveTo(int32_t id)
     Current = id;
     Shown = true;
     Draw();
-    if (const int32_t at = IndexOf(id); at >= 0 && !Controls[static_cast<size_t>(at)].Label.empty()) {
+    SayFocused();
+}
+
+void TKEYFOCUS::SayFocused() const
+{
+    if (const int32_t at = IndexOf(Current);
+        Shown && at >= 0 && !Controls[static_cast<size_t>(at)].Label.empty()) {
         Speech().Hush();
         Speech().Say(Controls[static_cast<size_t>(at)].Label);
     }

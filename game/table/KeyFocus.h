@@ -46,6 +46,9 @@ public:
     // Enter or Space while the focus shows: the focused control; NoControl
     // for any other key or while the focus is not shown.
     int32_t Pressed(int32_t key) const;
+    // Says the focused control's label again (after pressing it changed what
+    // the label tells).
+    void SayFocused() const;
     // The focused control while the outline shows, else NoControl.
     int32_t Focused() const { return Shown ? Current : NoControl; }
     // Where the first key puts the focus (the screen's default control).

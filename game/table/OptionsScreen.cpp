@@ -258,9 +258,13 @@ void OptionsScreen(TGRAPHICS& graphics)
             if (focus.Move(key))
                 continue;
             const int32_t control = focus.Pressed(key);
-            if (control != NoControl)
+            if (control != NoControl) {
                 leave = TakeControl(graphics, focus, control);
-            else
+                // The choice is said as it now stands (with speech just
+                // switched on, the first thing heard).
+                AddControls(focus);
+                focus.SayFocused();
+            } else
                 leave = key == KeyEscape || key == KeyEnter;
         } else if (press.Take()) {
             focus.Hide();

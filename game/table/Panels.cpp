@@ -129,6 +129,8 @@ public:
         const TableRect& r = ReasonLine;
         Under = Screen().CopyRegion(r.X1, r.Y1, r.X2, r.Y2);
         Graphics.OutlinedText(r.X1 + 4, r.Y1 + 8, text, Gold);
+        if (Graphics.SayPrompt)
+            Graphics.SayPrompt(text);
     }
     void Clear()
     {
@@ -241,6 +243,8 @@ void TGRAPHICS::DrawKeyFocus(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 void TGRAPHICS::RefuseBriefly(const std::string& text)
 {
     ShowMessage(text);
+    if (SayPrompt)
+        SayPrompt(text);
     WaitOrClick(RefusalSeconds);
     HideMessage();
 }
@@ -253,8 +257,11 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt, 
     DrawHandLegal(hand, table);
     TCLAIMBUTTON claim(*this, claims);
     TTYPEDKEYS typed;
-    if (!prompt.empty())
+    if (!prompt.empty()) {
         ShowMessage(prompt);
+        if (SayPrompt)
+            SayPrompt(prompt);
+    }
     int32_t chosen = NoSelection;
     // The keys' selection is drawn only once a key has moved it, so that the
     // mouse player's table looks as it always did.
@@ -345,7 +352,10 @@ int32_t TGRAPHICS::HumanDiscard(TableState& table, int32_t scoreUs, int32_t scor
     DrawScorePanel(table, scoreUs, scoreThem);
     const int32_t rounds = hand.Count - HandSize;
     for (int32_t r = 0; r < rounds; ++r) {
-        ShowMessage(DiscardPrompt(hand.Count, rounds - r));
+        const std::string prompt = DiscardPrompt(hand.Count, rounds - r);
+        ShowMessage(prompt);
+        if (SayPrompt)
+            SayPrompt(prompt);
         SortForDisplay(hand, table.Trump, CurrentDisplayOrder());
         DrawHand(SeatPlayer, hand);
         const int32_t slot = PickCard(table, "", false, undo);
@@ -393,7 +403,10 @@ int32_t TGRAPHICS::BidPanel(SeatBids& bids, const TableState& table, const RuleV
     int32_t suit = choice.BidBefore ? own.Suit : NoSuitSelected;
     int32_t tricks = choice.BidBefore ? own.Tricks : 0;
     TFRESHPRESS press;
-    ShowMessage("Place a bid");
+    const std::string prompt = "Place a bid";
+    ShowMessage(prompt);
+    if (SayPrompt)
+        SayPrompt(prompt);
     DrawBidButtons(bids, hand, variations, suit, tricks);
     TUNDOBUTTON undoButton(*this, undo);
     TREASONLINE reason(*this);

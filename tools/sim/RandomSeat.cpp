@@ -61,4 +61,30 @@ CardDecision TRANDOMSEAT::DecideCard(const GAMESTATE& /*game*/, int32_t /*seat*/
     return CardDecision::Play(cards[Below(int32_t(cards.size()))]);
 }
 
+BidDecision TFIRSTSEAT::DecideBid(const GAMESTATE& game, int32_t /*seat*/)
+{
+    if (CanBidContract(game.Bids, Hearts, 8))
+        return BidDecision::Contract(Hearts, 8);
+    return BidDecision::Of(BidKind::Pass);
+}
+
+DiscardDecision TFIRSTSEAT::DecideDiscard(const GAMESTATE& game, int32_t seat)
+{
+    const Hand& hand = game.Table.Hands[seat];
+    DiscardDecision discard;
+    for (int32_t slot = 0; slot < HandSlots && hand.Count - int32_t(discard.Cards.size()) > HandSize; ++slot)
+        if (IsCard(hand.Cards[slot]))
+            discard.Cards.push_back(hand.Cards[slot]);
+    return discard;
+}
+
+CardDecision TFIRSTSEAT::DecideCard(const GAMESTATE& /*game*/, int32_t /*seat*/, const Hand& playable,
+                                    TRANDOM& /*random*/)
+{
+    for (int32_t card : playable.Cards)
+        if (IsCard(card))
+            return CardDecision::Play(card);
+    return CardDecision::Leave();
+}
+
 } // namespace carrowby::sim

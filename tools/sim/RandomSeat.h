@@ -29,4 +29,17 @@ private:
     std::mt19937_64& Generator;
 };
 
+// A player of fixed rules, so that a game played at the table can be played
+// again headless to the same record: it bids eight hearts while that beats
+// the highest bid (else it passes), discards its first cards and plays its
+// first playable card, first in the order the hand is shown, from the left.
+class TFIRSTSEAT : public TSEAT {
+public:
+    BidDecision DecideBid(const GAMESTATE& game, int32_t seat) override;
+    DiscardDecision DecideDiscard(const GAMESTATE& game, int32_t seat) override;
+    CardDecision DecideCard(const GAMESTATE& game, int32_t seat, const Hand& playable,
+                            TRANDOM& random) override;
+    bool PlayerBidRules() const override { return true; }
+};
+
 } // namespace carrowby::sim

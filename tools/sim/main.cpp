@@ -40,6 +40,8 @@ struct Options {
     int32_t Limit = 460;
     bool Trace = false;
     bool RandomPlayer = false;
+    // Seat 0 by fixed rules (TFIRSTSEAT).
+    bool FirstPlayer = false;
     bool Solve = false;
     bool ExpertOpponents = false;
     bool ExpertPartner = false;
@@ -75,7 +77,7 @@ struct Tally {
 };
 
 const char* const Usage =
-    "usage: carrowby-sim [--games N] [--seed S] [--limit 460|490|500] [--player computer|random]\n"
+    "usage: carrowby-sim [--games N] [--seed S] [--limit 460|490|500] [--player computer|random|first]\n"
     "                    [--opponents normal|expert] [--partner normal|expert] [--trace [--solve]]\n"
     "                    [--help]\n"
     "       carrowby-sim --duplicate N [--team-a normal|expert] [--team-b normal|expert]\n"
@@ -85,7 +87,9 @@ const char* const Usage =
     "  --seed S    seed of the random generator (default 1)\n"
     "  --limit L   the non-bidding side's limit: 460, 490 or 500 (default 460)\n"
     "  --player P  seat 0: the computer rules (default), or a random player that\n"
-    "              makes any bid, discard and legal play the player may make\n"
+    "              makes any bid, discard and legal play the player may make, or\n"
+    "              first: eight hearts while it beats the highest bid (else a pass), the first\n"
+    "              cards of the hand as shown to discard, the first playable card\n"
     "  --opponents L  seats 1 and 3: the computer rules (normal, the default) or the\n"
     "              Expert players\n"
     "  --partner L seat 2: normal (the default) or expert\n"
@@ -158,7 +162,8 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help)
         else if (arg == "--seed")
             ok = ParseNumber(value, options.Seed);
         else if (arg == "--player")
-            ok = (options.RandomPlayer = value == "random") || value == "computer";
+            ok = (options.RandomPlayer = value == "random") || (options.FirstPlayer = value == "first") ||
+                 value == "computer";
         else if (arg == "--duplicate")
             ok = ParseNumber(value, options.Match.Deals) && options.Match.Deals >= 1 &&
                  options.Match.Deals <= 1000000;
@@ -298,6 +303,8 @@ void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* 
     TSEATS seats;
     if (options.RandomPlayer)
         seats[SeatPlayer] = std::make_unique<TRANDOMSEAT>(generator);
+    else if (options.FirstPlayer)
+        seats[SeatPlayer] = std::make_unique<TFIRSTSEAT>();
     for (int32_t seat = 1; seat < 4; ++seat)
         if (seat == SeatPartner ? options.ExpertPartner : options.ExpertOpponents)
             seats[seat] = std::make_unique<TTIMEDSEAT>(
@@ -308,7 +315,7 @@ void PlayGame(const Options& options, int64_t game, Tally& tally, std::ostream* 
     HandPlace place;
     place.Game = game;
     place.Limit = options.Limit;
-    place.PlayerRules = options.RandomPlayer;
+    place.PlayerRules = options.RandomPlayer || options.FirstPlayer;
     place.Solve = options.Solve && options.Trace;
     for (int32_t seat = 1; seat < 4; ++seat)
         place.NoTrumpBidders[seat] = seat == SeatPartner ? options.ExpertPartner : options.ExpertOpponents;

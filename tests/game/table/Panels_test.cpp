@@ -241,6 +241,9 @@ TEST_F(PanelsTest, ARefusalSaysWhyUntilTheNextPress)
             return true;
         };
         SetMouse(600, 10, false);
+        // What a player who cannot see the strip hears of it.
+        std::vector<std::string> heard;
+        G().SayPrompt = [&](const std::string& text) { heard.push_back(text); };
         const double start = Now();
         auto play = Steps(std::move(steps));
         std::vector<bool> said1, early;
@@ -256,6 +259,9 @@ TEST_F(PanelsTest, ARefusalSaysWhyUntilTheNextPress)
         else
             G().PickCard(Table, "Play A Card");
         Script = nullptr;
+        G().SayPrompt = nullptr;
+        EXPECT_EQ(heard, (c.Bid ? std::vector<std::string>{"Place a bid", "Cannot place bid", c.Reason}
+                                : std::vector<std::string>{"Play A Card", "Cannot play this", c.Reason}));
         EXPECT_FALSE(early.empty());
         EXPECT_EQ(std::count(early.begin(), early.end(), true), 0) << "nothing said before the refusal";
         EXPECT_FALSE(said1.empty());
