@@ -131,6 +131,8 @@ public:
     // The keyboard's focus: a lit outline in the three pixels just outside
     // the rectangle (x2, y2 inside).
     void DrawKeyFocus(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // Gives the table back where DrawKeyFocus drew around that rectangle.
+    void EraseKeyFocus(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
     // ---- message strip and status panels ----
     // Fades the message in over 0.3 s (a press shows it at once). Without

@@ -240,6 +240,17 @@ void TGRAPHICS::DrawKeyFocus(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     Screen().Rectangle(x1 - 1, y1 - 1, x2 + 1, y2 + 1, Gold);
 }
 
+void TGRAPHICS::EraseKeyFocus(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    // The outline lies three pixels around the card; the strips above and
+    // below it show the table again, and the caller redraws the hand over
+    // the strips at its sides, where the neighbouring cards lie.
+    RestoreTable(x1 - 3, y1 - 3, x2 + 3, y1 - 1);
+    RestoreTable(x1 - 3, y2 + 1, x2 + 3, y2 + 3);
+    RestoreTable(x1 - 3, y1, x1 - 1, y2);
+    RestoreTable(x2 + 1, y1, x2 + 3, y2);
+}
+
 void TGRAPHICS::RefuseBriefly(const std::string& text)
 {
     ShowMessage(text);
@@ -266,6 +277,16 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt, 
     // The keys' selection is drawn only once a key has moved it, so that the
     // mouse player's table looks as it always did.
     int32_t selected = NoSelection;
+    // Where the outline stands, so that it goes when it moves or the prompt
+    // ends, even where the hand is shorter by then.
+    int32_t outlined = NoSelection;
+    const auto eraseOutline = [&] {
+        if (outlined == NoSelection)
+            return;
+        const TablePoint at = HandSlot(SeatPlayer, outlined);
+        EraseKeyFocus(at.X, at.Y, at.X + CardWidth - 1, at.Y + CardHeight - 1);
+        outlined = NoSelection;
+    };
     TCARDNAMING naming;
     TREASONLINE reason(*this);
     for (;;) {
@@ -324,9 +345,11 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt, 
             break;
         }
         if (moved && selected != NoSelection) {
+            eraseOutline();
             DrawHandLegal(hand, table);
             const TablePoint at = HandSlot(SeatPlayer, selected);
             DrawKeyFocus(at.X, at.Y, at.X + CardWidth - 1, at.Y + CardHeight - 1);
+            outlined = selected;
         }
         if (slot == NoSelection)
             continue;
@@ -338,6 +361,7 @@ int32_t TGRAPHICS::PickCard(const TableState& table, const std::string& prompt, 
         reason.Show(RefusedPlayReason(SeatPlayer, hand.Cards[slot], table));
     }
     reason.Clear();
+    eraseOutline();
     DrawHand(SeatPlayer, hand);
     return chosen;
 }

@@ -788,7 +788,30 @@ TEST_F(PanelsTest, TheSelectionIsOutlinedOnlyOnceAKeyMovedIt)
         ASSERT_FALSE(frames.empty());
         EXPECT_NE(frames.front(), gold) << "the outline waits for a key";
         EXPECT_EQ(std::count(frames.begin(), frames.end(), gold) > 0, keyed);
+        EXPECT_EQ(At(x, y), ClothAt(x, y)) << "the outline goes with the prompt";
     }
+}
+
+TEST_F(PanelsTest, TheSelectionsOutlineLeavesNothingBehindWhenItMoves)
+{
+    GiveHand({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    // Above the first card, left of where the second card's outline starts.
+    const int32_t x = HandSlot(0, 0).X - 2, y = HandSlot(0, 0).Y - 2;
+    std::vector<TSTEP> steps;
+    Type(steps, 0.3, {KeyCodeRight});
+    Type(steps, 0.6, {KeyCodeRight});
+    Type(steps, 1.2, {Escape});
+    qz7::ColorValue afterSecondMove = 0;
+    SetMouse(600, 10, false);
+    auto script = Steps(steps);
+    Script = [&](double t) {
+        if (t > 0.9 && t < 1.1)
+            afterSecondMove = At(x, y);
+        script(t);
+    };
+    EXPECT_EQ(G().PickCard(Table, ""), -1);
+    Script = nullptr;
+    EXPECT_EQ(afterSecondMove, ClothAt(x, y));
 }
 
 TEST_F(PanelsTest, TheBidPanelAnswersItsKeys)
